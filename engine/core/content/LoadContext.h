@@ -1,0 +1,55 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class GameObject;
+class ResourceStore;
+
+// State of one content file being read: where we are (for error messages), the
+// references waiting for their targets, and the resource store for asset paths.
+class LoadContext {
+public:
+    LoadContext(std::string file, ResourceStore* resources) : file_(std::move(file)), resources_(resources) {}
+
+    const std::string& file() const { return file_; }
+    ResourceStore* resources() const { return resources_; }
+
+    // Error naming file, object path and field.
+    [[noreturn]] void Fail(std::string_view message) const;
+    std::string Where() const;
+
+    void PushObject(std::string name) { path_.push_back(std::move(name)); }
+    void PopObject() { path_.pop_back(); }
+    void SetField(std::string f) { field_ = std::move(f); }
+    void SetCurrentObject(GameObject* o) { current_ = o; }
+    GameObject* currentObject() const { return current_; }
+
+    // A reference to an object of this file, resolved once every object exists.
+    // `path` is "Root/Child/..." from the file's top, or "." / "./Child" from the object
+    // holding the field. `set` receives the target (never null; a missing one is an error).
+    void DeferReference(const nlohmann::json& value, std::function<void(GameObject& target, LoadContext&)> set);
+    void ResolveReferences(const std::vector<GameObject*>& roots);
+
+private:
+    struct Pending {
+        std::string path;
+        GameObject* from;
+        std::vector<std::string> where;
+        std::string field;
+        std::function<void(GameObject&, LoadContext&)> set;
+    };
+    std::string file_;
+    ResourceStore* resources_;
+    std::vector<std::string> path_;
+    std::string field_;
+    GameObject* current_ = nullptr;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace eng

@@ -1,0 +1,110 @@
+#include "engine/core/content/ObjectReader.h"
+
+#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/LoadContext.h"
+#include "engine/core/content/ResourceStore.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/Component.h"
+#include "engine/core/object/World.h"
+
+namespace eng {
+
+void ReadDescribedFields(const TypeInfo& info, void* object, const nlohmann::json& j, LoadContext& ctx,
+                         std::initializer_list<const char*> reserved) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool skip = false;
+        for (const char* r : reserved)
+            if (it.key() == r) skip = true;
+        if (skip) continue;
+        ctx.SetField(it.key());
+        const FieldInfo* f = info.FindField(it.key());
+        if (!f) ctx.Fail("unknown field of " + (info.name.empty() ? std::string("record") : info.name));
+        f->read(object, it.value(), ctx);
+    }
+    ctx.SetField("");
+}
+
+std::unique_ptr<GameObject> ObjectReader::Read(const nlohmann::json& entry) {
+    if (!entry.is_object()) ctx_.Fail("an object entry must be a JSON object");
+    std::string name = entry.value("name", std::string());
+    std::unique_ptr<GameObject> obj;
+    if (auto t = entry.find("template"); t != entry.end()) {
+        if (!t->is_string()) ctx_.Fail("\"template\" must be a path text");
+        GameObject* proto = world_.resources().LoadTemplate(t->get<std::string>());
+        if (!proto) ctx_.Fail("no template at \"" + t->get<std::string>() + "\"");
+        obj = world_.CloneTree(*proto);
+        if (!name.empty()) obj->SetName(name);
+    } else {
+        if (name.empty()) ctx_.Fail("an object needs a \"name\"");
+        obj = std::make_unique<GameObject>(world_, name);
+    }
+    ctx_.PushObject(obj->name());
+    ctx_.SetCurrentObject(obj.get());
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& k = it.key();
+        const nlohmann::json& v = it.value();
+        ctx_.SetField(k);
+        if (k == "name" || k == "template" || k == "components" || k == "children" || k == "comment") continue;
+        if (k == "tag") {
+            if (!v.is_string()) ctx_.Fail("expected a text");
+            obj->SetTag(v.get<std::string>());
+        } else if (k == "active") {
+            if (!v.is_boolean()) ctx_.Fail("expected true or false");
+            obj->activeSelf_ = v.get<bool>();
+        } else if (k == "position") {
+            glm::vec3 p;
+            ReadFloats<3>(&p.x, v, ctx_);
+            obj->transform().localPosition_ = p;
+        } else if (k == "rotation") {
+            glm::vec3 e;
+            ReadFloats<3>(&e.x, v, ctx_);
+            obj->transform().localRotation_ = EulerToQuat(e);
+        } else if (k == "scale") {
+            glm::vec3 s;
+            ReadFloats<3>(&s.x, v, ctx_);
+            obj->transform().localScale_ = s;
+        } else {
+            ctx_.Fail("unknown object property");
+        }
+    }
+    ctx_.SetField("");
+    if (auto c = entry.find("components"); c != entry.end()) ReadComponents(*obj, *c);
+    if (auto ch = entry.find("children"); ch != entry.end()) {
+        if (!ch->is_array()) ctx_.Fail("\"children\" must be an array");
+        for (const auto& childEntry : *ch) {
+            auto child = Read(childEntry);
+            child->parent_ = obj.get();
+            obj->children_.push_back(std::move(child));
+        }
+        ctx_.SetCurrentObject(obj.get());
+    }
+    ctx_.PopObject();
+    return obj;
+}
+
+void ObjectReader::ReadComponents(GameObject& object, const nlohmann::json& list) {
+    if (!list.is_array()) ctx_.Fail("\"components\" must be an array");
+    const ComponentRegistry& reg = ComponentRegistry::Instance();
+    for (const auto& cj : list) {
+        ctx_.SetField("components");
+        if (!cj.is_object()) ctx_.Fail("a component entry must be a JSON object");
+        auto t = cj.find("type");
+        if (t == cj.end() || !t->is_string()) ctx_.Fail("a component entry needs a \"type\"");
+        const std::string typeName = t->get<std::string>();
+        const TypeInfo* info = reg.Find(typeName);
+        if (!info) ctx_.Fail("unknown component type \"" + typeName + "\"");
+        auto comp = reg.Create(typeName);
+        if (auto e = cj.find("enabled"); e != cj.end()) {
+            if (!e->is_boolean()) ctx_.Fail("\"enabled\" must be true or false");
+            comp->enabled_ = e->get<bool>();
+        }
+        Component* raw = comp.get();
+        object.Attach(std::move(comp));
+        ctx_.PushObject("<" + typeName + ">");
+        ReadDescribedFields(*info, raw, cj, ctx_, {"type", "enabled"});
+        ctx_.PopObject();
+    }
+    ctx_.SetField("");
+}
+
+}  // namespace eng

@@ -1,0 +1,195 @@
+#include "engine/core/content/ResourceStore.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/content/ContentError.h"
+#include "engine/core/content/LoadContext.h"
+#include "engine/core/content/ObjectReader.h"
+#include "engine/core/object/GameObject.h"
+#include "engine/core/object/World.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Paths come from content and from saved data: keep them inside the content folder.
+bool IsSafeRelative(std::string_view p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= p.size()) {
+        const size_t slash = p.find('/', start);
+        const std::string_view part = p.substr(start, slash == std::string_view::npos ? p.size() - start : slash - start);
+        if (part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::pair<std::optional<nlohmann::json>, std::string> ReadAndParse(const std::string& full) {
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return {std::nullopt, "cannot open " + full};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
+    if (j.is_discarded()) return {std::nullopt, full + ": not valid JSON"};
+    return {std::move(j), {}};
+}
+}  // namespace
+
+ResourceStore::ResourceStore(World& world, std::string contentDir) : world_(world), contentDir_(std::move(contentDir)) {}
+
+ResourceStore::~ResourceStore() {
+    for (auto& p : pending_)
+        if (p.parsed.valid()) p.parsed.wait();
+    templates_.clear();
+    assets_.clear();
+}
+
+std::string ResourceStore::FullPath(const std::string& relativePath) const {
+    return (fs::path(contentDir_) / relativePath).string();
+}
+
+std::optional<nlohmann::json> ResourceStore::ReadJson(const std::string& relativePath, std::string& error) const {
+    if (!IsSafeRelative(relativePath)) {
+        error = "refused content path \"" + relativePath + "\"";
+        return std::nullopt;
+    }
+    auto [doc, err] = ReadAndParse(FullPath(relativePath));
+    error = err;
+    return doc;
+}
+
+std::vector<std::string> ResourceStore::ListFiles(const std::string& folder, const std::string& extension) const {
+    std::vector<std::string> out;
+    const fs::path root = fs::path(contentDir_) / folder;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (it->is_regular_file() && it->path().extension() == extension)
+            out.push_back(fs::relative(it->path(), contentDir_).generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::unique_ptr<GameObject> ResourceStore::BuildTemplate(const nlohmann::json& doc, const std::string& file) {
+    LoadContext ctx(file, this);
+    if (!doc.is_object()) ctx.Fail("a template file must hold a JSON object");
+    auto root = doc.find("root");
+    if (root == doc.end()) ctx.Fail("a template file needs a \"root\" object");
+    ObjectReader reader(world_, ctx);
+    auto obj = reader.Read(*root);
+    ctx.ResolveReferences({obj.get()});
+    return obj;
+}
+
+GameObject* ResourceStore::FinishTemplate(const std::string& key, std::optional<nlohmann::json> doc,
+                                          const std::string& error) {
+    if (!doc) {
+        if (!missingTemplates_[key]) world_.LogWarning("no template \"" + key + "\": " + error);
+        missingTemplates_[key] = true;
+        return nullptr;
+    }
+    try {
+        auto obj = BuildTemplate(*doc, "templates/" + key + ".json");
+        GameObject* raw = obj.get();
+        templates_[key] = std::move(obj);
+        return raw;
+    } catch (const ContentError& e) {
+        world_.LogError(e.what());
+        missingTemplates_[key] = true;
+        return nullptr;
+    }
+}
+
+GameObject* ResourceStore::LoadTemplate(std::string_view path) {
+    const std::string key(path);
+    if (auto it = templates_.find(key); it != templates_.end()) return it->second.get();
+    if (missingTemplates_.count(key)) return nullptr;
+    std::string error;
+    auto doc = ReadJson("templates/" + key + ".json", error);
+    return FinishTemplate(key, std::move(doc), error);
+}
+
+std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_view path) {
+    auto req = std::make_shared<TemplateRequest>();
+    req->path = std::string(path);
+    const std::string key(path);
+    if (auto it = templates_.find(key); it != templates_.end()) {
+        req->asset = it->second.get();
+        req->done = true;
+        return req;
+    }
+    if (missingTemplates_.count(key) || !IsSafeRelative(key)) {
+        req->done = true;
+        return req;
+    }
+    const std::string full = FullPath("templates/" + key + ".json");
+    pending_.push_back(PendingRequest{req, std::async(std::launch::async, [full] { return ReadAndParse(full); })});
+    return req;
+}
+
+void ResourceStore::UpdateRequests() {
+    for (size_t i = 0; i < pending_.size();) {
+        PendingRequest& p = pending_[i];
+        if (p.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++i;
+            continue;
+        }
+        auto [doc, err] = p.parsed.get();
+        const std::string key = p.request->path;
+        GameObject* obj = nullptr;
+        if (auto it = templates_.find(key); it != templates_.end()) obj = it->second.get();
+        else obj = FinishTemplate(key, std::move(doc), err);
+        p.request->asset = obj;
+        p.request->done = true;
+        pending_.erase(pending_.begin() + static_cast<long>(i));
+    }
+}
+
+void ResourceStore::RegisterLoader(const std::type_info& type, AssetLoader loader, PlaceholderMaker placeholder) {
+    loaders_[std::type_index(type)] = Loader{std::move(loader), std::move(placeholder)};
+}
+
+void ResourceStore::AddAsset(const std::type_info& type, std::string path, std::unique_ptr<Asset> asset) {
+    asset->SetPath(path);
+    assets_[std::type_index(type)][path] = std::move(asset);
+}
+
+Asset* ResourceStore::LoadAsset(const std::type_info& type, std::string_view path) {
+    auto& byPath = assets_[std::type_index(type)];
+    const std::string key(path);
+    if (auto it = byPath.find(key); it != byPath.end()) return it->second.get();
+    auto l = loaders_.find(std::type_index(type));
+    if (l == loaders_.end()) {
+        world_.LogError("no loader for asset \"" + key + "\"");
+        return nullptr;
+    }
+    std::string error;
+    std::unique_ptr<Asset> a;
+    if (IsSafeRelative(key)) a = l->second.load(*this, key, error);
+    else error = "refused asset path";
+    if (!a) {
+        world_.LogWarning("asset \"" + key + "\" not loaded (" + error + "); using a placeholder");
+        a = l->second.placeholder ? l->second.placeholder() : nullptr;
+        if (!a) return nullptr;
+        a->SetPlaceholder(true);
+    }
+    a->SetPath(key);
+    Asset* raw = a.get();
+    byPath[key] = std::move(a);
+    return raw;
+}
+
+Asset* LoadAssetForField(ResourceStore* store, const std::type_info& type, const std::string& path, LoadContext& ctx) {
+    if (!store) ctx.Fail("assets cannot be loaded here");
+    return store->LoadAsset(type, path);
+}
+
+}  // namespace eng

@@ -1,0 +1,185 @@
+#include "engine/core/content/SceneManager.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/content/ContentError.h"
+#include "engine/core/content/LoadContext.h"
+#include "engine/core/content/ObjectReader.h"
+#include "engine/core/content/ResourceStore.h"
+#include "engine/core/object/GameObject.h"
+#include "engine/core/object/Scene.h"
+#include "engine/core/object/World.h"
+
+namespace eng {
+
+namespace {
+std::pair<std::optional<nlohmann::json>, std::string> ParseFile(const std::string& full) {
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return {std::nullopt, "cannot open " + full};
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
+    if (j.is_discarded()) return {std::nullopt, full + ": not valid JSON"};
+    return {std::move(j), {}};
+}
+}  // namespace
+
+SceneManager::SceneManager(World& world) : world_(world) {
+    std::string error;
+    auto doc = world_.resources().ReadJson("scenes/build.json", error);
+    if (!doc) {
+        buildError_ = error;
+        return;
+    }
+    auto list = doc->find("scenes");
+    if (list == doc->end() || !list->is_array()) {
+        buildError_ = "scenes/build.json: needs an array \"scenes\"";
+        return;
+    }
+    for (const auto& s : *list) {
+        if (!s.is_string()) {
+            buildError_ = "scenes/build.json: scenes: every entry must be a scene name";
+            buildOrder_.clear();
+            return;
+        }
+        buildOrder_.push_back(s.get<std::string>());
+    }
+}
+
+SceneManager::~SceneManager() {
+    for (auto& p : pending_)
+        if (p.parsed.valid()) p.parsed.wait();
+}
+
+int SceneManager::IndexOf(std::string_view name) const {
+    for (size_t i = 0; i < buildOrder_.size(); ++i)
+        if (buildOrder_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->buildIndex = buildIndex;
+    if (buildIndex < 0 || buildIndex >= sceneCount()) {
+        world_.LogError("no scene with build index " + std::to_string(buildIndex));
+        op->failed = true;
+        op->isDone = true;
+        return op;
+    }
+    op->name = buildOrder_[static_cast<size_t>(buildIndex)];
+    const std::string full = world_.resources().FullPath("scenes/" + op->name + ".json");
+    Pending p;
+    p.op = op;
+    p.parsed = std::async(std::launch::async, [full] { return ParseFile(full); });
+    pending_.push_back(std::move(p));
+    return op;
+}
+
+std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+    const int index = IndexOf(name);
+    if (index < 0) {
+        world_.LogError("no scene named \"" + std::string(name) + "\" in the build order");
+        auto op = std::make_shared<SceneLoadOperation>();
+        op->failed = true;
+        op->isDone = true;
+        op->name = std::string(name);
+        return op;
+    }
+    return LoadSceneAsync(index);
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+    auto op = LoadSceneAsync(buildIndex);
+    if (op->failed) return false;
+    // A plain load is read now and switched at the end of this frame.
+    Pending& p = pending_.back();
+    auto [doc, err] = p.parsed.get();
+    p.doc = std::move(doc);
+    p.error = err;
+    p.ready = true;
+    return true;
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+    const int index = IndexOf(name);
+    if (index < 0) {
+        world_.LogError("no scene named \"" + std::string(name) + "\" in the build order");
+        return false;
+    }
+    return LoadScene(index);
+}
+
+void SceneManager::EndOfFrame() {
+    world_.resources().UpdateRequests();
+    for (size_t i = 0; i < pending_.size();) {
+        Pending& p = pending_[i];
+        if (!p.ready && p.parsed.valid() &&
+            p.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            auto [doc, err] = p.parsed.get();
+            p.doc = std::move(doc);
+            p.error = err;
+            p.ready = true;
+        }
+        if (p.ready) p.op->progress = 0.9f;
+        if (p.ready && p.op->allowSceneActivation) {
+            Pending done = std::move(p);
+            pending_.erase(pending_.begin() + static_cast<long>(i));
+            Activate(done);
+            // A scene switch ends this frame's loads; later ones wait for the next frame.
+            return;
+        }
+        ++i;
+    }
+}
+
+void SceneManager::Activate(Pending& p) {
+    p.op->isDone = true;
+    p.op->progress = 1.0f;
+    if (!p.doc) {
+        world_.LogError("scene \"" + p.op->name + "\" not loaded: " + p.error);
+        p.op->failed = true;
+        return;
+    }
+    try {
+        ActivateNow(*p.doc, p.op->buildIndex, p.op->name);
+    } catch (const ContentError& e) {
+        world_.LogError(e.what());
+        p.op->failed = true;
+    }
+}
+
+void SceneManager::ActivateNow(const nlohmann::json& doc, int buildIndex, const std::string& name) {
+    // Build everything first: bad content leaves the running scene untouched.
+    LoadContext ctx("scenes/" + name + ".json", &world_.resources());
+    if (!doc.is_object()) ctx.Fail("a scene file must hold a JSON object");
+    auto objects = doc.find("objects");
+    if (objects == doc.end() || !objects->is_array()) ctx.Fail("a scene file needs an array \"objects\"");
+    ObjectReader reader(world_, ctx);
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<GameObject*> rootPtrs;
+    for (const auto& entry : *objects) {
+        roots.push_back(reader.Read(entry));
+        rootPtrs.push_back(roots.back().get());
+    }
+    ctx.ResolveReferences(rootPtrs);
+
+    auto scene = std::make_unique<Scene>(name, buildIndex);
+    std::unique_ptr<Scene> old = world_.SwapActiveScene(std::move(scene));
+    world_.DestroySceneObjects(*old);
+    old.reset();
+    Scene& active = world_.activeScene();
+    for (auto& r : roots) {
+        GameObject* raw = r.get();
+        active.roots_.push_back(std::move(r));
+        std::function<void(GameObject&)> setScene = [&](GameObject& o) {
+            o.scene_ = &active;
+            for (const auto& c : o.children()) setScene(*c);
+        };
+        setScene(*raw);
+    }
+    for (size_t i = 0; i < active.roots_.size(); ++i) world_.ActivateTree(*active.roots_[i]);
+    world_.NotifySceneActivated();
+}
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+#pragma once
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class World;
+class Scene;
+
+// A scene load running in the background. Its objects are built once `allowSceneActivation`
+// is set and the file has been read; `progress` stops at 0.9 until then, like players expect
+// from a loading bar that waits for its own timer.
+struct SceneLoadOperation {
+    float progress = 0.0f;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    bool failed = false;
+    int buildIndex = -1;
+    std::string name;
+};
+
+// The build order (content/scenes/build.json: index 0 is the boot scene) and scene switches.
+// A switch replaces the current scene at the end of the frame: its objects are destroyed,
+// the persistent ones stay, then the new scene's objects are created and woken.
+class SceneManager {
+public:
+    explicit SceneManager(World& world);
+    ~SceneManager();
+
+    int sceneCount() const { return static_cast<int>(buildOrder_.size()); }
+    const std::vector<std::string>& buildOrder() const { return buildOrder_; }
+    int IndexOf(std::string_view name) const;  // -1 when not in the build order
+    const std::string& buildError() const { return buildError_; }
+
+    // Returns false (and logs) for an unknown index or name.
+    bool LoadScene(int buildIndex);
+    bool LoadScene(std::string_view name);
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(int buildIndex);
+    std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name);
+
+    // Called by the world at the end of every frame.
+    void EndOfFrame();
+
+    // Builds a scene file's objects into the world now, replacing the active scene
+    // (tests and tools). Throws ContentError on bad content and leaves the current scene.
+    void ActivateNow(const nlohmann::json& doc, int buildIndex, const std::string& name);
+
+private:
+    struct Pending {
+        std::shared_ptr<SceneLoadOperation> op;
+        std::future<std::pair<std::optional<nlohmann::json>, std::string>> parsed;
+        std::optional<nlohmann::json> doc;
+        std::string error;
+        bool ready = false;
+    };
+    void Activate(Pending& p);
+
+    World& world_;
+    std::vector<std::string> buildOrder_;
+    std::string buildError_;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace eng

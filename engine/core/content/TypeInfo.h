@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace eng {
+
+class Component;
+class LoadContext;
+class CloneMap;
+
+using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
+
+// One designer-set field: how content fills it and how an instantiated copy gets it.
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* object, const nlohmann::json& value, LoadContext& ctx)> read;
+    std::function<void(const void* source, void* target, const CloneMap& map)> copy;
+};
+
+// A public operation that buttons, events and messages may call by name.
+struct MethodInfo {
+    enum class Arg { None, Int, Float, Bool, String };
+    std::string name;
+    Arg arg = Arg::None;
+    std::function<void(void* object, const MethodArg& arg)> call;
+};
+
+// What the engine knows of a registered component or record type.
+class TypeInfo {
+public:
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;  // components only
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* FindField(std::string_view n) const {
+        for (const auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+    const MethodInfo* FindMethod(std::string_view n) const {
+        for (const auto& m : methods)
+            if (m.name == n) return &m;
+        return nullptr;
+    }
+};
+
+}  // namespace eng

@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/object/GameObject.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/routine/Routine.h"
+
+namespace eng {
+
+class Collider;
+class TypeInfo;
+
+// Base of every behaviour. The engine calls, in this order over a component's life:
+//   Awake      once, when its object is first active in the hierarchy (scene load, creation)
+//   OnEnable   each time it becomes enabled and active
+//   Start      once, before its first frame or physics step
+//   FixedUpdate / Update / LateUpdate  (only for the kinds it listens to, see Listen)
+//   OnTriggerEnter / OnTriggerStay / OnTriggerExit
+//   OnDisable  each time it stops being enabled and active (its routines end here)
+//   OnDestroy  once, when it or its object is destroyed
+class Component : public Object {
+public:
+    enum Callback : uint8_t {
+        kUpdate = 1 << 0,
+        kFixedUpdate = 1 << 1,
+        kLateUpdate = 1 << 2,
+    };
+
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const { return owner_->transform(); }
+    World& world() const { return owner_->world(); }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+    // Reflection: the registered type of this component (null for unregistered helper types).
+    const TypeInfo* type() const { return type_; }
+
+    // Timed routines hosted by this component; they end when it is disabled or destroyed.
+    // The routine runs at once up to its first wait. Returns a null handle when the
+    // component is not active and enabled (the routine is then dropped, as the engine
+    // never runs routines on inactive hosts).
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+    int liveRoutines() const { return liveRoutines_; }
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+protected:
+    // Declares which per-frame callbacks this component wants; components that listen to
+    // none cost nothing per frame. Call from the constructor.
+    void Listen(uint8_t callbacks) { listens_ = callbacks; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class RoutineScheduler;
+    friend class ComponentRegistry;
+    friend class ObjectReader;
+
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    uint8_t listens_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool pendingDestroy_ = false;
+    bool destroyed_ = false;
+    int liveRoutines_ = 0;
+    int32_t updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1, startSlot_ = -1;
+};
+
+}  // namespace eng

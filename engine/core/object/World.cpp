@@ -1,0 +1,548 @@
+#include "engine/core/object/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/content/CloneMap.h"
+#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/ResourceStore.h"
+#include "engine/core/content/SceneManager.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/object/Component.h"
+#include "engine/core/physics/PhysicsWorld.h"
+#include "engine/core/platform/LogSink.h"
+#include "engine/core/platform/Services.h"
+#include "engine/core/tween/TweenSystem.h"
+#include "engine/core/ui/Input.h"
+#include "engine/core/ui/UiSystem.h"
+
+namespace eng {
+
+namespace detail {
+extern const Time* g_clock;
+}
+
+namespace {
+World* g_current = nullptr;
+}  // namespace
+
+void World::SetSceneRecursive(GameObject& o, Scene* s) {
+    o.scene_ = s;
+    for (const auto& c : o.children()) SetSceneRecursive(*c, s);
+}
+
+World::World(const WorldConfig& config)
+    : routines_(time_), services_(config.services), prefs_(config.prefs) {
+    assert(services_ && prefs_);
+    g_current = this;
+    detail::g_clock = &time_;
+    Random::Global().Seed(config.seed);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    tweens_ = std::make_unique<TweenSystem>(*this);
+    input_ = std::make_unique<Input>();
+    ui_ = std::make_unique<UiSystem>(*this);
+    resources_ = std::make_unique<ResourceStore>(*this, config.contentDir);
+    RegisterCoreAssetLoaders(*resources_);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    active_ = std::make_unique<Scene>("", -1);
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    updateList_.reserve(1024);
+    fixedList_.reserve(256);
+    lateList_.reserve(256);
+    startList_.reserve(1024);
+}
+
+World::~World() {
+    g_current = this;
+    DestroySceneObjects(*active_);
+    DestroySceneObjects(*persistent_);
+    routines_.Clear();
+    scenes_.reset();
+    resources_.reset();  // templates hold components; go before the systems they use
+    if (g_current == this) g_current = nullptr;
+    if (detail::g_clock == &time_) detail::g_clock = nullptr;
+}
+
+World& World::Current() {
+    assert(g_current);
+    return *g_current;
+}
+bool World::HasCurrent() { return g_current != nullptr; }
+
+Random& World::random() { return Random::Global(); }
+
+void World::RemoveObserver(WorldObserver* o) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
+}
+
+void World::Log(std::string_view text) { services_->log->Info(text); }
+void World::LogWarning(std::string_view text) { services_->log->Warning(text); }
+void World::LogError(std::string_view text) { services_->log->Error(text); }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = obj.get();
+    if (parent) {
+        GameObject& p = parent->gameObject();
+        raw->parent_ = &p;
+        p.children_.push_back(std::move(obj));
+        SetSceneRecursive(*raw, p.scene_);
+        if (p.scene_) raw->RefreshActiveInHierarchy(p.activeInHierarchy_);
+        return raw;
+    }
+    return AdoptRoot(std::move(obj), *active_);
+}
+
+GameObject* World::AdoptRoot(std::unique_ptr<GameObject> object, Scene& scene) {
+    GameObject* raw = object.get();
+    raw->parent_ = nullptr;
+    scene.roots_.push_back(std::move(object));
+    SetSceneRecursive(*raw, &scene);
+    raw->transform_.dirty_ = false;
+    raw->transform_.MarkDirty();
+    ActivateTree(*raw);
+    return raw;
+}
+
+void World::ActivateTree(GameObject& root) {
+    if (!root.scene_) return;
+    const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
+    root.RefreshActiveInHierarchy(parentActive);
+}
+
+std::unique_ptr<GameObject> World::CloneTree(const GameObject& original) {
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::function<std::unique_ptr<GameObject>(const GameObject&)> copy = [&](const GameObject& src) {
+        auto dst = std::make_unique<GameObject>(*this, src.name_);
+        map.Add(&src, dst.get());
+        dst->tag_ = src.tag_;
+        dst->activeSelf_ = src.activeSelf_;
+        dst->transform_.localPosition_ = src.transform_.localPosition_;
+        dst->transform_.localRotation_ = src.transform_.localRotation_;
+        dst->transform_.localScale_ = src.transform_.localScale_;
+        for (const auto& c : src.components_) {
+            if (!GameObject::IsComponentLive(c.get()) || !c->type_) continue;
+            auto nc = c->type_->create();
+            nc->type_ = c->type_;
+            nc->enabled_ = c->enabled_;
+            Component* raw = nc.get();
+            map.Add(c.get(), raw);
+            pairs.emplace_back(c.get(), raw);
+            dst->Attach(std::move(nc));
+        }
+        for (const auto& ch : src.children_) {
+            if (ch->pendingDestroy_) continue;
+            auto cc = copy(*ch);
+            cc->parent_ = dst.get();
+            dst->children_.push_back(std::move(cc));
+        }
+        return dst;
+    };
+    auto root = copy(original);
+    for (const auto& [src, dst] : pairs)
+        for (const FieldInfo& f : src->type_->fields) f.copy(src, dst, map);
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    auto clone = CloneTree(original);
+    GameObject* raw = clone.get();
+    if (parent) {
+        GameObject& p = parent->gameObject();
+        raw->parent_ = &p;
+        p.children_.push_back(std::move(clone));
+        SetSceneRecursive(*raw, p.scene_);
+        raw->transform_.dirty_ = false;
+        raw->transform_.MarkDirty();
+        ActivateTree(*raw);
+        return raw;
+    }
+    return AdoptRoot(std::move(clone), *active_);
+}
+
+GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+    auto clone = CloneTree(original);
+    GameObject* raw = clone.get();
+    Scene* scene = active_.get();
+    if (parent) {
+        GameObject& p = parent->gameObject();
+        raw->parent_ = &p;
+        p.children_.push_back(std::move(clone));
+        scene = p.scene_;
+    } else {
+        active_->roots_.push_back(std::move(clone));
+    }
+    SetSceneRecursive(*raw, scene);
+    raw->transform_.dirty_ = false;
+    raw->transform_.MarkDirty();
+    raw->transform_.SetPosition(position);
+    raw->transform_.SetRotation(rotation);
+    ActivateTree(*raw);
+    return raw;
+}
+
+void World::Reparent(GameObject& object, GameObject* newParent) {
+    std::unique_ptr<GameObject> holder;
+    DetachFromParent(object, holder);
+    if (!holder) return;
+    Scene* scene = newParent ? newParent->scene_ : (object.scene_ ? object.scene_ : active_.get());
+    object.parent_ = newParent;
+    if (newParent) newParent->children_.push_back(std::move(holder));
+    else if (scene) scene->roots_.push_back(std::move(holder));
+    SetSceneRecursive(object, scene);
+    object.transform_.dirty_ = false;
+    object.transform_.MarkDirty();
+    if (scene) object.RefreshActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
+}
+
+void World::DetachFromParent(GameObject& object, std::unique_ptr<GameObject>& holder) {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (object.parent_) list = &object.parent_->children_;
+    else if (object.scene_) list = &object.scene_->roots_;
+    if (!list) return;
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        if (it->get() == &object) {
+            holder = std::move(*it);
+            list->erase(it);
+            break;
+        }
+    }
+    object.parent_ = nullptr;
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    object->persistent_ = true;
+    if (object->scene_ == persistent_.get()) return;
+    std::unique_ptr<GameObject> holder;
+    DetachFromParent(*object, holder);
+    if (!holder) return;
+    persistent_->roots_.push_back(std::move(holder));
+    SetSceneRecursive(*object, persistent_.get());
+    object->transform_.dirty_ = false;
+    object->transform_.MarkDirty();
+}
+
+GameObject* World::Find(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        const size_t slash = name.find('/');
+        for (const Scene* s : {active_.get(), persistent_.get()})
+            for (const auto& r : s->roots())
+                if (r->activeInHierarchy() && r->name() == name.substr(0, slash))
+                    if (GameObject* o = r->FindDescendant(name.substr(slash + 1)); o && o->activeInHierarchy()) return o;
+        return nullptr;
+    }
+    std::function<GameObject*(GameObject&)> walk = [&](GameObject& o) -> GameObject* {
+        if (!o.activeInHierarchy()) return nullptr;
+        if (o.name() == name) return &o;
+        for (const auto& c : o.children())
+            if (GameObject* f = walk(*c)) return f;
+        return nullptr;
+    };
+    for (const Scene* s : {active_.get(), persistent_.get()})
+        for (const auto& r : s->roots())
+            if (GameObject* f = walk(*r)) return f;
+    return nullptr;
+}
+
+void World::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        if (o.tag() == tag) out.push_back(&o);
+        for (const auto& c : o.children()) walk(*c);
+    };
+    for (const Scene* s : {active_.get(), persistent_.get()})
+        for (const auto& r : s->roots()) walk(*r);
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    std::vector<GameObject*> all;
+    FindAllWithTag(tag, all);
+    return all.empty() ? nullptr : all.front();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::Enlist(std::vector<Component*>& list, int32_t& slot, Component* c) {
+    if (slot >= 0) return;
+    slot = static_cast<int32_t>(list.size());
+    list.push_back(c);
+}
+
+void World::Unlist(std::vector<Component*>& list, int32_t& slot, bool& dirty) {
+    if (slot < 0) return;
+    list[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+    dirty = true;
+}
+
+void World::OnHierarchyActiveChanged(GameObject& object, bool active) {
+    if (active) {
+        object.awoken_ = true;
+        for (size_t i = 0; i < object.components_.size(); ++i) {
+            if (!object.activeInHierarchy_) break;  // an Awake turned it off again
+            Component& c = *object.components_[i];
+            if (c.pendingDestroy_ || c.destroyed_) continue;
+            EnableComponent(c);
+        }
+    } else {
+        for (size_t i = 0; i < object.components_.size(); ++i) DisableComponent(*object.components_[i]);
+    }
+}
+
+void World::EnableComponent(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (!c.owner_->activeInHierarchy_) return;
+    }
+    if (!c.enabled_ || c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    if (c.listens_ & Component::kUpdate) Enlist(updateList_, c.updateSlot_, &c);
+    if (c.listens_ & Component::kFixedUpdate) Enlist(fixedList_, c.fixedSlot_, &c);
+    if (c.listens_ & Component::kLateUpdate) Enlist(lateList_, c.lateSlot_, &c);
+    if (!c.started_) Enlist(startList_, c.startSlot_, &c);
+    c.OnEnable();
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    Unlist(updateList_, c.updateSlot_, listsDirty_);
+    Unlist(fixedList_, c.fixedSlot_, listsDirty_);
+    Unlist(lateList_, c.lateSlot_, listsDirty_);
+    Unlist(startList_, c.startSlot_, listsDirty_);
+    c.OnDisable();
+    routines_.StopAll(&c);
+}
+
+void World::RunPendingStarts() {
+    // Start may enable further components; they are started in the same pass.
+    for (size_t i = 0; i < startList_.size(); ++i) {
+        Component* c = startList_[i];
+        if (!c) continue;
+        startList_[i] = nullptr;
+        c->startSlot_ = -1;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    startList_.clear();
+}
+
+void World::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->started_) (c->*fn)();
+    }
+}
+
+void World::CompactLists() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    auto compact = [](std::vector<Component*>& list, int32_t Component::*slot) {
+        size_t w = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+            if (Component* c = list[r]) {
+                list[w] = c;
+                c->*slot = static_cast<int32_t>(w);
+                ++w;
+            }
+        }
+        list.resize(w);
+    };
+    compact(updateList_, &Component::updateSlot_);
+    compact(fixedList_, &Component::fixedSlot_);
+    compact(lateList_, &Component::lateSlot_);
+}
+
+void World::NotifyActiveChanged(GameObject& o, bool active) {
+    if (!o.scene_) return;
+    for (WorldObserver* obs : observers_) obs->OnActiveChanged(o, active);
+}
+
+void World::NotifySceneActivated() {
+    for (WorldObserver* obs : observers_) obs->OnSceneActivated(*active_);
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->pendingDestroy_) return;
+    if (!object->scene_) {  // a template or a detached object: nothing runs on it
+        DestroyImmediate(object);
+        return;
+    }
+    object->pendingDestroy_ = true;
+    pendingDestroy_.push_back(object);
+}
+
+void World::Destroy(GameObject* object, float delaySeconds) {
+    if (!object) return;
+    if (delaySeconds <= 0.0f) {
+        Destroy(object);
+        return;
+    }
+    timedDestroy_.push_back(TimedDestroy{Weak<GameObject>(object), time_.time() + delaySeconds});
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->pendingDestroy_ || component->destroyed_) return;
+    component->pendingDestroy_ = true;
+    pendingComponentDestroy_.push_back(component);
+}
+
+void World::DestroyImmediate(Component* component) {
+    if (!component || component->destroyed_) return;
+    pendingComponentDestroy_.erase(
+        std::remove(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(), component),
+        pendingComponentDestroy_.end());
+    DestroyComponentNow(*component);
+}
+
+void World::DestroyComponentNow(Component& c) {
+    GameObject& owner = *c.owner_;
+    DisableComponent(c);
+    c.StopAllRoutines();
+    if (c.awoken_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        c.OnDestroy();
+    }
+    c.destroyed_ = true;
+    c.MarkDead();
+    for (auto it = owner.components_.begin(); it != owner.components_.end(); ++it) {
+        if (it->get() == &c) {
+            owner.components_.erase(it);
+            break;
+        }
+    }
+}
+
+void World::DestroyImmediate(GameObject* object) {
+    if (!object) return;
+    DestroyNow(*object);
+}
+
+void World::DestroyNow(GameObject& object) {
+    // Leave the active hierarchy first: OnDisable everywhere below.
+    object.pendingDestroy_ = true;
+    if (object.activeInHierarchy_) object.RefreshActiveInHierarchy(false);
+    std::function<void(GameObject&)> finish = [&](GameObject& o) {
+        for (size_t i = 0; i < o.children_.size(); ++i) finish(*o.children_[i]);
+        for (const auto& c : o.components_) {
+            routines_.StopAll(c.get());
+            if (c->awoken_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                c->OnDestroy();
+            }
+            c->destroyed_ = true;
+            c->MarkDead();
+            if (c->pendingDestroy_)
+                pendingComponentDestroy_.erase(
+                    std::remove(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(), c.get()),
+                    pendingComponentDestroy_.end());
+        }
+        if (o.pendingDestroy_)
+            pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), &o), pendingDestroy_.end());
+        o.MarkDead();
+    };
+    finish(object);
+    std::unique_ptr<GameObject> holder;
+    DetachFromParent(object, holder);
+    holder.reset();
+}
+
+void World::DestroySceneObjects(Scene& scene) {
+    while (!scene.roots_.empty()) DestroyNow(*scene.roots_.back());
+}
+
+std::unique_ptr<Scene> World::SwapActiveScene(std::unique_ptr<Scene> next) {
+    std::swap(active_, next);
+    return next;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::Frame(float realDeltaSeconds) {
+    g_current = this;
+    detail::g_clock = &time_;
+    inFrame_ = true;
+    const float real = realDeltaSeconds < 0.0f ? 0.0f : realDeltaSeconds;
+    const float unscaled = std::min(real, time_.maximumDeltaTime_);
+    time_.frameCount_ += 1;
+    time_.realTime_ += real;
+    time_.unscaledDeltaTime_ = unscaled;
+    time_.unscaledTime_ += unscaled;
+    time_.deltaTime_ = unscaled * time_.timeScale_;
+    time_.time_ += time_.deltaTime_;
+
+    // 1. input
+    input_->BeginFrame();
+    ui_->ProcessPointer();
+
+    // 2. physics steps
+    time_.fixedAccumulator_ += time_.deltaTime_;
+    int steps = 0;
+    while (time_.fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime_ && steps < 16) {
+        time_.inFixedStep_ = true;
+        RunPendingStarts();
+        RunList(fixedList_, &Component::FixedUpdate);
+        physics_->Step(time_.fixedDeltaTime_);
+        routines_.ResumeFixed();
+        time_.fixedTime_ += time_.fixedDeltaTime_;
+        time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
+        time_.inFixedStep_ = false;
+        ++steps;
+    }
+    if (steps == 16) time_.fixedAccumulator_ = 0.0;
+
+    // 3. updates
+    RunPendingStarts();
+    RunList(updateList_, &Component::Update);
+
+    // 4. routines and tweens
+    routines_.ResumeFrame();
+    tweens_->Update(time_.deltaTime_, time_.unscaledDeltaTime_);
+
+    // 5. late updates
+    RunList(lateList_, &Component::LateUpdate);
+
+    // 6. destruction
+    if (!timedDestroy_.empty()) {
+        for (size_t i = 0; i < timedDestroy_.size();) {
+            if (!timedDestroy_[i].object) {
+                timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
+            } else if (time_.time_ >= timedDestroy_[i].at) {
+                GameObject* o = timedDestroy_[i].object.Get();
+                timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
+                Destroy(o);
+            } else {
+                ++i;
+            }
+        }
+    }
+    while (!pendingComponentDestroy_.empty()) {
+        Component* c = pendingComponentDestroy_.back();
+        pendingComponentDestroy_.pop_back();
+        DestroyComponentNow(*c);
+    }
+    while (!pendingDestroy_.empty()) {
+        GameObject* o = pendingDestroy_.back();
+        DestroyNow(*o);  // removes itself (and its subtree) from the list
+    }
+
+    // 7. scene loads
+    scenes_->EndOfFrame();
+
+    CompactLists();
+    input_->EndFrame();
+    inFrame_ = false;
+}
+
+}  // namespace eng

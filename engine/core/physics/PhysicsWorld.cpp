@@ -1,0 +1,145 @@
+#include "engine/core/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/object/World.h"
+#include "engine/core/physics/Rigidbody.h"
+
+namespace eng {
+
+void PhysicsWorld::Add(Collider& c) {
+    if (c.physicsSlot >= 0) return;
+    int32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<int32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[static_cast<size_t>(slot)];
+    e = Entry{};
+    e.collider = &c;
+    e.id = c.InstanceId();
+    c.physicsSlot = slot;
+    ++liveColliders_;
+    bodiesDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+    if (c.physicsSlot < 0) return;
+    entries_[static_cast<size_t>(c.physicsSlot)].collider = nullptr;
+    freeSlots_.push_back(c.physicsSlot);
+    c.physicsSlot = -1;
+    --liveColliders_;
+    bodiesDirty_ = true;
+    // Its pairs vanish without an exit, as with a destroyed or disabled volume.
+}
+
+void PhysicsWorld::Add(Rigidbody& b) {
+    if (b.physicsSlot >= 0) return;
+    b.physicsSlot = static_cast<int>(bodies_.size());
+    bodies_.push_back(&b);
+    bodiesDirty_ = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody& b) {
+    if (b.physicsSlot < 0) return;
+    bodies_[static_cast<size_t>(b.physicsSlot)] = nullptr;
+    b.physicsSlot = -1;
+    bodiesDirty_ = true;
+}
+
+void PhysicsWorld::RefreshBodies() {
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), nullptr), bodies_.end());
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->physicsSlot = static_cast<int>(i);
+    moving_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.collider) continue;
+        e.body = e.collider->attachedRigidbody();
+        if (e.body) moving_.push_back(static_cast<int32_t>(i));
+    }
+    bodiesDirty_ = false;
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (bodiesDirty_) RefreshBodies();
+    for (Rigidbody* b : bodies_)
+        if (b) b->Integrate(dt, gravity);
+
+    for (Entry& e : entries_) {
+        if (!e.collider) continue;
+        e.shape = e.collider->ComputeShape();
+        e.bounds = Collider::Bounds(e.shape);
+    }
+
+    next_.clear();
+    const size_t n = entries_.size();
+    for (const int32_t ms : moving_) {
+        const Entry& m = entries_[static_cast<size_t>(ms)];
+        if (!m.collider) continue;
+        for (size_t j = 0; j < n; ++j) {
+            const Entry& o = entries_[j];
+            if (!o.collider || static_cast<int32_t>(j) == ms) continue;
+            if (!m.collider->isTrigger && !o.collider->isTrigger) continue;
+            if (o.body == m.body) continue;  // parts of one body never touch each other
+            // A pair of two moving colliders is tested once, from the lower slot.
+            if (o.body && static_cast<int32_t>(j) < ms) continue;
+            if (!m.bounds.Overlaps(o.bounds)) continue;
+            if (!ShapesOverlap(m.shape, o.shape)) continue;
+            const bool mFirst = m.id < o.id;
+            Pair p;
+            p.a = mFirst ? ms : static_cast<int32_t>(j);
+            p.b = mFirst ? static_cast<int32_t>(j) : ms;
+            p.idA = entries_[static_cast<size_t>(p.a)].id;
+            p.idB = entries_[static_cast<size_t>(p.b)].id;
+            p.key = (static_cast<uint64_t>(p.idA) << 32) | p.idB;
+            next_.push_back(p);
+        }
+    }
+    std::sort(next_.begin(), next_.end());
+
+    // Compare with the previous step: merge two sorted lists.
+    events_.clear();
+    size_t i = 0, j = 0;
+    while (i < current_.size() || j < next_.size()) {
+        if (j == next_.size() || (i < current_.size() && current_[i].key < next_[j].key)) {
+            const Pair& p = current_[i++];
+            if (Live(p.a, p.idA) && Live(p.b, p.idB)) events_.push_back(Event{EventKind::Exit, p.a, p.b, p.idA, p.idB});
+        } else if (i == current_.size() || next_[j].key < current_[i].key) {
+            const Pair& p = next_[j++];
+            events_.push_back(Event{EventKind::Enter, p.a, p.b, p.idA, p.idB});
+        } else {
+            const Pair& p = next_[j++];
+            ++i;
+            events_.push_back(Event{EventKind::Stay, p.a, p.b, p.idA, p.idB});
+        }
+    }
+    std::swap(current_, next_);
+    for (const Event& e : events_) Dispatch(e);
+}
+
+void PhysicsWorld::Dispatch(const Event& e) {
+    // Callbacks may disable or destroy either side; check before each delivery.
+    auto deliver = [&](int32_t selfSlot, uint32_t selfId, int32_t otherSlot, uint32_t otherId) {
+        if (!Live(selfSlot, selfId) || !Live(otherSlot, otherId)) return;
+        Collider* self = entries_[static_cast<size_t>(selfSlot)].collider;
+        Collider* other = entries_[static_cast<size_t>(otherSlot)].collider;
+        GameObject& obj = self->gameObject();
+        for (size_t k = 0; k < obj.components().size(); ++k) {
+            if (!Live(selfSlot, selfId) || !Live(otherSlot, otherId)) return;
+            Component* c = obj.components()[k].get();
+            if (!c->isActiveAndEnabled()) continue;
+            switch (e.kind) {
+                case EventKind::Enter: c->OnTriggerEnter(*other); break;
+                case EventKind::Stay: c->OnTriggerStay(*other); break;
+                case EventKind::Exit: c->OnTriggerExit(*other); break;
+            }
+        }
+    };
+    deliver(e.a, e.idA, e.b, e.idB);
+    deliver(e.b, e.idB, e.a, e.idA);
+}
+
+}  // namespace eng

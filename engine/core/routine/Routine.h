@@ -1,0 +1,170 @@
+#pragma once
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace eng {
+
+// How a suspended routine waits. The scheduler reads this from the outermost routine.
+enum class WaitKind : unsigned char {
+    None,        // not suspended on anything (just created)
+    NextFrame,   // resume in the next frame's routine phase
+    Seconds,     // scaled game time
+    RealSeconds, // real (unscaled) time
+    FixedStep,   // after the next physics step
+    Until,       // once a condition holds, checked every frame
+};
+
+// A timed routine: a C++20 coroutine hosted by a component. It runs on the main loop
+// from its start to its first wait, then resumes only from the scheduler.
+//
+//   eng::Routine Blink(float t) {
+//       co_await eng::Seconds(t);
+//       light->SetEnabled(false);
+//   }
+//
+// A routine may co_await another Routine: the inner one runs to its end first.
+class Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct promise_type {
+        // The outermost routine of a chain carries the wait and the innermost handle.
+        promise_type* root = this;
+        Handle leaf;
+        std::coroutine_handle<> continuation;  // the routine that awaits this one
+        WaitKind wait = WaitKind::None;
+        double wakeAt = 0.0;                   // for Seconds / RealSeconds
+        long long frameSuspended = -1;
+        std::function<bool()> condition;       // for Until
+        bool finished = false;
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(Handle h) noexcept {
+                promise_type& p = h.promise();
+                p.finished = true;
+                if (p.continuation) return p.continuation;
+                return std::noop_coroutine();
+            }
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) { Reset(); h_ = std::exchange(o.h_, {}); }
+        return *this;
+    }
+    ~Routine() { Reset(); }
+
+    bool valid() const { return static_cast<bool>(h_); }
+    Handle Release() { return std::exchange(h_, {}); }
+
+    // Awaiting a routine runs it as a child of the awaiting one.
+    bool await_ready() const noexcept { return !h_ || h_.done(); }
+    template <typename P>
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+        promise_type& child = h_.promise();
+        promise_type& parentPromise = parent.promise();
+        child.root = parentPromise.root;
+        child.continuation = parent;
+        child.root->leaf = h_;
+        return h_;
+    }
+    void await_resume() noexcept {
+        // Back in the parent: it is the innermost routine again.
+        if (h_) {
+            promise_type* root = h_.promise().root;
+            root->leaf = h_.promise().continuation ? Handle::from_address(h_.promise().continuation.address()) : Handle{};
+        }
+    }
+
+private:
+    void Reset() {
+        if (h_) h_.destroy();
+        h_ = {};
+    }
+    Handle h_;
+};
+
+namespace detail {
+// Frame counter and clocks read by the awaiters when they suspend.
+long long CurrentFrame();
+double CurrentScaledTime();
+double CurrentRealTime();
+
+inline void Suspend(Routine::Handle h, WaitKind kind, double wakeAt) {
+    Routine::promise_type* root = h.promise().root;
+    root->leaf = h;
+    root->wait = kind;
+    root->wakeAt = wakeAt;
+    root->frameSuspended = CurrentFrame();
+}
+}  // namespace detail
+
+// co_await eng::NextFrame();  resumes in the next frame.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept { detail::Suspend(h, WaitKind::NextFrame, 0.0); }
+    void await_resume() const noexcept {}
+};
+
+// co_await eng::Seconds(t);  t seconds of scaled game time (at least one frame).
+struct Seconds {
+    explicit Seconds(double s) : seconds(s) {}
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        detail::Suspend(h, WaitKind::Seconds, detail::CurrentScaledTime() + seconds);
+    }
+    void await_resume() const noexcept {}
+};
+
+// co_await eng::RealSeconds(t);  t seconds of real time, unaffected by the time scale.
+struct RealSeconds {
+    explicit RealSeconds(double s) : seconds(s) {}
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        detail::Suspend(h, WaitKind::RealSeconds, detail::CurrentRealTime() + seconds);
+    }
+    void await_resume() const noexcept {}
+};
+
+// co_await eng::FixedStep();  resumes after the next physics step.
+struct FixedStep {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept { detail::Suspend(h, WaitKind::FixedStep, 0.0); }
+    void await_resume() const noexcept {}
+};
+
+// co_await eng::Until([&]{ return request.done; });  checked once a frame.
+struct Until {
+    explicit Until(std::function<bool()> c) : condition(std::move(c)) {}
+    std::function<bool()> condition;
+    bool await_ready() const { return condition(); }
+    void await_suspend(Routine::Handle h) {
+        detail::Suspend(h, WaitKind::Until, 0.0);
+        h.promise().root->condition = std::move(condition);
+    }
+    void await_resume() const noexcept {}
+};
+
+// Identifies one started routine, so that it can be stopped. Zero is "none".
+struct RoutineHandle {
+    unsigned id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const RoutineHandle&) const = default;
+};
+
+}  // namespace eng

@@ -1,0 +1,25 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/Component.h"
+
+namespace eng {
+
+// A screen-space UI layer drawn over the 3D view. Its canvas units follow a portrait
+// reference resolution; the scale factor maps them onto the real screen, matching width
+// or height (or a blend) as matchWidthOrHeight says.
+class Canvas final : public Component {
+public:
+    glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.5f;  // 0: match width, 1: match height
+    int sortingOrder = 0;
+
+    static void Describe(TypeBuilder<Canvas>& t);
+
+    float ScaleFactor(const glm::ivec2& screen) const;
+    // The canvas rectangle in canvas units for a screen of this size.
+    glm::vec2 CanvasSize(const glm::ivec2& screen) const;
+};
+
+}  // namespace eng

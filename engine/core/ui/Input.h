@@ -1,0 +1,65 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace eng {
+
+enum class Key { Left, Right, A, D, Escape, Count };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};  // pixels, origin top-left
+};
+
+// What the player's fingers, mouse and keys do this frame. The backend (or the headless
+// driver) feeds raw state; the game reads it. Positions are in screen pixels, origin top-left.
+class Input {
+public:
+    // Fed by the platform layer.
+    void SetScreenSize(int w, int h) { screen_ = glm::ivec2(w > 0 ? w : 1, h > 0 ? h : 1); }
+    void SetPointer(bool down, const glm::vec2& position) {
+        pointerDown_ = down;
+        pointer_ = position;
+    }
+    void SetPointerPosition(const glm::vec2& position) { pointer_ = position; }
+    void SetTouches(const std::vector<Touch>& touches) { touches_ = touches; }
+    void SetKey(Key k, bool down) { keys_[static_cast<int>(k)] = down; }
+
+    void BeginFrame() {
+        pressedThisFrame_ = pointerDown_ && !wasDown_;
+        releasedThisFrame_ = !pointerDown_ && wasDown_;
+        for (int i = 0; i < static_cast<int>(Key::Count); ++i) keyPressed_[i] = keys_[i] && !keysBefore_[i];
+    }
+    void EndFrame() {
+        wasDown_ = pointerDown_;
+        for (int i = 0; i < static_cast<int>(Key::Count); ++i) keysBefore_[i] = keys_[i];
+    }
+
+    // Read by the game.
+    glm::vec2 mousePosition() const { return pointer_; }
+    bool pointerHeld() const { return pointerDown_; }
+    bool pointerPressed() const { return pressedThisFrame_; }
+    bool pointerReleased() const { return releasedThisFrame_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int i) const { return touches_[static_cast<size_t>(i)]; }
+    bool GetKey(Key k) const { return keys_[static_cast<int>(k)]; }
+    bool GetKeyDown(Key k) const { return keyPressed_[static_cast<int>(k)]; }
+    glm::ivec2 screenSize() const { return screen_; }
+    int screenWidth() const { return screen_.x; }
+    int screenHeight() const { return screen_.y; }
+
+private:
+    glm::ivec2 screen_{1080, 1920};
+    glm::vec2 pointer_{0.0f};
+    bool pointerDown_ = false;
+    bool wasDown_ = false;
+    bool pressedThisFrame_ = false;
+    bool releasedThisFrame_ = false;
+    std::vector<Touch> touches_;
+    bool keys_[static_cast<int>(Key::Count)] = {};
+    bool keysBefore_[static_cast<int>(Key::Count)] = {};
+    bool keyPressed_[static_cast<int>(Key::Count)] = {};
+};
+
+}  // namespace eng

@@ -15,7 +15,14 @@
 
 namespace eng {
 
+void RegisterRenderComponents(ComponentRegistry& registry);
+void RegisterRenderAssetLoaders(ResourceStore& store);
+void RegisterAudioComponents(ComponentRegistry& registry);
+void RegisterAudioAssetLoaders(ResourceStore& store);
+
 void RegisterEngineComponents(ComponentRegistry& r) {
+    RegisterRenderComponents(r);
+    RegisterAudioComponents(r);
     r.Register<Rigidbody>("Rigidbody");
     r.Register<BoxCollider>("BoxCollider");
     r.Register<SphereCollider>("SphereCollider");
@@ -30,6 +37,8 @@ void RegisterEngineComponents(ComponentRegistry& r) {
 }
 
 void RegisterCoreAssetLoaders(ResourceStore& store) {
+    RegisterRenderAssetLoaders(store);
+    RegisterAudioAssetLoaders(store);
     store.RegisterLoader(
         typeid(AnimatorController),
         [](ResourceStore& s, const std::string& path, std::string& error) -> std::unique_ptr<Asset> {

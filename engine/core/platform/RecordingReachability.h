@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/platform/Reachability.h"
+
+namespace eng {
+
+// Reachability with a set answer (the driver's --offline clears it).
+class RecordingReachability final : public Reachability {
+public:
+    bool IsReachable() const override { return reachable_; }
+    void SetReachable(bool reachable) { reachable_ = reachable; }
+
+private:
+    bool reachable_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/core/platform/RecordingAppInfo.h"
+#include "engine/core/platform/RecordingDeviceInfo.h"
+#include "engine/core/platform/RecordingLogSink.h"
+#include "engine/core/platform/RecordingReachability.h"
+#include "engine/core/platform/RecordingRemoteSettings.h"
+#include "engine/core/platform/RecordingToastService.h"
+#include "engine/core/platform/RecordingUrlOpener.h"
+#include "engine/core/platform/RecordingVibrator.h"
+#include "engine/core/platform/RecordingWebClient.h"
+#include "engine/core/platform/Services.h"
+
+namespace eng {
+
+// A complete simulated platform for tests and the headless driver. `services` points into this
+// object, so it is neither copied nor moved.
+class RecordingServices {
+public:
+    RecordingServices();
+    RecordingServices(const RecordingServices&) = delete;
+    RecordingServices& operator=(const RecordingServices&) = delete;
+
+    // No internet: reachability answers false and every web request fails.
+    void SetOffline(bool offline);
+
+    RecordingLogSink log;
+    RecordingVibrator vibrator;
+    RecordingToastService toast;
+    RecordingUrlOpener urlOpener;
+    RecordingReachability reachability;
+    RecordingDeviceInfo device;
+    RecordingAppInfo app;
+    RecordingRemoteSettings remoteSettings;
+    RecordingWebClient web;
+    Services services;
+};
+
+}  // namespace eng

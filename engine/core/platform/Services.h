@@ -1,0 +1,29 @@
+#pragma once
+
+namespace eng {
+
+class LogSink;
+class Vibrator;
+class ToastService;
+class UrlOpener;
+class Reachability;
+class DeviceInfo;
+class AppInfo;
+class RemoteSettings;
+class WebClient;
+
+// The platform as game code sees it: one of each service, owned elsewhere (by the app's launcher
+// or by RecordingServices) and outliving every user.
+struct Services {
+    LogSink* log = nullptr;
+    Vibrator* vibrator = nullptr;
+    ToastService* toast = nullptr;
+    UrlOpener* urlOpener = nullptr;
+    Reachability* reachability = nullptr;
+    DeviceInfo* device = nullptr;
+    AppInfo* app = nullptr;
+    RemoteSettings* remoteSettings = nullptr;
+    WebClient* web = nullptr;
+};
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/prefs/SqlitePreferenceStore.h"
+
+namespace {
+
+// Target: one committed SetInt in at most 50 µs (median).
+std::filesystem::path MakeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "prefs-bench-XXXXXX").string();
+    return mkdtemp(pattern.data());
+}
+
+void BM_SqlitePrefsSetInt(benchmark::State& state) {
+    const auto dir = MakeTempDir();
+    {
+        eng::SqlitePreferenceStore store(dir / eng::SqlitePreferenceStore::kFileName, nullptr);
+        int32_t value = 0;
+        for (auto _ : state) store.SetInt("Coins", ++value);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SqlitePrefsSetInt)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+
+void BM_SqlitePrefsGetInt(benchmark::State& state) {
+    const auto dir = MakeTempDir();
+    {
+        eng::SqlitePreferenceStore store(dir / eng::SqlitePreferenceStore::kFileName, nullptr);
+        for (int i = 0; i < 100; ++i) store.SetInt("Key" + std::to_string(i), i);
+        store.SetInt("Coins", 12);
+        for (auto _ : state) benchmark::DoNotOptimize(store.GetInt("Coins", 0));
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SqlitePrefsGetInt)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

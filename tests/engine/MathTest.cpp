@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Curve.h"
+#include "engine/core/math/Gradient.h"
+#include "engine/core/math/Mathf.h"
+#include "engine/core/math/Random.h"
+
+namespace eng {
+namespace {
+
+TEST(RandomTest, IntRangeStaysInsideAndReachesEveryValueButTheUpperBound) {
+    struct Case { int min; int max; };
+    for (const Case c : std::vector<Case>{{0, 1}, {0, 3}, {-2, 2}, {5, 12}}) {
+        Random random(7);
+        std::vector<int> seen(static_cast<size_t>(c.max - c.min), 0);
+        for (int i = 0; i < 2000; ++i) {
+            const int v = random.Range(c.min, c.max);
+            ASSERT_GE(v, c.min);
+            ASSERT_LT(v, c.max);
+            ++seen[static_cast<size_t>(v - c.min)];
+        }
+        for (const int count : seen) EXPECT_GT(count, 0) << "range " << c.min << ".." << c.max;
+    }
+}
+
+TEST(RandomTest, ExtremeAndDegenerateRanges) {
+    Random random(3);
+    for (int i = 0; i < 200; ++i) {
+        const int v = random.Range(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        EXPECT_LT(v, std::numeric_limits<int>::max());
+    }
+    EXPECT_EQ(random.Range(4, 4), 4);
+    EXPECT_EQ(random.Range(9, 2), 9);
+    EXPECT_EQ(random.Range(1.5f, 1.5f), 1.5f);
+}
+
+TEST(RandomTest, FloatRangeIncludesBothBounds) {
+    EXPECT_EQ(Random::UnitFromBits(0u), 0.0f);
+    EXPECT_EQ(Random::UnitFromBits(0xFFFFFFFFu), 1.0f);
+    EXPECT_LT(Random::UnitFromBits(0xFFFFFEFFu), 1.0f);
+    Random random(11);
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    for (int i = 0; i < 20000; ++i) {
+        const float v = random.Range(-2.0f, 3.0f);
+        ASSERT_GE(v, -2.0f);
+        ASSERT_LE(v, 3.0f);
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+    EXPECT_LT(lowest, -1.99f);
+    EXPECT_GT(highest, 2.99f);
+}
+
+TEST(RandomTest, SameSeedGivesSameSequenceOnEveryPlatform) {
+    // Fixed reference values: a change here breaks saved replays and traces.
+    Random a(42);
+    Random b;
+    b.Seed(42);
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 4; ++i) {
+        first.push_back(a.NextUInt());
+        EXPECT_EQ(first.back(), b.NextUInt());
+    }
+    EXPECT_EQ(first, (std::vector<uint32_t>{1898997482u, 1014631766u, 4096008554u, 633901381u}));
+    Random c(43);
+    EXPECT_NE(c.NextUInt(), first[0]);
+}
+
+TEST(MathfTest, RoundToEvenTies) {
+    struct Case { float in; float out; };
+    for (const Case c : std::vector<Case>{{0.5f, 0.0f}, {1.5f, 2.0f}, {2.5f, 2.0f}, {-0.5f, 0.0f}, {-1.5f, -2.0f},
+                                          {-2.5f, -2.0f}, {0.49f, 0.0f}, {0.51f, 1.0f}, {-0.51f, -1.0f}, {3.0f, 3.0f}}) {
+        EXPECT_EQ(Mathf::RoundToEven(c.in), c.out) << c.in;
+        EXPECT_FALSE(std::signbit(Mathf::RoundToEven(c.in)) && c.out == 0.0f) << "negative zero for " << c.in;
+        EXPECT_EQ(Mathf::RoundToEvenInt(c.in), static_cast<int>(c.out)) << c.in;
+    }
+}
+
+TEST(MathfTest, ScalarHelpers) {
+    EXPECT_EQ(Mathf::Lerp(2.0f, 4.0f, 1.5f), 4.0f);
+    EXPECT_EQ(Mathf::Lerp(2.0f, 4.0f, -1.0f), 2.0f);
+    EXPECT_EQ(Mathf::Lerp(2.0f, 4.0f, 0.25f), 2.5f);
+    EXPECT_EQ(Mathf::LerpUnclamped(2.0f, 4.0f, 1.5f), 5.0f);
+    EXPECT_EQ(Mathf::InverseLerp(2.0f, 4.0f, 3.0f), 0.5f);
+    EXPECT_EQ(Mathf::InverseLerp(2.0f, 4.0f, 9.0f), 1.0f);
+    EXPECT_EQ(Mathf::InverseLerp(2.0f, 2.0f, 2.0f), 0.0f);
+    EXPECT_EQ(Mathf::MoveTowards(0.0f, 1.0f, 0.25f), 0.25f);
+    EXPECT_EQ(Mathf::MoveTowards(0.0f, -1.0f, 0.25f), -0.25f);
+    EXPECT_EQ(Mathf::MoveTowards(0.9f, 1.0f, 0.25f), 1.0f);
+    EXPECT_EQ(Mathf::FloorToInt(-0.5f), -1);
+    EXPECT_EQ(Mathf::Clamp(5, 0, 3), 3);
+    EXPECT_EQ(Mathf::Clamp01(-0.1f), 0.0f);
+    EXPECT_FLOAT_EQ(Mathf::Repeat(5.5f, 2.0f), 1.5f);
+    EXPECT_FLOAT_EQ(Mathf::Repeat(-0.5f, 2.0f), 1.5f);
+    EXPECT_FLOAT_EQ(Mathf::PingPong(3.0f, 2.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Mathf::PingPong(4.5f, 2.0f), 0.5f);
+    EXPECT_EQ(Mathf::SmoothStep(0.0f, 10.0f, 0.5f), 5.0f);
+    EXPECT_EQ(Mathf::SmoothStep(0.0f, 10.0f, 2.0f), 10.0f);
+    EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0f + 1e-7f));
+    EXPECT_FALSE(Mathf::Approximately(1.0f, 1.001f));
+    EXPECT_TRUE(Mathf::Approximately(0.0f, 0.0f));
+}
+
+TEST(MathfTest, VectorAndRotationLerpsClamp) {
+    EXPECT_EQ(Mathf::Lerp(glm::vec3(0.0f), glm::vec3(2.0f, 4.0f, 6.0f), 2.0f), glm::vec3(2.0f, 4.0f, 6.0f));
+    EXPECT_EQ(Mathf::Lerp(glm::vec2(1.0f), glm::vec2(3.0f), 0.5f), glm::vec2(2.0f));
+    EXPECT_EQ(Mathf::Lerp(glm::vec4(1.0f), glm::vec4(3.0f), -1.0f), glm::vec4(1.0f));
+
+    const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::quat quarter = glm::angleAxis(Mathf::PI / 2.0f, glm::vec3(0.0f, 1.0f, 0.0f));
+    for (const auto& blend : {&Mathf::Slerp, static_cast<glm::quat (*)(const glm::quat&, const glm::quat&, float)>(
+                                                  &Mathf::Lerp)}) {
+        const glm::quat past = blend(identity, quarter, 3.0f);
+        EXPECT_NEAR(std::fabs(glm::dot(past, quarter)), 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::length(blend(identity, quarter, 0.3f)), 1.0f, 1e-5f);
+        // -quarter is the same rotation: the blend must take the short way, not spin through 270 degrees.
+        const glm::quat half = blend(identity, -quarter, 0.5f);
+        EXPECT_NEAR(glm::degrees(glm::angle(half)), 45.0f, 0.5f);
+    }
+    const glm::quat slerpHalf = Mathf::Slerp(identity, quarter, 0.5f);
+    EXPECT_NEAR(glm::degrees(glm::angle(slerpHalf)), 45.0f, 1e-3f);
+}
+
+TEST(ColorTest, FromHexAndLerp) {
+    EXPECT_EQ(Color::FromHex("#FF8000"), Color(1.0f, 128.0f / 255.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Color::FromHex("#ff000080"), Color(1.0f, 0.0f, 0.0f, 128.0f / 255.0f));
+    for (const char* bad : {"", "FF8000", "#FF800", "#FF80000", "#GG0000", "#FF8000FF00", "#12 456"}) {
+        EXPECT_FALSE(Color::FromHex(bad).has_value()) << bad;
+    }
+    const Color from(0.0f, 0.0f, 0.0f, 0.0f);
+    const Color to(1.0f, 0.5f, 0.25f, 1.0f);
+    EXPECT_EQ(Color::Lerp(from, to, 0.5f), Color(0.5f, 0.25f, 0.125f, 0.5f));
+    EXPECT_EQ(Color::Lerp(from, to, 7.0f), to);
+    EXPECT_EQ(Color::Lerp(from, to, -7.0f), from);
+}
+
+TEST(CurveTest, EvaluatesOnBetweenAndOutsideKeys) {
+    const Curve linear = Curve::Linear(0.0f, 0.0f, 2.0f, 4.0f);
+    const Curve ease({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
+    // A slope of 2 per second over a 2-second segment: tangents must be scaled by the key spacing.
+    const Curve wide({{0.0f, 0.0f, 0.0f, 2.0f}, {2.0f, 4.0f, 2.0f, 0.0f}});
+    const Curve step({{0.0f, 1.0f, 0.0f, std::numeric_limits<float>::infinity()}, {1.0f, 5.0f, 0.0f, 0.0f},
+                      {2.0f, 7.0f, 0.0f, 0.0f}});
+    const Curve flat = Curve::Constant(0.0f, 1.0f, 3.0f);
+    const Curve unsorted({{1.0f, 10.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}});
+    struct Case { const Curve* curve; float t; float expected; };
+    for (const Case c : std::vector<Case>{
+             {&linear, 0.0f, 0.0f}, {&linear, 1.0f, 2.0f}, {&linear, 0.5f, 1.0f}, {&linear, 2.0f, 4.0f},
+             {&linear, -5.0f, 0.0f}, {&linear, 9.0f, 4.0f},
+             {&ease, 0.5f, 0.5f}, {&ease, 0.25f, 0.15625f},
+             {&wide, 1.0f, 2.0f}, {&wide, 0.5f, 1.0f},
+             {&step, 0.0f, 1.0f}, {&step, 0.999f, 1.0f}, {&step, 1.0f, 5.0f}, {&step, 1.5f, 6.0f},
+             {&flat, 0.5f, 3.0f}, {&flat, 4.0f, 3.0f},
+             {&unsorted, 0.5f, 5.0f}}) {
+        EXPECT_NEAR(c.curve->Evaluate(c.t), c.expected, 1e-5f) << "t=" << c.t;
+    }
+    EXPECT_EQ(Curve().Evaluate(0.3f), 0.0f);
+    EXPECT_EQ(Curve({{0.5f, 2.0f, 0.0f, 0.0f}}).Evaluate(0.0f), 2.0f);
+}
+
+TEST(GradientTest, BlendAndFixedModes) {
+    const Color red(1.0f, 0.0f, 0.0f);
+    const Color blue(0.0f, 0.0f, 1.0f);
+    const Gradient blend({{red, 0.25f}, {blue, 0.75f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
+    const Gradient fixed({{red, 0.25f}, {blue, 0.75f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}}, GradientMode::Fixed);
+    struct Case { const Gradient* gradient; float t; Color expected; };
+    for (const Case c : std::vector<Case>{
+             {&blend, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}, {&blend, 0.5f, {0.5f, 0.0f, 0.5f, 0.5f}},
+             {&blend, 1.0f, {0.0f, 0.0f, 1.0f, 0.0f}}, {&blend, -3.0f, {1.0f, 0.0f, 0.0f, 1.0f}},
+             {&blend, 3.0f, {0.0f, 0.0f, 1.0f, 0.0f}},
+             {&fixed, 0.25f, {1.0f, 0.0f, 0.0f, 0.0f}}, {&fixed, 0.5f, {0.0f, 0.0f, 1.0f, 0.0f}},
+             {&fixed, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}, {&fixed, 0.8f, {0.0f, 0.0f, 1.0f, 0.0f}}}) {
+        const Color got = c.gradient->Evaluate(c.t);
+        EXPECT_NEAR(got.r, c.expected.r, 1e-6f) << "t=" << c.t;
+        EXPECT_NEAR(got.g, c.expected.g, 1e-6f) << "t=" << c.t;
+        EXPECT_NEAR(got.b, c.expected.b, 1e-6f) << "t=" << c.t;
+        EXPECT_NEAR(got.a, c.expected.a, 1e-6f) << "t=" << c.t;
+    }
+    EXPECT_EQ(Gradient().Evaluate(0.4f), Color::White());
+    EXPECT_EQ(Gradient({}, {}).Evaluate(0.4f), Color::White());
+}
+
+}  // namespace
+}  // namespace eng

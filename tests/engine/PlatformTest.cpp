@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/platform/CurlWebClient.h"
+#include "engine/core/platform/DataDirectory.h"
+#include "engine/core/platform/DesktopUrlOpener.h"
+
+namespace eng {
+namespace {
+
+TEST(DesktopUrlOpenerTest, PassesHttpAddressesAsOneArgumentAndRefusesTheRest) {
+    for (const char* url : {"https://example.com/store/apps/details?id=com.x.y",
+                            "HTTP://Example.com/a b",
+                            "https://example.com/$(touch /tmp/x);rm -rf ~|`id`&&'\"<>*?",
+                            "http://example.com/--help"}) {
+        const auto argv = DesktopUrlOpener::BuildArgv(url);
+        ASSERT_TRUE(argv.has_value()) << url;
+        EXPECT_EQ(*argv, (std::vector<std::string>{"xdg-open", url}));
+    }
+    for (const char* url : {"", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/", "http://",
+                            "https:/example.com", " https://example.com", "-https://example.com",
+                            "https://example.com/\nxdg-open file:///etc/passwd", "https://example.com/\x7f"}) {
+        EXPECT_FALSE(DesktopUrlOpener::BuildArgv(url).has_value()) << url;
+        EXPECT_FALSE(DesktopUrlOpener().Open(url)) << url;
+    }
+}
+
+TEST(DataDirectoryTest, ResolvesOverrideThenXdgThenHome) {
+    struct Case { const char* overrideDir; const char* xdg; const char* home; const char* expected; };
+    for (const Case c : std::vector<Case>{{"/data/run1", "/x", "/home/a", "/data/run1"},
+                                          {"", "/xdg", "/home/a", "/xdg/aisle-dash"},
+                                          {"", "relative/xdg", "/home/a", "/home/a/.local/share/aisle-dash"},
+                                          {"", "", "/home/a", "/home/a/.local/share/aisle-dash"},
+                                          {"", "", "", "aisle-dash"}}) {
+        EXPECT_EQ(DataDirectory::ResolveFrom(c.overrideDir, c.xdg, c.home), std::filesystem::path(c.expected));
+    }
+}
+
+// A tiny HTTP server on 127.0.0.1 that answers a handful of fixed paths, one connection at a time.
+class TinyHttpServer {
+public:
+    TinyHttpServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(listener_, 8);
+        socklen_t length = sizeof(address);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~TinyHttpServer() {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    static bool WaitReadable(int fd, int ms) {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, ms) > 0;
+    }
+    static void Send(int fd, const std::string& bytes) { send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+    void Serve() {
+        // Bounded: stops when asked, and in any case after 30 s.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+            if (!WaitReadable(listener_, 50)) continue;
+            const int fd = accept(listener_, nullptr, nullptr);
+            if (fd < 0) continue;
+            Handle(fd);
+            close(fd);
+        }
+    }
+
+    void Handle(int fd) {
+        std::string request;
+        char buffer[1024];
+        while (request.find("\r\n\r\n") == std::string::npos && WaitReadable(fd, 2000)) {
+            const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0) return;
+            request.append(buffer, static_cast<size_t>(n));
+        }
+        const size_t start = request.find(' ') + 1;
+        const std::string path = request.substr(start, request.find(' ', start) - start);
+        const std::string big(100000, 'x');
+        if (path == "/small") {
+            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
+        } else if (path == "/announced-big") {
+            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + big);
+        } else if (path == "/streamed-big") {
+            Send(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+            for (int i = 0; i < 100; ++i) Send(fd, big.substr(0, 1000));
+        } else if (path == "/redirect-to-file") {
+            Send(fd, "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        } else if (path == "/slow") {
+            WaitReadable(fd, 3000);  // says nothing until the client gives up and hangs up
+        } else {
+            Send(fd, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+TEST(CurlWebClientTest, EnforcesSizeLimitTimeOutAndSchemes) {
+    TinyHttpServer server;
+    CurlWebClient client;
+    struct Case {
+        std::string url;
+        int timeoutMs;
+        bool ok;
+        int status;
+        std::string body;
+        std::string errorPart;
+    };
+    const std::vector<Case> cases{
+        {server.Url("/small"), 2000, true, 200, "hello", ""},
+        {server.Url("/announced-big"), 2000, false, 200, "", "larger than 1000 bytes"},
+        {server.Url("/streamed-big"), 2000, false, 200, "", "larger than 1000 bytes"},
+        {server.Url("/nothing-here"), 2000, false, 404, "", "HTTP 404"},
+        {server.Url("/redirect-to-file"), 2000, false, 302, "", ""},
+        {server.Url("/slow"), 300, false, 0, "", "timed out"},
+        {"file:///etc/passwd", 2000, false, 0, "", "http"},
+        {"", 2000, false, 0, "", "http"},
+    };
+    std::vector<WebClient::Request> requests;
+    for (const auto& c : cases) requests.push_back(client.Get(c.url, c.timeoutMs, 1000));
+    for (const auto& r : requests) EXPECT_FALSE(r->done) << "completes only through Poll";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto allDone = [&] {
+        for (const auto& r : requests) if (!r->done) return false;
+        return true;
+    };
+    while (!allDone() && std::chrono::steady_clock::now() < deadline) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const WebRequest& r = *requests[i];
+        ASSERT_TRUE(r.done) << c.url;
+        EXPECT_EQ(r.ok, c.ok) << c.url;
+        EXPECT_EQ(r.status, c.status) << c.url;
+        EXPECT_EQ(r.body, c.body) << c.url;
+        EXPECT_EQ(r.error.empty(), c.ok) << c.url << ": " << r.error;
+        EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << c.url << ": " << r.error;
+    }
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/prefs/MemoryPreferenceStore.h"
+#include "engine/core/prefs/SqlitePreferenceStore.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+    fs::path Db() const { return path_ / SqlitePreferenceStore::kFileName; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<size_t>(fs::file_size(file)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<fs::path> CorruptCopies(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("prefs.sqlite3.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+void RunSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// --- Behaviour every store shares --------------------------------------------------------------
+
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<PreferenceStore>(const TempDir&)> make;
+};
+
+class PreferenceStoreContract : public ::testing::TestWithParam<StoreKind> {
+protected:
+    TempDir dir_;
+    std::unique_ptr<PreferenceStore> store_ = GetParam().make(dir_);
+};
+
+TEST_P(PreferenceStoreContract, ReadsWritesAndDeletes) {
+    PreferenceStore& s = *store_;
+    EXPECT_EQ(s.GetInt("Coins", 7), 7);
+    EXPECT_EQ(s.GetString("PetFollow", "false"), "false");
+    EXPECT_FALSE(s.HasKey("Coins"));
+
+    s.SetInt("Coins", -42);
+    s.SetString("PetFollow", "true");
+    s.SetInt("Big", 2147483647);
+    EXPECT_EQ(s.GetInt("Coins", 0), -42);
+    EXPECT_EQ(s.GetString("PetFollow", ""), "true");
+    EXPECT_EQ(s.GetInt("Big", 0), 2147483647);
+
+    // A key holds one kind; reading it as the other gives the default.
+    EXPECT_EQ(s.GetString("Coins", "none"), "none");
+    EXPECT_EQ(s.GetInt("PetFollow", 5), 5);
+    s.SetString("Coins", "text now");
+    EXPECT_EQ(s.GetInt("Coins", 1), 1);
+    EXPECT_EQ(s.GetString("Coins", ""), "text now");
+
+    s.DeleteKey("Coins");
+    s.DeleteKey("NeverThere");
+    EXPECT_FALSE(s.HasKey("Coins"));
+    EXPECT_TRUE(s.HasKey("PetFollow"));
+    s.DeleteAll();
+    EXPECT_FALSE(s.HasKey("PetFollow"));
+    EXPECT_FALSE(s.HasKey("Big"));
+}
+
+TEST_P(PreferenceStoreContract, UnicodeEmptyAndSortedIteration) {
+    PreferenceStore& s = *store_;
+    s.SetString("名前", "ブライド 👰");
+    s.SetString("empty", "");
+    s.SetInt("", 3);
+    s.SetInt("b", 2);
+    s.SetInt("a", 1);
+    EXPECT_EQ(s.GetString("名前", ""), "ブライド 👰");
+    EXPECT_EQ(s.GetString("empty", "x"), "");
+    EXPECT_EQ(s.GetInt("", 0), 3);
+
+    std::vector<std::string> keys;
+    s.ForEach([&](const std::string& key, const PrefValue&) { keys.push_back(key); });
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "a", "b", "empty", "名前"}));
+}
+
+TEST_P(PreferenceStoreContract, ObserverSeesEveryWrite) {
+    std::vector<std::pair<std::string, PrefValue>> seen;
+    store_->SetWriteObserver([&](std::string_view key, const PrefValue& v) { seen.emplace_back(key, v); });
+    store_->SetInt("Vibration", 0);
+    store_->SetString("PetFollow", "true");
+    store_->SetInt("Vibration", 1);
+    store_->DeleteKey("Vibration");
+    const std::vector<std::pair<std::string, PrefValue>> expected{
+        {"Vibration", PrefValue(0)}, {"PetFollow", PrefValue("true")}, {"Vibration", PrefValue(1)}};
+    EXPECT_EQ(seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PreferenceStoreContract,
+    ::testing::Values(StoreKind{"Memory", [](const TempDir&) { return std::make_unique<MemoryPreferenceStore>(); }},
+                      StoreKind{"Sqlite",
+                                [](const TempDir& d) {
+                                    return std::make_unique<SqlitePreferenceStore>(d.Db(), [](const std::string& line) {
+                                        ADD_FAILURE() << "unexpected log: " << line;
+                                    });
+                                }}),
+    [](const ::testing::TestParamInfo<StoreKind>& p) { return std::string(p.param.name); });
+
+// --- SQLite file behaviour ---------------------------------------------------------------------
+
+struct LogLines {
+    std::vector<std::string> lines;
+    SqlitePreferenceStore::LogFn Sink() {
+        return [this](const std::string& line) { lines.push_back(line); };
+    }
+};
+
+TEST(SqlitePreferenceStoreTest, ReopeningKeepsEveryChange) {
+    TempDir dir;
+    LogLines log;
+    {
+        SqlitePreferenceStore s(dir.Db(), log.Sink());
+        EXPECT_TRUE(s.IsPersistent());
+        s.SetInt("Coins", 10);
+        s.SetInt("Coins", 11);
+        s.SetString("PetFollow", "true");
+        s.SetInt("Gone", 1);
+        s.DeleteKey("Gone");
+    }
+    {
+        SqlitePreferenceStore s(dir.Db(), log.Sink());
+        EXPECT_EQ(s.GetInt("Coins", 0), 11);
+        EXPECT_EQ(s.GetString("PetFollow", ""), "true");
+        EXPECT_FALSE(s.HasKey("Gone"));
+        s.DeleteAll();
+        s.SetInt("After", 5);
+    }
+    SqlitePreferenceStore s(dir.Db(), log.Sink());
+    EXPECT_FALSE(s.HasKey("Coins"));
+    EXPECT_EQ(s.GetInt("After", 0), 5);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(SqlitePreferenceStoreTest, KilledProcessLosesNoCompletedWrite) {
+    TempDir dir;
+    constexpr int kKeys = 200;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SqlitePreferenceStore s(dir.Db(), nullptr);
+        for (int i = 0; i < kKeys; ++i) s.SetInt("key" + std::to_string(i), i * 3);
+        s.SetString("last", "written");
+        raise(SIGKILL);  // no destructor, no checkpoint, no close
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    LogLines log;
+    SqlitePreferenceStore s(dir.Db(), log.Sink());
+    for (int i = 0; i < kKeys; ++i) ASSERT_EQ(s.GetInt("key" + std::to_string(i), -1), i * 3) << i;
+    EXPECT_EQ(s.GetString("last", ""), "written");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path& db)> apply;
+};
+
+class SqliteDamagedFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(SqliteDamagedFile, IsMovedAsideAndTheGameStartsEmpty) {
+    TempDir dir;
+    std::vector<std::string> damagedBytes;
+    for (int round = 0; round < 2; ++round) {  // twice within a second: the second copy must not clobber the first
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(dir.Db().string() + suffix);
+        GetParam().apply(dir.Db());
+        damagedBytes.push_back(ReadFile(dir.Db()));
+        LogLines log;
+        SqlitePreferenceStore s(dir.Db(), log.Sink());
+        EXPECT_TRUE(s.IsPersistent());
+        EXPECT_FALSE(s.HasKey("Coins"));
+        EXPECT_EQ(log.lines.size(), 1u);
+        s.SetInt("Fresh", 1);
+    }
+    std::vector<std::string> keptBytes;
+    for (const auto& copy : CorruptCopies(dir.Path())) keptBytes.push_back(ReadFile(copy));
+    std::sort(damagedBytes.begin(), damagedBytes.end());
+    std::sort(keptBytes.begin(), keptBytes.end());
+    EXPECT_EQ(keptBytes.size(), 2u);
+    EXPECT_TRUE(keptBytes == damagedBytes) << "the damaged files must be kept byte for byte";
+
+    LogLines log;
+    SqlitePreferenceStore s(dir.Db(), log.Sink());
+    EXPECT_EQ(s.GetInt("Fresh", 0), 1);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SqliteDamagedFile,
+    ::testing::Values(
+        Damage{"GarbageBytes",
+               [](const fs::path& db) {
+                   std::string junk(8192, '\0');
+                   for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 131u + 7u) & 0xffu);
+                   WriteFile(db, junk);
+               }},
+        Damage{"ForeignTable",
+               [](const fs::path& db) {
+                   RunSql(db, "CREATE TABLE prefs(name TEXT, value BLOB); INSERT INTO prefs VALUES('Coins', x'00');");
+               }},
+        Damage{"UnknownKind",
+               [](const fs::path& db) {
+                   RunSql(db,
+                          "PRAGMA user_version=1; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                          "NULL, ivalue INTEGER, svalue TEXT); INSERT INTO prefs VALUES('Coins', 9, 1, NULL);");
+               }},
+        Damage{"TruncatedDatabase",
+               [](const fs::path& db) {
+                   RunSql(db,
+                          "CREATE TABLE filler(x TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+                          "WHERE i < 2000) INSERT INTO filler SELECT hex(randomblob(100)) FROM n;");
+                   fs::resize_file(db, fs::file_size(db) / 2);
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+
+TEST(SqlitePreferenceStoreTest, FailedWritesStayReadableAndAreSavedLater) {
+    TempDir dir;
+    LogLines log;
+    auto store = std::make_unique<SqlitePreferenceStore>(dir.Db(), log.Sink());
+    store->SetInt("Before", 1);
+
+    // Another connection holds the write lock, so the store's writes fail after its busy wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.Db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->SetInt("Coins", 30);
+    store->SetString("PetFollow", "true");
+    store->DeleteKey("Before");
+    EXPECT_EQ(store->GetInt("Coins", 0), 30);
+    EXPECT_EQ(log.lines.size(), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    store->SetInt("After", 2);
+    store.reset();
+    SqlitePreferenceStore reopened(dir.Db(), log.Sink());
+    EXPECT_EQ(reopened.GetInt("Coins", 0), 30);
+    EXPECT_EQ(reopened.GetString("PetFollow", ""), "true");
+    EXPECT_FALSE(reopened.HasKey("Before"));
+    EXPECT_EQ(reopened.GetInt("After", 0), 2);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace eng

@@ -178,8 +178,10 @@ void SceneManager::ActivateNow(const nlohmann::json& doc, int buildIndex, const 
         };
         setScene(*raw);
     }
-    for (size_t i = 0; i < active.roots_.size(); ++i) world_.ActivateTree(*active.roots_[i]);
+    // Observers hear of the scene before its objects wake, so what the objects do on waking
+    // (showing screens, writing preferences) comes after the scene in any record.
     world_.NotifySceneActivated();
+    for (size_t i = 0; i < active.roots_.size(); ++i) world_.ActivateTree(*active.roots_[i]);
 }
 
 }  // namespace eng

@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the player (or a tool) asked for on the command line.
+struct CommandLine {
+    bool headless = false;
+    std::string dataDir;
+    std::string script;      // empty: none; "-": standard input
+    std::string trace;       // empty: none; "-": standard output
+    unsigned long long seed = 0;
+    bool seedGiven = false;
+    int memoryMb = 4096;
+    int screenW = 1080, screenH = 1920;
+    bool screenGiven = false;
+    bool offline = false;
+    std::string screenshot;
+    long long frames = -1;   // -1: not given
+    bool dumpPrefs = false;
+    std::string contentDir;  // --content DIR
+    bool help = false;
+};
+
+// Parses argv; on a bad command line returns nullopt with `error` set.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();

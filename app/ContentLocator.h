@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+// Finds the content folder by one rule, first match wins:
+//   1. the --content flag;
+//   2. the AISLE_CONTENT_DIR environment variable;
+//   3. beside the binary: <dir of binary>/content, then <dir of binary>/../share/aisle-dash/content;
+//   4. the source tree the binary was built from.
+// A folder counts when it holds scenes/build.json. Returns "" when none does.
+std::string LocateContent(const std::string& flagValue, const std::string& argv0);

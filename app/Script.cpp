@@ -1,0 +1,66 @@
+#include "app/Script.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+bool Finite(const nlohmann::json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::string& error) {
+    std::vector<ScriptCommand> out;
+    std::string text;
+    int lineNo = 0;
+    while (std::getline(in, text)) {
+        ++lineNo;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        const size_t first = text.find_first_not_of(" \t");
+        if (first == std::string::npos || text[first] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            error = "script line " + std::to_string(lineNo) + ": " + why;
+            return std::nullopt;
+        };
+        const auto j = nlohmann::json::parse(text, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+        ScriptCommand c;
+        c.line = lineNo;
+        if (j.contains("wait")) {
+            if (j.size() != 1 || !Finite(j["wait"]) || j["wait"].get<double>() < 0) return fail("\"wait\" needs seconds >= 0");
+            c.kind = ScriptCommand::Kind::Wait;
+            c.seconds = j["wait"].get<double>();
+        } else if (j.contains("press")) {
+            const auto& p = j["press"];
+            if (j.size() != 1 || !p.is_array() || p.size() != 2 || !Finite(p[0]) || !Finite(p[1]))
+                return fail("\"press\" needs [X, Y]");
+            c.kind = ScriptCommand::Kind::Press;
+            c.x = p[0].get<double>();
+            c.y = p[1].get<double>();
+            if (c.x < 0 || c.x > 1 || c.y < 0 || c.y > 1) return fail("\"press\" coordinates must be within 0..1");
+        } else if (j.contains("release")) {
+            if (j.size() != 1 || j["release"] != true) return fail("\"release\" must be true");
+            c.kind = ScriptCommand::Kind::Release;
+        } else if (j.contains("drag")) {
+            const auto& d = j["drag"];
+            if (j.size() != 2 || !d.is_array() || d.size() != 2 || !Finite(d[0]) || !Finite(d[1]) || !j.contains("seconds") ||
+                !Finite(j["seconds"]) || j["seconds"].get<double>() < 0)
+                return fail("\"drag\" needs [DX, DY] and \"seconds\"");
+            c.kind = ScriptCommand::Kind::Drag;
+            c.x = d[0].get<double>();
+            c.y = d[1].get<double>();
+            c.seconds = j["seconds"].get<double>();
+        } else if (j.contains("tap")) {
+            if (j.size() != 1 || !j["tap"].is_string() || j["tap"].get<std::string>().empty())
+                return fail("\"tap\" needs a button name");
+            c.kind = ScriptCommand::Kind::Tap;
+            c.name = j["tap"].get<std::string>();
+        } else if (j.contains("quit")) {
+            if (j.size() != 1 || j["quit"] != true) return fail("\"quit\" must be true");
+            c.kind = ScriptCommand::Kind::Quit;
+        } else {
+            return fail("unknown command");
+        }
+        out.push_back(c);
+    }
+    return out;
+}

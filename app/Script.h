@@ -1,0 +1,18 @@
+#pragma once
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One line of a driver script.
+struct ScriptCommand {
+    enum class Kind { Wait, Press, Release, Drag, Tap, Quit } kind = Kind::Wait;
+    double seconds = 0.0;   // wait, drag
+    double x = 0.0, y = 0.0;  // press position or drag offset (normalised)
+    std::string name;       // tap
+    int line = 0;
+};
+
+// Reads the whole script first, so a malformed line stops the run before it starts.
+// Returns nullopt with `error` naming the line number.
+std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::string& error);

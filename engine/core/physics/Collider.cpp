@@ -102,14 +102,6 @@ Aabb Collider::Bounds(const WorldShape& s) {
 }
 
 namespace {
-glm::vec3 ClosestOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p) {
-    const glm::vec3 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    if (len2 < 1e-12f) return a;
-    const float t = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
-    return a + ab * t;
-}
-
 glm::vec3 ClosestOnBox(const WorldShape& box, const glm::vec3& p) {
     const glm::vec3 d = p - box.center;
     glm::vec3 q = box.center;

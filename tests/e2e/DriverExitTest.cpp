@@ -1,0 +1,119 @@
+// The driver's command line contract: exit codes, the script reader, the trace, --dump-prefs.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+Result RunDriver(const std::string& args) {
+    Result r;
+    const std::string cmd = std::string(AISLE_BINARY_PATH) + " " + args + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class DriverExit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("aisle-driver-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "content" / "scenes");
+        Write("content/scenes/build.json", R"({"scenes": ["Boot"]})");
+        Write("content/scenes/Boot.json", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+            "children": [{"name": "Panel", "components": [{"type": "RectTransform"}, {"type": "Image"}],
+              "children": [{"name": "Go", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]}]}]})");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    void Write(const std::string& rel, const std::string& text) {
+        fs::create_directories((root_ / rel).parent_path());
+        std::ofstream(root_ / rel) << text;
+    }
+    std::string Base() const {
+        return "--headless --content " + Quote((root_ / "content").string()) + " --data-dir " + Quote((root_ / "data").string());
+    }
+    fs::path root_;
+};
+
+}  // namespace
+
+TEST_F(DriverExit, CodesFollowTheContract) {
+    Write("ok.txt", "# comment\n\n{\"wait\": 0.1}\n{\"tap\": \"Go\"}\n");
+    Write("bad.txt", "{\"wait\": 0.1}\n{\"wait\": -1}\n");
+    Write("unknown.txt", "{\"jump\": true}\n");
+    Write("quit.txt", "{\"quit\": true}\n{\"wait\": 100}\n");
+    const struct {
+        std::string args;
+        int code;
+    } cases[] = {
+        {Base() + " --script " + Quote((root_ / "ok.txt").string()), 0},
+        {Base() + " --script " + Quote((root_ / "quit.txt").string()), 0},
+        {Base() + " --frames 3", 0},
+        {Base() + " --script " + Quote((root_ / "bad.txt").string()), 2},
+        {Base() + " --script " + Quote((root_ / "unknown.txt").string()), 2},
+        {Base() + " --script " + Quote((root_ / "missing.txt").string()), 2},
+        {Base() + " --screen 0x5", 2},
+        {Base() + " --seed abc", 2},
+        {Base() + " --no-such-flag", 2},
+        {"--headless --content " + Quote((root_ / "nowhere").string()) + " --data-dir " + Quote((root_ / "data").string()), 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RunDriver(c.args).code, c.code) << c.args;
+}
+
+TEST_F(DriverExit, TraceHasSceneScreenAndErrors) {
+    Write("s.txt", "{\"wait\": 0.5}\n{\"tap\": \"Nobody\"}\n");
+    const Result r = RunDriver(Base() + " --trace - --script " + Quote((root_ / "s.txt").string()));
+    ASSERT_EQ(r.code, 0);
+    std::istringstream in(r.out);
+    std::string line;
+    bool scene = false, screen = false, error = false;
+    long long lastFrame = 0;
+    while (std::getline(in, line)) {
+        const auto j = nlohmann::json::parse(line);
+        ASSERT_TRUE(j.contains("frame") && j.contains("t") && j.contains("ev")) << line;
+        EXPECT_GE(j["frame"].get<long long>(), lastFrame);
+        lastFrame = j["frame"].get<long long>();
+        if (j["ev"] == "scene") scene = j["name"] == "Boot" && j["index"] == 0;
+        if (j["ev"] == "screen" && j["name"] == "Panel") screen = j["active"] == true;
+        if (j["ev"] == "error") {
+            error = true;
+            EXPECT_EQ(j["frame"], 30) << "the tap comes after 0.5 s of 60 Hz frames";
+        }
+    }
+    EXPECT_TRUE(scene);
+    EXPECT_TRUE(screen);
+    EXPECT_TRUE(error);
+}
+
+TEST_F(DriverExit, DumpPrefsPrintsOneJsonObject) {
+    const Result empty = RunDriver(Base() + " --dump-prefs");
+    ASSERT_EQ(empty.code, 0);
+    EXPECT_EQ(nlohmann::json::parse(empty.out), nlohmann::json::object());
+}

@@ -197,6 +197,7 @@ void World::Reparent(GameObject& object, GameObject* newParent) {
     object.transform_.dirty_ = false;
     object.transform_.MarkDirty();
     if (scene) object.RefreshActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
+    physics_->HierarchyChanged();  // its colliders may now belong to another body
 }
 
 void World::DetachFromParent(GameObject& object, std::unique_ptr<GameObject>& holder) {

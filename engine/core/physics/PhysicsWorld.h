@@ -17,7 +17,7 @@ class Rigidbody;
 // compare the touching pairs with the previous step to send enter, stay and exit.
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(World& world) : world_(world) {
+    explicit PhysicsWorld(World&) {
         colliders_.reserve(1024);
         current_.reserve(256);
         next_.reserve(256);
@@ -31,6 +31,8 @@ public:
     void Add(Rigidbody& b);
     void Remove(Rigidbody& b);
     void Step(float dt);
+    // An object moved in the hierarchy: which body each collider belongs to is looked up again.
+    void HierarchyChanged() { bodiesDirty_ = true; }
 
     size_t colliderCount() const { return liveColliders_; }
     size_t touchingPairs() const { return current_.size(); }
@@ -62,7 +64,6 @@ private:
     void Dispatch(const Event& e);
     void RefreshBodies();
 
-    World& world_;
     std::vector<Collider*> colliders_;  // slot -> collider (null when removed)
     std::vector<Entry> entries_;
     std::vector<int32_t> freeSlots_;

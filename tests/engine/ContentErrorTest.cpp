@@ -1,0 +1,119 @@
+// Bad content files: each mistake is reported with the file, the object path and the field,
+// and the scene that was running keeps running.
+#include <chrono>
+#include <thread>
+
+#include "engine/core/content/ContentError.h"
+#include "engine/core/content/ResourceStore.h"
+#include "engine/core/content/SceneManager.h"
+#include "tests/engine/TestComponents.h"
+
+namespace eng::test {
+namespace {
+
+struct BadCase {
+    const char* what;
+    const char* kid;  // the "Kid" object entry of Root; or a whole file when it starts with '!'
+    std::vector<std::string> mustName;
+};
+
+const BadCase kCases[] = {
+    {"unknown component type", R"({"name": "Kid", "components": [{"type": "Jetpack"}]})",
+     {"scenes/Bad.json", "Root/Kid", "components", "Jetpack"}},
+    {"component without a type", R"({"name": "Kid", "components": [{"count": 1}]})",
+     {"scenes/Bad.json", "Root/Kid", "type"}},
+    {"unknown field", R"({"name": "Kid", "components": [{"type": "Holder", "cuont": 1}]})",
+     {"scenes/Bad.json", "Root/Kid", "Holder", "cuont", "unknown field"}},
+    {"text for a number", R"({"name": "Kid", "components": [{"type": "Holder", "count": "three"}]})",
+     {"scenes/Bad.json", "Root/Kid", "count", "number"}},
+    {"fraction for a whole number", R"({"name": "Kid", "components": [{"type": "Holder", "count": 1.5}]})",
+     {"scenes/Bad.json", "Root/Kid", "count", "whole"}},
+    {"number for a text", R"({"name": "Kid", "components": [{"type": "Holder", "title": 4}]})",
+     {"scenes/Bad.json", "Root/Kid", "title", "text"}},
+    {"bad enum member", R"({"name": "Kid", "components": [{"type": "Holder", "lane": "Sideways"}]})",
+     {"scenes/Bad.json", "Root/Kid", "lane", "Sideways"}},
+    {"bad record field", R"({"name": "Kid", "components": [{"type": "Holder", "rows": [{"weight": 1, "colour": 2}]}]})",
+     {"scenes/Bad.json", "Root/Kid", "colour"}},
+    {"reference to a missing path", R"({"name": "Kid", "components": [{"type": "Holder", "target": "Root/Ghost"}]})",
+     {"scenes/Bad.json", "Root/Kid", "target", "Root/Ghost"}},
+    {"reference to an object without the component",
+     R"({"name": "Kid", "components": [{"type": "Holder", "peer": "Root"}]})",
+     {"scenes/Bad.json", "Root/Kid", "peer", "Root"}},
+    {"event call of a missing operation",
+     R"({"name": "Kid", "components": [{"type": "Holder", "onHit": [{"target": ".", "call": "Holder.Fly"}]}]})",
+     {"scenes/Bad.json", "Root/Kid", "onHit", "Fly"}},
+    {"unknown object property", R"({"name": "Kid", "positon": [0, 0, 0]})", {"scenes/Bad.json", "Root/Kid", "positon"}},
+    {"short vector", R"({"name": "Kid", "position": [0, 1]})", {"scenes/Bad.json", "Root/Kid", "position", "3"}},
+    {"missing template", R"({"name": "Kid", "template": "Nothing/Here"})",
+     {"scenes/Bad.json", "Root", "Nothing/Here"}},
+    {"malformed JSON", "!{\"objects\": [ {\"name\": \"Root\",, } ]", {"scenes/Bad.json", "JSON"}},
+    {"objects not an array", "!{\"objects\": {\"name\": \"Root\"}}", {"scenes/Bad.json", "objects"}},
+};
+
+class ContentErrorTest : public CoreFixture {
+protected:
+    ContentErrorTest() { RegisterTestTypesOnce(); }
+};
+
+TEST_F(ContentErrorTest, EachMistakeNamesFileObjectAndFieldAndKeepsTheRunningScene) {
+    for (const BadCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Write("scenes/build.json", R"({"scenes": ["Good", "Bad"]})");
+        Write("scenes/Good.json", R"({"objects": [{"name": "Alive", "components": [{"type": "Holder"}]}]})");
+        const std::string kid = c.kid;
+        Write("scenes/Bad.json", kid[0] == '!' ? kid.substr(1)
+                                               : R"({"objects": [{"name": "Root", "children": [)" + kid + "]}]}");
+        MakeWorld();
+        ASSERT_TRUE(world().scenes().LoadScene("Good"));
+        Frames(1);
+        services_.log.Clear();
+        Journal().clear();
+
+        auto op = world().scenes().LoadSceneAsync("Bad");
+        for (int i = 0; i < 500 && !op->isDone; ++i) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the file is read in the background
+        }
+        EXPECT_TRUE(op->failed);
+        EXPECT_EQ(world().activeScene().name(), "Good");
+        EXPECT_NE(world().Find("Alive"), nullptr);
+        EXPECT_TRUE(Journal().empty()) << "nothing of the bad file woke or died: " << Journal().front();
+        bool named = false;
+        for (const auto& e : services_.log.Entries()) {
+            bool all = e.level == RecordingLogSink::Level::Error;
+            for (const auto& part : c.mustName) all = all && e.text.find(part) != std::string::npos;
+            named = named || all;
+        }
+        EXPECT_TRUE(named) << AllLog();
+    }
+}
+
+TEST_F(ContentErrorTest, BuildingDirectlyThrowsContentError) {
+    MakeWorld();
+    const auto doc = nlohmann::json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Holder", "flag": "yes"}]}]})");
+    try {
+        world().scenes().ActivateNow(doc, 3, "Direct");
+        FAIL() << "no error";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("scenes/Direct.json: A/<Holder>: flag"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(ContentErrorTest, BadTemplatesAreLoggedOnceAndYieldNull) {
+    Write("templates/Broken.json", R"({"root": {"name": "B", "components": [{"type": "Holder", "speed": [1]}]}})");
+    Write("templates/Garbage.json", "{ not json");
+    MakeWorld();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(world().resources().LoadTemplate("Broken"), nullptr);
+        EXPECT_EQ(world().resources().LoadTemplate("Garbage"), nullptr);
+        EXPECT_EQ(world().resources().LoadTemplate("Absent"), nullptr);
+        EXPECT_EQ(world().resources().LoadTemplate("../escape"), nullptr);
+    }
+    EXPECT_EQ(services_.log.Entries().size(), 4u) << AllLog();
+    EXPECT_TRUE(Logged({"templates/Broken.json", "B/<Holder>", "speed"}));
+    EXPECT_TRUE(Logged({"Garbage"}));
+    EXPECT_TRUE(Logged({"Absent"}));
+}
+
+}  // namespace
+}  // namespace eng::test

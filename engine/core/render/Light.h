@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/math/Color.h"
+#include "engine/core/object/Component.h"
+
+namespace eng {
+
+// The directional sun: it shines along its object's +z.
+class Light final : public Component {
+public:
+    Color color{1.0f, 0.97f, 0.92f, 1.0f};
+    float intensity = 1.0f;
+
+    static void Describe(TypeBuilder<Light>& t) { t.Field("color", &Light::color).Field("intensity", &Light::intensity); }
+};
+
+}  // namespace eng

@@ -1,0 +1,325 @@
+#include "engine/core/render/ProceduralImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/math/Color.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t p = s.find(sep, start);
+        out.push_back(s.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+float Hash(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
+}
+
+// Smooth value noise with wrap-around at `period` cells, so textures tile.
+float Noise(float x, float y, int period, int seed) {
+    const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+    auto h = [&](int a, int b) { return Hash(((a % period) + period) % period, ((b % period) + period) % period, seed); };
+    const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
+    return glm::mix(glm::mix(h(xi, yi), h(xi + 1, yi), u), glm::mix(h(xi, yi + 1), h(xi + 1, yi + 1), u), v);
+}
+
+// Signed distances in a -1..1 square (negative inside).
+float SdCircle(glm::vec2 p, float r) { return glm::length(p) - r; }
+float SdBox(glm::vec2 p, glm::vec2 b, float r) {
+    const glm::vec2 q = glm::abs(p) - b + glm::vec2(r);
+    return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
+}
+float SdSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float r) {
+    const glm::vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h) - r;
+}
+float SdStar(glm::vec2 p, float r, int n, float inner) {
+    // Polar star: distance to a polygon whose radius alternates between r and r*inner.
+    const float a = std::atan2(p.x, p.y);
+    const float seg = kPi / static_cast<float>(n);
+    float local = std::fmod(a + 2.0f * kPi, 2.0f * seg);
+    if (local > seg) local = 2.0f * seg - local;
+    const glm::vec2 tip(0.0f, r), valley(std::sin(seg) * r * inner, std::cos(seg) * r * inner);
+    const glm::vec2 q(std::sin(local) * glm::length(p), std::cos(local) * glm::length(p));
+    const glm::vec2 e = valley - tip;
+    const float t = std::clamp(glm::dot(q - tip, e) / glm::dot(e, e), 0.0f, 1.0f);
+    const float d = glm::length(q - tip - e * t);
+    const float side = (q.x - tip.x) * e.y - (q.y - tip.y) * e.x;
+    return side > 0 ? -d : d;
+}
+float SdHeart(glm::vec2 p) {
+    p.x = std::abs(p.x);
+    if (p.y + p.x > 1.0f) return std::sqrt(glm::dot(p - glm::vec2(0.25f, 0.75f), p - glm::vec2(0.25f, 0.75f))) - std::sqrt(2.0f) / 4.0f;
+    const glm::vec2 a = p - glm::vec2(0.0f, 1.0f);
+    const float m = 0.5f * std::max(p.x + p.y, 0.0f);
+    const glm::vec2 b = p - glm::vec2(m);
+    const float d = std::sqrt(std::min(glm::dot(a, a), glm::dot(b, b)));
+    return (p.x - p.y < 0.0f) ? -d : d;
+}
+float Union(float a, float b) { return std::min(a, b); }
+float Cut(float a, float b) { return std::max(a, -b); }
+
+using Sdf = std::function<float(glm::vec2)>;  // p in -1..1 (y up); returns distance in those units
+
+// Sprite shapes and their slicing borders (pixels of a 128 sprite).
+struct SpriteDef {
+    const char* name;
+    int border;
+    Sdf sdf;
+    bool soft;  // alpha falls off smoothly from the centre (glows, shadows)
+};
+
+const std::vector<SpriteDef>& Sprites() {
+    static const std::vector<SpriteDef> defs = {
+        {"square", 0, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.0f); }, false},
+        {"rounded", 40, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.55f); }, false},
+        {"bar", 62, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.97f); }, false},
+        {"circle", 0, [](glm::vec2 p) { return SdCircle(p, 0.96f); }, false},
+        {"ring", 0, [](glm::vec2 p) { return std::abs(SdCircle(p, 0.8f)) - 0.16f; }, false},
+        {"coin", 0, [](glm::vec2 p) { return SdCircle(p, 0.96f); }, false},
+        {"star", 0, [](glm::vec2 p) { return SdStar(p + glm::vec2(0, 0.06f), 0.98f, 5, 0.48f) - 0.02f; }, false},
+        {"heart", 0, [](glm::vec2 p) { return SdHeart((p + glm::vec2(0, 0.95f)) * 0.56f) / 0.56f; }, false},
+        {"diamond", 0,
+         [](glm::vec2 p) {
+             // A cut gem: flat top, wide girdle, point at the bottom.
+             const float top = p.y - 0.55f, girdle = std::abs(p.x) - 0.95f;
+             const float crown = (std::abs(p.x) - 0.95f) * 0.5f + (p.y - 0.55f) * 0.6f - 0.02f;
+             const float pav = std::abs(p.x) * 0.9f - (p.y + 0.95f) * 0.62f;
+             return std::max({top, girdle, crown + 0.25f, pav});
+         },
+         false},
+        {"key", 0,
+         [](glm::vec2 p) {
+             const float bow = std::abs(SdCircle(p - glm::vec2(-0.5f, 0.0f), 0.34f)) - 0.13f;
+             const float shaft = SdBox(p - glm::vec2(0.3f, 0.0f), {0.55f, 0.1f}, 0.05f);
+             const float t1 = SdBox(p - glm::vec2(0.7f, -0.2f), {0.08f, 0.16f}, 0.02f);
+             const float t2 = SdBox(p - glm::vec2(0.45f, -0.17f), {0.07f, 0.12f}, 0.02f);
+             return Union(Union(bow, shaft), Union(t1, t2));
+         },
+         false},
+        {"hand", 0,
+         [](glm::vec2 p) {
+             // A pointing hand for the "drag to play" hint.
+             const float palm = SdBox(p - glm::vec2(0.0f, -0.35f), {0.42f, 0.38f}, 0.2f);
+             const float finger = SdSegment(p, {-0.22f, -0.1f}, {-0.22f, 0.85f}, 0.14f);
+             const float f2 = SdSegment(p, {0.02f, -0.15f}, {0.02f, 0.18f}, 0.13f);
+             const float f3 = SdSegment(p, {0.24f, -0.18f}, {0.24f, 0.12f}, 0.12f);
+             const float thumb = SdSegment(p, {-0.38f, -0.45f}, {-0.68f, -0.05f}, 0.12f);
+             const float cuff = SdBox(p - glm::vec2(0.02f, -0.85f), {0.36f, 0.12f}, 0.04f);
+             return Union(Union(Union(palm, finger), Union(f2, f3)), Union(thumb, cuff));
+         },
+         false},
+        {"spark", 0,
+         [](glm::vec2 p) {
+             const glm::vec2 a = glm::abs(p);
+             return std::min(a.x * 6.0f + a.y, a.y * 6.0f + a.x) * 0.25f - 0.22f;
+         },
+         true},
+        {"cloud", 0,
+         [](glm::vec2 p) {
+             float d = SdCircle(p - glm::vec2(-0.4f, -0.15f), 0.42f);
+             d = Union(d, SdCircle(p - glm::vec2(0.1f, 0.15f), 0.52f));
+             d = Union(d, SdCircle(p - glm::vec2(0.52f, -0.15f), 0.38f));
+             return Union(d, SdBox(p - glm::vec2(0.05f, -0.35f), {0.85f, 0.22f}, 0.2f));
+         },
+         false},
+        {"confetti", 0, [](glm::vec2 p) { return SdBox(p, {0.45f, 0.9f}, 0.08f); }, false},
+        {"check", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.17f), SdSegment(p, {-0.15f, -0.5f}, {0.7f, 0.55f}, 0.17f)); }, false},
+        {"cross", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.17f), SdSegment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.17f)); }, false},
+        {"lock", 0,
+         [](glm::vec2 p) {
+             const float body = SdBox(p - glm::vec2(0, -0.3f), {0.7f, 0.55f}, 0.14f);
+             const float shackle = Cut(std::abs(SdCircle(p - glm::vec2(0, 0.3f), 0.42f)) - 0.12f, SdBox(p - glm::vec2(0, -0.3f), {1, 0.6f}, 0));
+             return Cut(Union(body, shackle), SdCircle(p - glm::vec2(0, -0.25f), 0.13f));
+         },
+         false},
+        {"gift", 0,
+         [](glm::vec2 p) {
+             const float box = SdBox(p - glm::vec2(0, -0.25f), {0.8f, 0.62f}, 0.06f);
+             const float bow = Union(SdCircle(p - glm::vec2(-0.28f, 0.55f), 0.26f), SdCircle(p - glm::vec2(0.28f, 0.55f), 0.26f));
+             return Cut(Union(box, bow), Union(SdBox(p - glm::vec2(0, -0.25f), {0.09f, 1}, 0), SdBox(p - glm::vec2(0, 0.2f), {1, 0.07f}, 0)));
+         },
+         false},
+        {"arrow", 0,
+         [](glm::vec2 p) {
+             const float head = std::max(std::abs(p.x) * 1.1f + p.y - 0.9f, -p.y - 0.05f);
+             return Union(head, SdBox(p - glm::vec2(0, -0.45f), {0.22f, 0.45f}, 0.04f));
+         },
+         false},
+        {"crown", 0,
+         [](glm::vec2 p) {
+             const float base = SdBox(p - glm::vec2(0, -0.45f), {0.85f, 0.25f}, 0.05f);
+             float spikes = 1e9f;
+             for (float x : {-0.7f, 0.0f, 0.7f}) spikes = std::min(spikes, std::max(std::abs(p.x - x) * 2.2f + p.y - 0.75f, -p.y - 0.3f));
+             return Union(base, spikes);
+         },
+         false},
+        {"dress", 0,
+         [](glm::vec2 p) {
+             const float bodice = SdBox(p - glm::vec2(0, 0.45f), {0.28f, 0.35f}, 0.1f);
+             const float skirt = std::max(std::abs(p.x) - (0.2f + (0.2f - p.y) * 0.75f), std::max(p.y - 0.2f, -p.y - 0.95f));
+             return Union(bodice, skirt);
+         },
+         false},
+        {"shoe", 0,
+         [](glm::vec2 p) {
+             const float sole = SdBox(p - glm::vec2(0.15f, -0.35f), {0.7f, 0.16f}, 0.12f);
+             const float heel = SdBox(p - glm::vec2(-0.6f, -0.15f), {0.12f, 0.4f}, 0.04f);
+             const float upper = SdCircle(p - glm::vec2(0.3f, -0.2f), 0.4f);
+             return Union(Union(sole, heel), Cut(upper, SdBox(p - glm::vec2(0.3f, 0.45f), {1, 0.45f}, 0)));
+         },
+         false},
+        {"bouquet", 0,
+         [](glm::vec2 p) {
+             float d = SdSegment(p, {0, -0.9f}, {0, -0.1f}, 0.12f);
+             for (int i = 0; i < 5; ++i) {
+                 const float a = kPi * 0.5f + (static_cast<float>(i) - 2.0f) * 0.5f;
+                 d = Union(d, SdCircle(p - glm::vec2(std::cos(a) * 0.45f, std::sin(a) * 0.45f + 0.05f), 0.3f));
+             }
+             return d;
+         },
+         false},
+        {"soft", 0, [](glm::vec2 p) { return SdCircle(p, 0.96f); }, true},
+        {"shadow", 0, [](glm::vec2 p) { return SdCircle(p, 0.96f); }, true},
+    };
+    return defs;
+}
+
+void Put(ProceduralImage& img, int x, int y, const glm::vec4& c) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+    for (int k = 0; k < 4; ++k) img.rgba[i + static_cast<size_t>(k)] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+glm::vec4 ParseColour(const std::string& s, const glm::vec4& def, bool& ok) {
+    if (s.empty()) return def;
+    if (auto c = Color::FromHex(s)) return c->ToVec4();
+    ok = false;
+    return def;
+}
+
+}  // namespace
+
+ProceduralImage ProceduralImage::Checker(int size) {
+    ProceduralImage img;
+    img.width = img.height = std::max(8, size);
+    img.rgba.resize(static_cast<size_t>(img.width * img.height * 4));
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const bool on = ((x * 8 / img.width) + (y * 8 / img.height)) % 2 == 0;
+            Put(img, x, y, on ? glm::vec4(1, 0, 1, 1) : glm::vec4(0, 0, 0, 1));
+        }
+    img.placeholder = true;
+    return img;
+}
+
+bool ProceduralImage::IsKnownSprite(const std::string& name) {
+    return std::any_of(Sprites().begin(), Sprites().end(), [&](const SpriteDef& d) { return name == d.name; });
+}
+
+bool ProceduralImage::IsKnownTexture(const std::string& name) {
+    static const char* patterns[] = {"solid", "checker", "stripes", "dots", "lace", "hearts", "noise",
+                                     "stains", "gradient", "glitter", "tiles", "plaid", "flowers"};
+    const std::string pattern = Split(name, ':')[0];
+    return std::any_of(std::begin(patterns), std::end(patterns), [&](const char* p) { return pattern == p; });
+}
+
+ProceduralImage ProceduralImage::Sprite(const std::string& name, int size) {
+    const SpriteDef* def = nullptr;
+    for (const auto& d : Sprites())
+        if (name == d.name) def = &d;
+    if (!def) return Checker(size);
+    ProceduralImage img;
+    img.width = img.height = std::max(8, size);
+    img.border = def->border * img.width / 128;
+    img.rgba.resize(static_cast<size_t>(img.width * img.height * 4));
+    const float px = 2.0f / static_cast<float>(img.width);
+    const bool coin = name == "coin", diamond = name == "diamond";
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const glm::vec2 p((static_cast<float>(x) + 0.5f) * px - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * px);
+            const float d = def->sdf(p);
+            float a = std::clamp(0.5f - d / px, 0.0f, 1.0f);
+            if (def->soft) {
+                const float r = glm::length(p);
+                a = name == "spark" ? std::clamp(-d * 3.0f, 0.0f, 1.0f) * std::clamp(1.2f - r, 0.0f, 1.0f)
+                                    : std::pow(std::clamp(1.0f - r, 0.0f, 1.0f), name == "shadow" ? 1.2f : 1.8f);
+            }
+            float shade = 1.0f;
+            if (coin) shade = glm::length(p) > 0.72f ? 0.8f : 1.0f - 0.15f * std::max(0.0f, p.y);
+            if (diamond) shade = p.y > 0.3f ? 1.0f : (p.x < 0 ? 0.78f : 0.9f);
+            Put(img, x, y, glm::vec4(shade, shade, shade, a));
+        }
+    return img;
+}
+
+ProceduralImage ProceduralImage::Texture(const std::string& name, int size) {
+    const std::vector<std::string> parts = Split(name, ':');
+    const std::string& pattern = parts[0];
+    bool ok = IsKnownTexture(name);
+    const glm::vec4 a = ParseColour(parts.size() > 1 ? parts[1] : "", glm::vec4(1.0f), ok);
+    const glm::vec4 b = ParseColour(parts.size() > 2 ? parts[2] : "", glm::vec4(0.85f, 0.85f, 0.85f, 1.0f), ok);
+    int repeats = 4;
+    if (parts.size() > 3) {
+        try {
+            repeats = std::clamp(std::stoi(parts[3]), 1, 64);
+        } catch (...) {
+            ok = false;
+        }
+    }
+    if (!ok) return Checker(size);
+    ProceduralImage img;
+    img.width = img.height = std::max(8, size);
+    img.rgba.resize(static_cast<size_t>(img.width * img.height * 4));
+    const float n = static_cast<float>(repeats);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(img.width);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
+            const glm::vec2 cell(std::fmod(u * n, 1.0f), std::fmod(v * n, 1.0f));
+            const glm::vec2 c = cell * 2.0f - glm::vec2(1.0f);
+            float t = 0.0f;  // 0: colour a, 1: colour b
+            if (pattern == "checker") t = ((static_cast<int>(u * n) + static_cast<int>(v * n)) % 2) ? 1.0f : 0.0f;
+            else if (pattern == "stripes") t = cell.x < 0.5f ? 0.0f : 1.0f;
+            else if (pattern == "dots") t = glm::length(c) < 0.45f ? 1.0f : 0.0f;
+            else if (pattern == "lace") {
+                const float ring = std::abs(glm::length(c) - 0.6f);
+                const float petals = std::abs(std::cos(std::atan2(c.y, c.x) * 4.0f)) * 0.35f;
+                t = (ring < 0.07f || glm::length(c) < petals) ? 1.0f : 0.0f;
+            } else if (pattern == "hearts") t = SdHeart((c + glm::vec2(0, 0.7f)) * 0.85f) < 0.0f ? 1.0f : 0.0f;
+            else if (pattern == "noise") t = Noise(u * n * 2.0f, v * n * 2.0f, repeats * 2, 7) * 0.7f + Noise(u * n * 6.0f, v * n * 6.0f, repeats * 6, 3) * 0.3f;
+            else if (pattern == "stains") {
+                const float s = Noise(u * n, v * n, repeats, 11) * 0.65f + Noise(u * n * 3.0f, v * n * 3.0f, repeats * 3, 5) * 0.35f;
+                t = s > 0.58f ? 1.0f : s * 0.35f;
+            } else if (pattern == "gradient") t = v;
+            else if (pattern == "glitter") t = Hash(x, y, 1) > 0.93f ? 1.0f : 0.0f;
+            else if (pattern == "tiles") t = (cell.x < 0.06f || cell.y < 0.06f) ? 1.0f : 0.0f;
+            else if (pattern == "plaid") t = ((cell.x > 0.4f && cell.x < 0.6f) ? 0.5f : 0.0f) + ((cell.y > 0.4f && cell.y < 0.6f) ? 0.5f : 0.0f);
+            else if (pattern == "flowers") {
+                const float r = glm::length(c), ang = std::atan2(c.y, c.x);
+                t = (r < 0.5f + 0.18f * std::cos(ang * 5.0f)) ? (r < 0.18f ? 0.4f : 1.0f) : 0.0f;
+            }
+            Put(img, x, y, glm::mix(a, b, t));
+        }
+    return img;
+}
+
+}  // namespace eng

@@ -212,7 +212,9 @@ TEST_F(TriggerTest, ColliderReparentedUnderABodyStartsReporting) {
 
 TEST_F(TriggerTest, CallbacksMayDestroyEitherSide) {
     Pair p = MakePair(Shape::Box, Shape::Box);
-    p.zone->GetComponent<TriggerProbe>()->onEvent = [](TriggerProbe& self, Collider& other) {
+    auto* probe = p.zone->GetComponent<TriggerProbe>();
+    ASSERT_NE(probe, nullptr);
+    probe->onEvent = [](TriggerProbe& self, Collider& other) {
         self.world().DestroyImmediate(&other.gameObject());
     };
     p.mover->transform().SetPosition({0, 0, 0});

@@ -1,0 +1,163 @@
+// Animator state machines from content: parameters, transitions, triggers, Play, layers.
+#include "engine/core/animation/Animator.h"
+#include "engine/core/content/SceneManager.h"
+#include "tests/engine/CoreFixture.h"
+
+namespace eng::test {
+namespace {
+
+constexpr const char* kHero = R"({
+  "parameters": [{"name": "Jump", "type": "Trigger"}, {"name": "Speed", "type": "Float", "default": 0.5},
+                 {"name": "Falling", "type": "Bool"}, {"name": "Lane", "type": "Int", "default": 1}],
+  "layers": [
+    {"name": "Base", "default": "Idle",
+     "states": [{"name": "Idle", "length": 1.0}, {"name": "Run", "length": 0.5, "pose": "run_cycle"},
+                {"name": "Jump", "length": 0.4, "loop": false}, {"name": "Fall", "length": 1.0}],
+     "transitions": [
+       {"from": "Idle", "to": "Run", "conditions": [{"param": "Speed", "mode": "Greater", "threshold": 1}], "duration": 0.1},
+       {"from": "Run", "to": "Jump", "conditions": [{"param": "Jump", "mode": "If"}], "duration": 0},
+       {"from": "Jump", "to": "Run", "exitTime": 1.0},
+       {"from": "*", "to": "Fall", "conditions": [{"param": "Falling", "mode": "If"}]}]},
+    {"name": "Face", "weight": 0.5, "states": [{"name": "Smile"}, {"name": "Frown"}]}]})";
+
+class AnimatorTest : public CoreFixture {
+protected:
+    AnimatorTest() {
+        Write("animators/Hero.json", kHero);
+        Write("scenes/build.json", R"({"scenes": ["Stage"]})");
+        Write("scenes/Stage.json",
+              R"({"objects": [{"name": "Hero", "components": [{"type": "Animator", "controller": "Hero"}]},
+                              {"name": "Extra", "components": [{"type": "Animator", "controller": "Missing"}]}]})");
+        MakeWorld();
+        world().scenes().LoadScene("Stage");
+        Frames(1);
+        GameObject* hero = world().Find("Hero");
+        anim = hero ? hero->GetComponent<Animator>() : nullptr;
+    }
+    void Step(int n = 1) { Frames(n, 0.05f); }
+    Animator* anim = nullptr;
+};
+
+TEST_F(AnimatorTest, ParametersStartAtTheirDefaultsAndKeepTheirKind) {
+    ASSERT_NE(anim, nullptr) << AllLog();
+    EXPECT_FLOAT_EQ(anim->GetFloat("Speed"), 0.5f);
+    EXPECT_EQ(anim->GetInteger("Lane"), 1);
+    EXPECT_FALSE(anim->GetBool("Falling"));
+    anim->SetInteger("Lane", 2);
+    anim->SetBool("Falling", false);
+    anim->SetFloat("Speed", 0.25f);
+    EXPECT_EQ(anim->GetInteger("Lane"), 2);
+    EXPECT_FLOAT_EQ(anim->GetFloat("Speed"), 0.25f);
+    EXPECT_EQ(anim->GetInteger("Unknown"), 0);
+    EXPECT_EQ(anim->CurrentStateName(), "Idle");
+    EXPECT_EQ(anim->CurrentPose(), "Idle") << "the pose defaults to the state name";
+}
+
+TEST_F(AnimatorTest, TransitionsFollowConditionsAndConsumeTheirTriggers) {
+    ASSERT_NE(anim, nullptr) << AllLog();
+    anim->SetFloat("Speed", 2.0f);
+    Step();
+    EXPECT_EQ(anim->CurrentStateName(), "Run");
+    EXPECT_EQ(anim->CurrentPose(), "run_cycle");
+    EXPECT_LT(anim->FadeWeight(), 1.0f);
+    Step(3);
+    EXPECT_FLOAT_EQ(anim->FadeWeight(), 1.0f);
+    EXPECT_EQ(anim->CurrentStateName(), "Run") << "no trigger, no jump";
+
+    anim->SetTrigger("Jump");
+    EXPECT_TRUE(anim->IsTriggerSet("Jump"));
+    Step();
+    EXPECT_EQ(anim->CurrentStateName(), "Jump");
+    EXPECT_FALSE(anim->IsTriggerSet("Jump")) << "consumed by the transition";
+    EXPECT_EQ(anim->triggerLog(), (std::vector<std::string>{"Jump"}));
+
+    // Jump lasts 0.4 s and goes back to Run at its end (exit time 1).
+    Step(7);
+    EXPECT_EQ(anim->CurrentStateName(), "Jump");
+    Step(2);
+    EXPECT_EQ(anim->CurrentStateName(), "Run");
+    Step(2);
+    EXPECT_EQ(anim->CurrentStateName(), "Run") << "the used trigger does not jump again";
+
+    // A trigger no transition of the current state uses stays set until one does.
+    anim->Play("Idle");
+    anim->SetFloat("Speed", 0.0f);
+    anim->SetTrigger("Jump");
+    Step(2);
+    EXPECT_EQ(anim->CurrentStateName(), "Idle");
+    EXPECT_TRUE(anim->IsTriggerSet("Jump"));
+    anim->SetFloat("Speed", 2.0f);
+    Step(2);
+    EXPECT_EQ(anim->CurrentStateName(), "Jump");
+
+    anim->SetBool("Falling", true);
+    Step();
+    EXPECT_EQ(anim->CurrentStateName(), "Fall");
+    Step(3);
+    EXPECT_EQ(anim->CurrentStateName(), "Fall") << "an any-state transition does not restart its own target";
+    EXPECT_LT(anim->CurrentStateTime(), 0.2f + 1e-4f);
+    EXPECT_GT(anim->CurrentStateTime(), 0.1f);
+}
+
+TEST_F(AnimatorTest, PlayJumpsToANamedStateAndUnknownNamesOnlyLog) {
+    ASSERT_NE(anim, nullptr) << AllLog();
+    anim->Play("Run", 0, 0.5f);
+    EXPECT_EQ(anim->CurrentStateName(), "Run");
+    EXPECT_NEAR(anim->NormalizedTime(), 0.5f, 1e-5f);
+    anim->Play("Moonwalk");
+    EXPECT_EQ(anim->CurrentStateName(), "Run");
+    EXPECT_TRUE(Logged({"Moonwalk"}));
+    anim->Play("Frown", 1);
+    EXPECT_EQ(anim->CurrentStateName(1), "Frown");
+    EXPECT_EQ(anim->CurrentStateName(0), "Run");
+    anim->Play("Run", 5);  // no such layer
+    EXPECT_EQ(anim->CurrentStateName(5), "");
+}
+
+TEST_F(AnimatorTest, LayerWeightsComeFromContentAndClamp) {
+    ASSERT_NE(anim, nullptr) << AllLog();
+    ASSERT_EQ(anim->layerCount(), 2);
+    EXPECT_FLOAT_EQ(anim->GetLayerWeight(0), 1.0f);
+    EXPECT_FLOAT_EQ(anim->GetLayerWeight(1), 0.5f);
+    EXPECT_EQ(anim->CurrentStateName(1), "Smile") << "the first state is the default";
+    anim->SetLayerWeight(1, 3.0f);
+    EXPECT_FLOAT_EQ(anim->GetLayerWeight(1), 1.0f);
+    anim->SetLayerWeight(1, -1.0f);
+    EXPECT_FLOAT_EQ(anim->GetLayerWeight(1), 0.0f);
+    EXPECT_FLOAT_EQ(anim->GetLayerWeight(9), 0.0f);
+}
+
+TEST_F(AnimatorTest, MissingControllerGetsAStandInAndALogLine) {
+    GameObject* extra = world().Find("Extra");
+    ASSERT_NE(extra, nullptr) << AllLog();
+    const Animator* a = extra->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->controller, nullptr);
+    EXPECT_TRUE(a->controller->placeholder());
+    EXPECT_EQ(a->CurrentStateName(), "Idle");
+    EXPECT_TRUE(Logged({"Missing"}));
+}
+
+TEST_F(AnimatorTest, BadControllerFilesAreRejectedWithAReason) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"{", "JSON"},
+        {R"({"layers": []})", "layer"},
+        {R"({"layers": [{"name": "Base", "states": []}]})", "state"},
+        {R"({"layers": [{"states": [{"name": "A"}], "default": "B"}]})", "B"},
+        {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Z"}]}]})", "Z"},
+        {R"({"parameters": [{"name": "P", "type": "Colour"}], "layers": [{"states": [{"name": "A"}]}]})", "P"},
+        {R"({"layers": [{"states": [{"name": 3}]}]})", ""},
+    };
+    for (const auto& c : cases) {
+        AnimatorController controller;
+        std::string error;
+        EXPECT_FALSE(controller.Parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace eng::test

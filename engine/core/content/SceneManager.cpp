@@ -68,6 +68,14 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
         return op;
     }
     op->name = buildOrder_[static_cast<size_t>(buildIndex)];
+    if (auto cached = parsedCache_.find(op->name); cached != parsedCache_.end()) {
+        Pending p;
+        p.op = op;
+        p.doc = cached->second;
+        p.ready = true;
+        pending_.push_back(std::move(p));
+        return op;
+    }
     const std::string full = world_.resources().FullPath("scenes/" + op->name + ".json");
     Pending p;
     p.op = op;
@@ -94,10 +102,12 @@ bool SceneManager::LoadScene(int buildIndex) {
     if (op->failed) return false;
     // A plain load is read now and switched at the end of this frame.
     Pending& p = pending_.back();
-    auto [doc, err] = p.parsed.get();
-    p.doc = std::move(doc);
-    p.error = err;
-    p.ready = true;
+    if (!p.ready) {
+        auto [doc, err] = p.parsed.get();
+        if (doc) p.doc = std::make_shared<const nlohmann::json>(std::move(*doc));
+        p.error = err;
+        p.ready = true;
+    }
     return true;
 }
 
@@ -117,7 +127,7 @@ void SceneManager::EndOfFrame() {
         if (!p.ready && p.parsed.valid() &&
             p.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             auto [doc, err] = p.parsed.get();
-            p.doc = std::move(doc);
+            if (doc) p.doc = std::make_shared<const nlohmann::json>(std::move(*doc));
             p.error = err;
             p.ready = true;
         }
@@ -143,6 +153,7 @@ void SceneManager::Activate(Pending& p) {
     }
     try {
         ActivateNow(*p.doc, p.op->buildIndex, p.op->name);
+        parsedCache_[p.op->name] = p.doc;  // only files that built cleanly are kept
     } catch (const ContentError& e) {
         world_.LogError(e.what());
         p.op->failed = true;

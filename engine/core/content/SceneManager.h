@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -55,7 +56,7 @@ private:
     struct Pending {
         std::shared_ptr<SceneLoadOperation> op;
         std::future<std::pair<std::optional<nlohmann::json>, std::string>> parsed;
-        std::optional<nlohmann::json> doc;
+        std::shared_ptr<const nlohmann::json> doc;
         std::string error;
         bool ready = false;
     };
@@ -65,6 +66,9 @@ private:
     std::vector<std::string> buildOrder_;
     std::string buildError_;
     std::vector<Pending> pending_;
+    // Parsed scene files, kept after their first load: a restart rebuilds the gameplay scene
+    // many times, and reading and parsing its file again each time would dominate.
+    std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsedCache_;
 };
 
 }  // namespace eng

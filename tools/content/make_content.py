@@ -1,0 +1,832 @@
+#!/usr/bin/env python3
+"""Writes the authored content of the first playable loop: the boot scene, the gameplay scene
+with its level catalogue and UI, the ten level layouts, the finale sets, the squad and the
+particle templates.
+
+The JSON files it writes are the content; this script is how we keep the ten levels and the
+big screen tree consistent while we tune them. Edit the tables below and run it again:
+
+    python3 tools/content/make_content.py            # writes into content/
+
+Every ramp runs along +z from the level start at z = 0 to the finish trigger at FINISH_Z;
+the finale sets are placed at the world origin and start right behind the finish.
+"""
+import json
+import os
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+
+# Which optional engine/game types this tree registers; visual children are left out until
+# the types they need exist (the content check refuses unknown types).
+HAVE = {"render"} | (set(os.environ.get("AISLE_CONTENT_HAVE", "").split(",")) - {""})
+
+FINISH_Z = 90.0        # every level ends here; the scene's FinishPoint sits at the same z
+RAMP_HALF = 1.5        # half width of the ramp (PlayerMovement.RampWidth)
+LANE_X = 0.75          # pickup pairs stand at +-LANE_X
+SEGMENT_LEN = 10.0     # length of one Kit/RampSegment
+
+
+def write(rel, doc):
+    path = os.path.join(CONTENT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def obj(name, components=None, children=None, **kw):
+    o = {"name": name}
+    for k in ("tag", "active", "position", "rotation", "scale", "template", "comment"):
+        if k in kw and kw[k] is not None:
+            o[k] = kw[k]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    c.update(fields)
+    return c
+
+
+def call(target, method, arg=None):
+    c = {"target": target, "call": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+# ---------------------------------------------------------------- UI helpers
+
+PALETTE = {
+    "paper": "#FFF8F4",
+    "blush": "#FFD9E2",
+    "rose": "#FF6F91",
+    "berry": "#C2185B",
+    "mint": "#3DDC97",
+    "sky": "#7EC8FF",
+    "gold": "#FFC94A",
+    "ink": "#3A2E39",
+    "dim": "#3A2E39B0",
+    "white": "#FFFFFF",
+    "grey": "#D8D0D4",
+}
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5)):
+    if anchor_max is None:
+        anchor_max = anchor_min
+    return comp("RectTransform", anchorMin=list(anchor_min), anchorMax=list(anchor_max),
+                anchoredPosition=list(pos), sizeDelta=list(size), pivot=list(pivot))
+
+
+def full_rect():
+    return rect((0, 0), (1, 1), (0, 0), (0, 0))
+
+
+def image(color="white", sprite=None, raycast=True, **extra):
+    c = comp("Image", color=PALETTE.get(color, color), raycastTarget=raycast, **extra)
+    if sprite:
+        c["sprite"] = sprite
+    return c
+
+
+def text(value, size=56, color="ink", bold=False, align="MiddleCenter", outline=False):
+    return comp("Text", text=value, fontSize=size, color=PALETTE.get(color, color), bold=bold,
+                alignment=align, outline=outline, raycastTarget=False)
+
+
+def label(name, value, anchor=(0.5, 0.5), pos=(0, 0), box=(900, 120), **kw):
+    active = pick(kw, "active")
+    return obj(name, [rect(anchor, None, pos, box), text(value, **kw)], **active)
+
+
+def pick(kw, *keys):
+    return {k: kw.pop(k) for k in keys if k in kw}
+
+
+def button(name, caption, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170), color="rose",
+           text_color="white", text_size=60, active=None, children=None):
+    kids = [obj("Label", [full_rect(), text(caption, text_size, text_color, bold=True)])]
+    if children:
+        kids += children
+    return obj(name, [rect(anchor, None, pos, size), image(color, "rounded"),
+                      comp("Button", onClick=calls)], kids, active=active)
+
+
+def panel(name, children, color=None, active=None, raycast=True):
+    comps = [full_rect()]
+    if color:
+        comps.append(image(color, raycast=raycast))
+    return obj(name, comps, children, active=active)
+
+
+def fill_bar(name, fill_color, anchor, pos, size, back="grey", fill_name="Fill", amount=0.0):
+    return obj(name, [rect(anchor, None, pos, size), image(back, "rounded", raycast=False)], [
+        obj(fill_name, [full_rect(), image(fill_color, "rounded", raycast=False, type="Filled",
+                                           fillMethod="Horizontal", fillAmount=amount)])])
+
+
+# ---------------------------------------------------------------- 3D helpers
+
+def box_trigger(size, center=(0, 0.75, 0)):
+    return comp("BoxCollider", isTrigger=True, size=list(size), center=list(center))
+
+
+def kit(name, template, position, rotation=None, scale=None):
+    """A child built from the look kit, once the kit's templates are in the tree."""
+    if "kit" not in HAVE:
+        return None
+    return obj(name, template=template, position=list(position), rotation=rotation, scale=scale)
+
+
+def start_marker(name, position):
+    # The level editor draws a green cube of edge 0.5 here; the game shows nothing.
+    return obj(name, [], position=list(position))
+
+
+def drop_none(items):
+    return [i for i in items if i is not None]
+
+
+# ---------------------------------------------------------------- pickups
+
+KIT_OF = {
+    "Dress": "Kit/PickupDress", "Shoes": "Kit/PickupShoe", "Hairs": "Kit/PickupHair",
+    "bouquet": "Kit/PickupBouquet", "Fat": "Kit/PickupFood", "Fit": "Kit/PickupSlim",
+    "diamond": "Kit/Diamond", "Key": "Kit/Key", "Magnet": "Kit/Magnet",
+}
+
+
+def pickup(name, ptype, x, z, score=0.0, index=0, size=(0.9, 1.6, 0.6)):
+    comps = [comp("Pickable", PickType=ptype, index=index, Score=score), box_trigger(size)]
+    kids = drop_none([kit("Look", KIT_OF[ptype], (0, 0, 0))]) if ptype in KIT_OF else []
+    return obj(name, comps, kids, position=[x, 0, z])
+
+
+def pair(n, ptype, z, good_right, good_score, bad_score, good_index=0, bad_index=1):
+    """A left/right pair: one good item, one bad item, same kind."""
+    gx, bx = (LANE_X, -LANE_X) if good_right else (-LANE_X, LANE_X)
+    return [pickup(f"Pair{n}_{ptype}_Good", ptype, gx, z, good_score, good_index),
+            pickup(f"Pair{n}_{ptype}_Bad", ptype, bx, z, bad_score, bad_index)]
+
+
+def diamond_line(n, x, z0, count=5, step=1.5):
+    return [pickup(f"Diamond{n}_{i}", "diamond", x, z0 + i * step, 0.0, 0, size=(0.5, 0.8, 0.5))
+            for i in range(count)]
+
+
+def obstacle(name, ptype, x, z, score=0.0, width=1.2):
+    comps = [comp("Pickable", PickType=ptype, Score=score, ShowParticles=False, CanChangeTexture=False),
+             box_trigger((width, 1.2, 0.4), (0, 0.6, 0))]
+    return obj(name, comps, position=[x, 0, z])
+
+
+def narrow_section(name, z0, z1):
+    """The ramp splits into two side lanes between z0 and z1."""
+    length = z1 - z0
+    return obj(name, [comp("ChangeRampWidth"),
+                      box_trigger((2 * RAMP_HALF + 1.2, 3.0, length), (0, 1.0, 0))],
+               drop_none([kit("LaneL", "Kit/RampSegment", (-1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN]),
+                          kit("LaneR", "Kit/RampSegment", (1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN])]),
+               position=[0, 0, z0 + length / 2])
+
+
+def finish_trigger():
+    return obj("Finish", [comp("Pickable", PickType="Finish", Score=0.0, ShowParticles=False, CanChangeTexture=False),
+                          box_trigger((2 * RAMP_HALF + 2.0, 3.0, 0.6), (0, 1.5, 0))],
+               drop_none([kit("Arch", "Kit/Finish", (0, 0, 0))]), position=[0, 0, FINISH_Z])
+
+
+def ramp(length=FINISH_Z + 4.0, narrow=()):
+    segs = []
+    z = -4.0
+    i = 0
+    while z < length:
+        # Inside a narrowed section only the side lanes stand.
+        if not any(a <= z + SEGMENT_LEN / 2 <= b for a, b in narrow):
+            segs.append(kit(f"Segment{i}", "Kit/RampSegment", (0, 0, z)))
+        z += SEGMENT_LEN
+        i += 1
+    return obj("Ramp", [], drop_none(segs))
+
+
+# ---------------------------------------------------------------- levels
+
+# Per row: name, LevelType, EndingStyle, haveSquad, floor colour, diamond colour, bar words,
+# and a builder of the level's layout.
+WORDS_CONF = ["UGLY", "PLAIN", "CUTE", "PRETTY", "GORGEOUS"]
+WORDS_FAT = ["SKINNY", "SLIM", "FIT", "CHUBBY", "HEAVY"]
+
+# Outfit indices the runner's outfit model knows: dresses 0..2, hair 0..2, bouquets 0..1,
+# shoe sets 1..2 (shoes count from 1).
+GOOD = {"Dress": 0, "Hairs": 0, "bouquet": 0, "Shoes": 1}
+BAD = {"Dress": 1, "Hairs": 1, "bouquet": 1, "Shoes": 2}
+
+
+def outfit_pair(n, ptype, z, good_right, big=False):
+    return pair(n, ptype, z, good_right, 2.0 if big else 1.0, -2.0 if big else -1.0, GOOD[ptype], BAD[ptype])
+
+
+def food_pair(n, z, slim_right, big=False):
+    """Slimming item (good, lowers fat) against food (bad, raises fat)."""
+    s = 2.0 if big else 1.5
+    sx, fx = (LANE_X, -LANE_X) if slim_right else (-LANE_X, LANE_X)
+    return [pickup(f"Pair{n}_Fit", "Fit", sx, z, s), pickup(f"Pair{n}_Fat", "Fat", fx, z, -s)]
+
+
+def layout(pairs, extras=(), narrow=()):
+    return {"pairs": pairs, "extras": list(extras), "narrow": list(narrow)}
+
+
+def level_1():
+    # Tutorial: every good item stands on the right, diamonds in the middle lane.
+    p = []
+    p += outfit_pair(1, "Dress", 16, True)
+    p += diamond_line(1, 0, 24)
+    p += outfit_pair(2, "Hairs", 34, True)
+    p += outfit_pair(3, "Shoes", 48, True)
+    p += diamond_line(2, LANE_X, 55)
+    p += outfit_pair(4, "bouquet", 66, True)
+    p += outfit_pair(5, "Dress", 78, True, big=True)
+    return layout(p)
+
+
+def level_2():
+    # Slimming items before the wall let her jump it; a runner who skipped them bounces off.
+    p = []
+    p += food_pair(1, 16, True)
+    p += diamond_line(1, 0, 22)
+    p += food_pair(2, 30, False)
+    p += [obstacle("Wall1", "WallToJump", 0, 40, 0.0, width=2 * RAMP_HALF + 0.6)]
+    p += food_pair(3, 50, True)
+    p += diamond_line(2, -LANE_X, 56)
+    p += food_pair(4, 64, False)
+    p += food_pair(5, 78, True, big=True)
+    return layout(p)
+
+
+def level_3():
+    p = []
+    p += food_pair(1, 15, False)
+    p += outfit_pair(2, "Dress", 27, True)
+    p += diamond_line(1, 0, 33)
+    p += food_pair(3, 42, True)
+    p += outfit_pair(4, "Hairs", 54, False)
+    p += food_pair(5, 66, False, big=True)
+    p += diamond_line(2, LANE_X, 70)
+    p += food_pair(6, 80, True)
+    return layout(p)
+
+
+def level_4():
+    p = []
+    p += outfit_pair(1, "Dress", 15, False)
+    p += diamond_line(1, 0, 21)
+    p += outfit_pair(2, "Shoes", 30, True)
+    p += outfit_pair(3, "Hairs", 42, True)   # inside the side lanes
+    p += [pickup("Key1", "Key", -1.15, 47, 0.0, 0, size=(0.6, 1.0, 0.6))]
+    p += outfit_pair(4, "bouquet", 60, False)
+    p += diamond_line(2, -LANE_X, 66)
+    p += outfit_pair(5, "Dress", 78, True, big=True)
+    return layout(p, narrow=[(38.0, 52.0)])
+
+
+def level_5():
+    # Monster finale: a heavy runner wins; slimming items are the temptation here.
+    p = []
+    p += food_pair(1, 15, True)
+    p += diamond_line(1, 0, 22)
+    p += food_pair(2, 30, False)
+    p += outfit_pair(3, "Dress", 42, True)
+    p += food_pair(4, 54, True)
+    p += diamond_line(2, LANE_X, 60)
+    p += food_pair(5, 70, False)
+    p += outfit_pair(6, "Hairs", 80, False)
+    return layout(p)
+
+
+def level_6():
+    p = []
+    p += [pickup("Magnet1", "Magnet", 0, 10, 0.0, 0, size=(0.7, 1.2, 0.7))]
+    p += diamond_line(1, -LANE_X, 14, 6)
+    p += outfit_pair(1, "Dress", 24, True)
+    p += diamond_line(2, LANE_X, 30, 6)
+    p += outfit_pair(2, "Shoes", 40, False)
+    p += outfit_pair(3, "Hairs", 52, True)
+    p += diamond_line(3, 0, 58, 6)
+    p += outfit_pair(4, "bouquet", 68, False)
+    p += outfit_pair(5, "Dress", 80, True, big=True)
+    return layout(p)
+
+
+def level_7():
+    p = []
+    p += outfit_pair(1, "Dress", 14, True)
+    p += [obstacle("Hurdle1", "hurrdle", -LANE_X, 22, -1.0)]
+    p += outfit_pair(2, "Hairs", 30, False)
+    p += diamond_line(1, 0, 36)
+    p += [obstacle("Hurdle2", "hurrdle", LANE_X, 46, -1.0)]
+    p += outfit_pair(3, "Shoes", 54, True)
+    p += [obstacle("Hurdle3", "hurrdle", -LANE_X, 62, -1.0)]
+    p += outfit_pair(4, "bouquet", 70, False)
+    p += outfit_pair(5, "Dress", 80, True, big=True)
+    return layout(p)
+
+
+def level_8():
+    # Slim enough for the wall, heavy enough for the monster.
+    p = []
+    p += food_pair(1, 14, False)
+    p += diamond_line(1, 0, 20)
+    p += food_pair(2, 28, True)
+    p += [obstacle("Wall1", "WallToJump", 0, 40, 0.0, width=2 * RAMP_HALF + 0.6)]
+    p += food_pair(3, 50, False, big=True)
+    p += [pickup("Key1", "Key", LANE_X, 58, 0.0, 0, size=(0.6, 1.0, 0.6))]
+    p += food_pair(4, 66, True)
+    p += diamond_line(2, -LANE_X, 72)
+    p += food_pair(5, 80, False)
+    return layout(p)
+
+
+def level_9():
+    p = []
+    p += outfit_pair(1, "Dress", 14, False)
+    p += [obstacle("Hurdle1", "hurrdle", LANE_X, 22, -1.0)]
+    p += outfit_pair(2, "Hairs", 30, True)
+    p += outfit_pair(3, "Shoes", 42, False)   # side lanes
+    p += [pickup("Key1", "Key", 1.15, 48, 0.0, 0, size=(0.6, 1.0, 0.6))]
+    p += diamond_line(1, 0, 56)
+    p += [obstacle("Hurdle2", "hurrdle", -LANE_X, 64, -1.0)]
+    p += outfit_pair(4, "bouquet", 70, True)
+    p += outfit_pair(5, "Dress", 80, False, big=True)
+    return layout(p, narrow=[(38.0, 52.0)])
+
+
+def level_10():
+    p = []
+    p += food_pair(1, 14, True)
+    p += [obstacle("Hurdle1", "hurrdle", -LANE_X, 22, -1.0)]
+    p += food_pair(2, 30, False)
+    p += diamond_line(1, 0, 36)
+    p += [obstacle("Wall1", "WallToJump", 0, 46, 0.0, width=2 * RAMP_HALF + 0.6)]
+    p += food_pair(3, 54, True, big=True)
+    p += outfit_pair(4, "Dress", 64, False)
+    p += [obstacle("Hurdle2", "hurrdle", LANE_X, 70, -1.0)]
+    p += food_pair(5, 80, False)
+    return layout(p)
+
+
+LEVELS = [
+    # type,       ending,    squad, floor,      diamond,   words,      layout
+    ("Confidance", "Wedding", False, "#F7C6D9", "#7EC8FF", WORDS_CONF, level_1),
+    ("Fat",        "Wedding", False, "#BDE7D2", "#FF8FB1", WORDS_FAT,  level_2),
+    ("Fat",        "Stairs",  True,  "#CFE3FF", "#FFD166", WORDS_FAT,  level_3),
+    ("Confidance", "Wedding", False, "#FFE3B8", "#A78BFA", WORDS_CONF, level_4),
+    ("Fat",        "Monster", False, "#D9D2F5", "#5EEAD4", WORDS_FAT,  level_5),
+    ("Confidance", "Stairs",  True,  "#FFD3C2", "#60A5FA", WORDS_CONF, level_6),
+    ("Confidance", "Wedding", True,  "#E4F6C6", "#F472B6", WORDS_CONF, level_7),
+    ("Fat",        "Monster", False, "#F9D5E5", "#34D399", WORDS_FAT,  level_8),
+    ("Confidance", "Stairs",  True,  "#C9F0F5", "#FB923C", WORDS_CONF, level_9),
+    ("Fat",        "Wedding", False, "#FCE7A8", "#818CF8", WORDS_FAT,  level_10),
+]
+
+
+def entry_name(i, row):
+    ltype, ending = row[0], row[1]
+    return f"Level({i + 1})_{'F' if ltype == 'Fat' else 'C'}_{'W' if ending == 'Wedding' else 'S'}"
+
+
+def write_levels():
+    for i, row in enumerate(LEVELS):
+        lay = row[6]()
+        root = obj(f"Level {i + 1}", [], [
+            ramp(narrow=lay["narrow"]),
+            obj("Pickups", [], lay["pairs"] + lay["extras"]),
+            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b) for k, (a, b) in enumerate(lay["narrow"])]),
+            finish_trigger(),
+        ])
+        write(f"templates/Levels/Level {i + 1}.json", {"root": root})
+
+
+def catalogue():
+    entries = []
+    for i, row in enumerate(LEVELS):
+        ltype, ending, squad, floor, dcol, words, _ = row
+        name = entry_name(i, row)
+        entries.append(obj(name, [comp("LevelProperties", StartPosition=f"./StartPosition", FloorColor=floor,
+                                       diamondColor=dcol, List=words, LevelType=ltype, EndingStyle=ending,
+                                       haveSquad=squad, Path=f"Levels/Level {i + 1}")],
+                           [start_marker("StartPosition", (0, 0, 0))], active=False))
+    return entries
+
+
+# ---------------------------------------------------------------- finale sets and squad
+
+GROOM_Z = 95.0
+
+
+def write_endings():
+    # Kiss finale: child 1 is where the groom stands, facing the runner.
+    e1 = obj("Ending 1", [], [
+        obj("Stage", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 0.5), scale=[1.4, 1, 1.2])])),
+        obj("GroomPos", [], position=[0, 0, GROOM_Z], rotation=[0, 180, 0]),
+        obj("Decor", [], []),
+    ])
+    write("templates/Endings/Ending 1.json", {"root": e1})
+
+    # Staircase finale: child 3 of child 4 of child 0 is the main groom's place at the top.
+    steps = [obj(f"Step{k + 1}", [], position=[0, 0.4 * (k + 1), FINISH_Z + 3 + 1.0 * k]) for k in range(4)]
+    top = obj("Top", [], [
+        obj("G1Pos", [], position=[-1.6, 0, -3.0], rotation=[0, 90, 0]),
+        obj("G2Pos", [], position=[1.6, 0, -2.0], rotation=[0, -90, 0]),
+        obj("G3Pos", [], position=[-1.6, 0, -1.0], rotation=[0, 90, 0]),
+        obj("GroomPos", [], position=[0, 0, 1.2], rotation=[0, 180, 0]),
+    ], position=[0, 2.0, FINISH_Z + 8])
+    path = obj("StairsPath", [], [obj(f"P{k}", [], position=p) for k, p in enumerate(
+        [[0, 0, FINISH_Z + 2], [0, 0.4, FINISH_Z + 3], [0, 0.8, FINISH_Z + 4], [0, 1.2, FINISH_Z + 5],
+         [0, 1.6, FINISH_Z + 6], [0, 2.0, FINISH_Z + 8]])])
+    e2 = obj("Ending 2", [comp("Ending2Ref")] if "Ending2Ref" in HAVE else [], [
+        obj("Staircase", [], steps + [top]),
+        path,
+    ])
+    write("templates/Endings/Ending 2.json", {"root": e2})
+
+    # Monster finale: child 1 carries the monster's animator, child 3 is where she fights.
+    monster_comps = [comp("Animator", controller="Monster")] if "monster-animator" in HAVE else [comp("Animator")]
+    e3 = obj("Ending3Monster", [], [
+        obj("Arena", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 1), scale=[1.6, 1, 1.2])])),
+        obj("Monster", monster_comps, drop_none([kit("Look", "Kit/Bystander", (0, 0, 0), scale=[1.8, 1.8, 1.8])]),
+            position=[0, 0, GROOM_Z + 2], rotation=[0, 180, 0]),
+        obj("Props", [], []),
+        obj("FightPos", [], position=[0, 0, GROOM_Z - 0.6]),
+    ])
+    write("templates/Endings/Ending3Monster.json", {"root": e3})
+
+    friends = [obj(f"Friend{k + 1}", [], drop_none([kit("Look", "Kit/Bystander", (0, 0, 0))]),
+                   position=[(-0.6 if k % 2 else 0.6) * (1 + k // 2 * 0.5), 0, -1.2 - 0.8 * (k // 2)], active=False)
+               for k in range(9)]
+    squad = obj("Squad", [comp("SquadController")] if "SquadController" in HAVE else [], friends)
+    write("templates/Objs/Squad.json", {"root": squad})
+
+
+PARTICLES = [
+    # name, colour, sprite, duration, loop, burst, rate, speed, size, gravity, shape
+    ("ChangeCloth", "#FF8FB1", "spark", 1.2, False, 36, 0, 2.5, 0.25, 0.0, "Sphere"),
+    ("PickGem", "#7EC8FF", "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
+    ("ChangeShoes", "#FFD166", "star", 1.2, False, 24, 0, 1.8, 0.22, 0.0, "Sphere"),
+    ("ChangeHair", "#C4B5FD", "spark", 1.2, False, 28, 0, 2.2, 0.22, 0.0, "Sphere"),
+    ("ThumbUp", "#3DDC97", "check", 1.0, True, 0, 1.5, 0.6, 0.45, -0.05, "Cone"),
+    ("ThumbDown", "#FF5A5F", "cross", 1.0, True, 0, 1.5, 0.6, 0.45, -0.05, "Cone"),
+    ("Hearts", "#FF4D8D", "heart", 2.0, True, 0, 6, 0.9, 0.35, -0.1, "Cone"),
+    ("circlingStar", "#FFE066", "star", 2.0, False, 0, 8, 0.8, 0.18, 0.0, "Sphere"),
+    ("FinishConfiti", "#FFC94A", "confetti", 3.0, False, 140, 0, 6.0, 0.16, 0.6, "Cone"),
+    ("SmellClouds", "#9CCB5B", "cloud", 2.0, True, 0, 3, 0.4, 0.5, -0.05, "Sphere"),
+    ("SmellCloudsTrail", "#A3B86C", "cloud", 2.0, True, 0, 5, 0.2, 0.4, -0.05, "Sphere"),
+    ("AngryEmoji", "#FF7A45", "spark", 2.5, False, 0, 10, 1.2, 0.4, 0.0, "Cone"),
+    ("PickFit", "#5EEAD4", "spark", 1.2, False, 26, 0, 2.0, 0.22, 0.0, "Sphere"),
+    ("PickFat", "#FB923C", "soft", 1.2, False, 22, 0, 1.6, 0.3, 0.3, "Sphere"),
+]
+
+
+def write_particles():
+    for name, colour, sprite, duration, loop, burst, rate, speed, size, gravity, shape in PARTICLES:
+        ps = comp("ParticleSystem", duration=duration, loop=loop, playOnAwake=True, startLifetime=min(duration, 1.2),
+                  startSpeed=speed, startSize=size, startColor=colour, sprite=sprite, rateOverTime=float(rate),
+                  bursts=[{"time": 0.0, "count": burst}] if burst else [], shape=shape, shapeRadius=0.3,
+                  gravityModifier=gravity, sizeOverLifetimeEnd=0.4, maxParticles=max(burst, int(rate * 2) + 4, 8),
+                  useColorOverLifetime=True,
+                  colorOverLifetime={"colors": [{"t": 0, "c": colour}, {"t": 1, "c": colour}],
+                                     "alphas": [{"t": 0, "a": 1}, {"t": 0.7, "a": 1}, {"t": 1, "a": 0}]})
+        write(f"templates/Particles/{name}.json", {"root": obj(name, [ps])})
+
+
+# ---------------------------------------------------------------- boot scene
+
+PRIVACY_NOTICE = (
+    "Aisle Dash shows ads to stay free. Our ad partners and our analytics service may use your "
+    "device's advertising ID and basic play data to show and measure ads and to improve the game. "
+    "You can read the details in our privacy policy. By tapping ACCEPT you agree to this use.")
+
+SOUND_TYPES = ["OnClick", "BG", "PickGoodObj", "PickBadObj", "PickGem", "Fall", "Complete", "Fail",
+               "CoinAddition", "Kiss", "cheering", "FinishVoiceOver", "GlassBreak", "ChestBoxOpen"]
+SOUND_VARIANTS = {"PickGoodObj": 2, "PickBadObj": 2, "PickGem": 1, "Fall": 1}
+
+
+def sound_rows():
+    rows = []
+    for t in SOUND_TYPES:
+        n = SOUND_VARIANTS.get(t, 1)
+        clips = [f"sounds/{t}"] + [f"sounds/{t}_{k}" for k in range(1, n)] if "sounds" in HAVE else []
+        rows.append({"Type": t, "clip": clips})
+    return rows
+
+
+def camera(name, position, rotation, background="#FFD9E2"):
+    return obj(name, [comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=300.0, backgroundColor=background),
+                      comp("CameraBrain", blendTime=0.6)],
+               position=list(position), rotation=list(rotation))
+
+
+def vcam(name, follow=None, offset=(0, 3, -6), look=None, priority=10, active=None, position=(0, 0, 0), rotation=(0, 0, 0),
+         fov=60.0):
+    fields = {"priority": priority, "followOffset": list(offset), "fieldOfView": fov}
+    if follow:
+        fields["follow"] = follow
+    if look:
+        fields["lookAt"] = look
+    return obj(name, [comp("VirtualCamera", **fields)], active=active, position=list(position), rotation=list(rotation))
+
+
+def lighting(sky_top, horizon):
+    return [
+        obj("Sun", [comp("Light", color="#FFF4E8", intensity=1.1)], rotation=[50, -30, 0]),
+        obj("RenderSettings", [comp("RenderSettings", ambientColor="#F3E6EE", fog=True, fogColor=horizon,
+                                    fogStartDistance=40.0, fogEndDistance=140.0, sky=True, skyTopColor=sky_top,
+                                    skyHorizonColor=horizon)]),
+    ]
+
+
+def write_boot():
+    sound = obj("SoundManager", [comp("SoundManager", soundData=sound_rows(), OneShotSound="./OneShot",
+                                      BgSound="./Bg", OneShotVolumeLow="./OneShotLow")], [
+        obj("OneShot", [comp("AudioSource", volume=1.0)]),
+        obj("Bg", [comp("AudioSource", volume=0.7, loop=True)]),
+        obj("OneShotLow", [comp("AudioSource", volume=0.35)]),
+    ])
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
+        panel("PP", [
+            label("Title", "AISLE DASH", (0.5, 0.82), (0, 0), (960, 200), size=110, color="berry", bold=True),
+            label("Heading", "Your privacy", (0.5, 0.68), (0, 0), (900, 100), size=64, bold=True),
+            obj("Notice", [rect((0.5, 0.5), None, (0, 40), (900, 520)),
+                           text(PRIVACY_NOTICE, 42, "ink", align="UpperCenter")]),
+            button("PrivacyPolicy", "Privacy policy", [call("Splash", "Splash.PrivacyPolicy")],
+                   (0.5, 0.27), (0, 0), (520, 110), color="white", text_color="berry", text_size=44),
+            button("Accept", "ACCEPT", [call("Splash", "Splash.Accept")], (0.5, 0.17), (0, 0), (640, 170)),
+        ], color="paper", active=False),
+        panel("Loading", [
+            label("Title", "AISLE DASH", (0.5, 0.62), (0, 0), (960, 220), size=120, color="berry", bold=True),
+            label("Tagline", "Dress up. Run. Say yes!", (0.5, 0.54), (0, 0), (900, 100), size=52, color="ink"),
+            fill_bar("Bar", "rose", (0.5, 0.2), (0, 0), (760, 56), fill_name="FillBar"),
+            label("Hint", "Loading...", (0.5, 0.15), (0, 0), (600, 80), size=40, color="ink"),
+        ], color="blush", active=False),
+    ])
+    objects = drop_none([
+        camera("Main Camera", (0, 1, -10), (0, 0, 0), background=PALETTE["blush"]),
+        obj("Splash", [comp("Splash", PP="Canvas/PP", Loading="Canvas/Loading", FillBar="Canvas/Loading/Bar/FillBar",
+                            inital="AdsInitilizer")]),
+        obj("Init", [comp("Init")]),
+        obj("PerformanceAdapter", [comp("PerformanceAdapter")]) if "PerformanceAdapter" in HAVE else None,
+        obj("AdsInitilizer", [comp("AdsInitilizer")]),
+        obj("AssignAdIds_CB", [comp("AssignAdIds_CB", **AD_CONFIG)]),
+        sound,
+        canvas,
+    ])
+    write("scenes/Boot.json", {"objects": objects})
+
+
+# Placeholder ad configuration until the publishing account exists; the code only passes these on.
+AD_CONFIG = {
+    "privacypolicy": "https://aisledash.example/privacy",
+}
+
+
+# ---------------------------------------------------------------- gameplay scene
+
+def runner():
+    comps = [
+        comp("PlayerMovement", **RUNNER_TUNING, Head="./Head", MoveCamera="./MoveCamera", DieCamera="./DieCamera",
+             MagnetCol="./MagnetCol"),
+        comp("Rigidbody", useGravity=False, constraints=68, isKinematic=False),
+        comp("CapsuleCollider", radius=0.25, height=1.6, center=[0, 0.8, 0], direction=1),
+        comp("Animator", controller="Runner", applyRootMotion=False) if "render" in HAVE else comp("Animator"),
+        comp("UpdateDress"),
+    ]
+    kids = drop_none([
+        kit("Model", "Kit/Runner", (0, 0, 0)),
+        obj("Head", [], position=[0, 1.7, 0]),
+        obj("MagnetCol", [comp("SphereCollider", isTrigger=True, radius=3.0, center=[0, 0.8, 0])],
+            tag="MagnetCol", active=False),
+        obj("DestCol", [box_trigger((2 * RAMP_HALF + 3.0, 3.0, 0.6), (0, 1.0, 0))], tag="DestCol",
+            position=[0, 0, -4.0], active=False),
+        vcam("MoveCamera", None, priority=30, active=False, position=(0, 2.2, 4.0), rotation=(15, 180, 0)),
+        vcam("DieCamera", None, priority=30, active=False, position=(0, 3.0, -3.0), rotation=(35, 0, 0)),
+    ])
+    return obj("Player", comps, kids, tag="Player", position=[0, 0, 0])
+
+
+RUNNER_TUNING = {
+    "ForwordSpeed": 6.0,
+    # Speed multiplier by confidence: a shy runner dawdles, a confident one strides.
+    "MoveBehavior": [{"t": 0, "v": 0.6, "in": 0.6, "out": 0.6}, {"t": 1, "v": 1.2, "in": 0.6, "out": 0.6}],
+    "TurnSpeed": 50,
+    "TurnAngle": 30,
+    "RampWidth": RAMP_HALF,
+}
+
+
+def hud():
+    keys = [obj(f"Key{k + 1}", [rect((0, 0.5), None, (40 + 90 * k, 0), (70, 70)), image("gold", "key", raycast=False)],
+                active=False) for k in range(3)]
+    return panel("GamePlayScreen", [
+        obj("LevelLabel", [rect((0.5, 1), None, (0, -90), (600, 90)), text("LEVEL 1", 56, "ink", bold=True)]),
+        fill_bar("Distance_Bar", "mint", (0.5, 1), (0, -170), (700, 40)),
+        obj("diamondBar", [rect((1, 1), None, (-150, -90), (220, 90)), image("white", "rounded", raycast=False)], [
+            obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
+            obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True)]),
+        ]),
+        obj("keyBar", [rect((0, 1), None, (170, -90), (300, 90)), image("white", "rounded", raycast=False)], keys),
+        obj("ConfidenceLabel", [rect((0.5, 0), None, (0, 230), (700, 60)), text("CONFIDENCE", 40, "berry", bold=True)]),
+        fill_bar("Score_Bar", "rose", (0.5, 0), (0, 170), (700, 44), amount=0.5),
+    ])
+
+
+def menu():
+    return panel("MainMenu", [
+        obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 1", 96, "berry", bold=True, outline=True)]),
+        obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
+        obj("DragHint", [rect((0.5, 0), None, (0, 430), (900, 80)), text("hold & drag to steer", 44, "ink")]),
+        button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],
+               (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44),
+        button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
+               (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
+        obj("upgradePanel", [rect((0.5, 0), None, (0, 180), (960, 200)), image("white", "rounded", raycast=True)], [
+            label("Title", "UPGRADES", (0.5, 0.5), (0, 0), (900, 100), size=56, color="berry", bold=True),
+        ]),
+    ])
+
+
+def complete_screen():
+    return panel("CompleteScreen", [
+        label("Title", "LEVEL COMPLETE!", (0.5, 0.78), (0, 0), (1000, 160), size=96, color="white", bold=True, outline=True),
+        obj("Reward", [rect((0.5, 0.6), None, (0, 0), (600, 140)), image("white", "rounded", raycast=False)], [
+            obj("PriceTxt", [full_rect(), text("+0", 80, "berry", bold=True)]),
+        ]),
+        obj("Cash2x", [rect((0.5, 0.42), None, (0, 0), (760, 200)), image("gold", "rounded", raycast=False)], [
+            label("Caption", "WATCH A VIDEO: UP TO x5 CASH", (0.5, 0.5), (0, 0), (720, 120), size=44, color="ink", bold=True),
+        ]),
+        button("Next", "CONTINUE", [call("GameManager", "GameManager.Next")], (0.5, 0.22), (0, 0), (640, 170), color="mint"),
+        obj("ConfettiPar", [], active=False),
+    ], color="dim", active=False)
+
+
+def fail_screen():
+    return panel("FailScreen", [
+        label("Title", "OOPS!", (0.5, 0.8), (0, 0), (900, 160), size=110, color="white", bold=True, outline=True),
+        obj("FailReason_txt", [rect((0.5, 0.66), None, (0, 0), (980, 160)), text("DRESS BETTER NEXT TIME", 60, "gold", bold=True)]),
+        button("Skip", "SKIP LEVEL", [call("GameManager", "GameManager.Skip")], (0.5, 0.46), (0, 0), (640, 170), color="gold",
+               text_color="ink"),
+        button("ForceKiss", "KISS ANYWAY", [call("GameManager", "GameManager.ForceKiss")], (0.5, 0.46), (0, 0), (640, 170),
+               color="rose"),
+        button("Restart_Btn", "TRY AGAIN", [call("GameManager", "GameManager.Restart_Btn")], (0.5, 0.28), (0, 0), (640, 170),
+               color="white", text_color="berry"),
+    ], color="dim", active=False)
+
+
+def revive_screen():
+    return panel("ReviveScreen", [
+        label("Title", "CONTINUE?", (0.5, 0.76), (0, 0), (900, 160), size=100, color="white", bold=True, outline=True),
+        obj("Timer", [rect((0.5, 0.6), None, (0, 0), (260, 260)), image("white", "circle", raycast=False)], [
+            obj("Count", [full_rect(), text("5", 130, "berry", bold=True)]),
+        ]),
+        button("Revive", "REVIVE", [call("GameManager", "GameManager.Revive")], (0.5, 0.4), (0, 0), (640, 170), color="mint"),
+        button(REVIVE_SKIP_NAME, "NO THANKS", REVIVE_SKIP_CALLS, (0.5, 0.27), (0, 0), (520, 120),
+               color="white", text_color="ink", text_size=48),
+    ], color="dim", active=False)
+
+
+REVIVE_SKIP_NAME = "ShowFailScreen"
+REVIVE_SKIP_CALLS = [call("Canvas/ReviveScreen", "ReviveScreen.ShowFailScreen")]
+
+
+def settings_popup():
+    return panel("SettingsPopUp", [
+        obj("Window", [rect((0.5, 0.5), None, (0, 0), (860, 900)), image("paper", "rounded")], [
+            label("Title", "SETTINGS", (0.5, 1), (0, -110), (700, 120), size=80, color="berry", bold=True),
+            obj("Vibration", [rect((0.5, 0.5), None, (0, 110), (620, 140)), image("blush", "rounded", raycast=False)], [
+                label("Caption", "VIBRATION", (0.5, 0.5), (0, 0), (600, 100), size=52, bold=True)]),
+            obj("Music", [rect((0.5, 0.5), None, (0, -70), (620, 140)), image("blush", "rounded", raycast=False)], [
+                label("Caption", "SOUND", (0.5, 0.5), (0, 0), (600, 100), size=52, bold=True)]),
+            button("SettingsPopup.2", "CLOSE", [call("GameManager", "GameManager.SettingsPopup", False)],
+                   (0.5, 0), (0, 130), (480, 140), color="rose"),
+        ]),
+    ], color="dim", active=False)
+
+
+def rate_panel():
+    stars = [obj(f"Star{k + 1}", [rect((0.5, 0.5), None, (-240 + 120 * k, 40), (100, 100)), image("gold", "star", raycast=False)])
+             for k in range(5)]
+    return panel("RatePanel", [
+        obj("Window", [rect((0.5, 0.5), None, (0, 0), (900, 760)), image("paper", "rounded")], [
+            label("Title", "ENJOYING AISLE DASH?", (0.5, 1), (0, -110), (840, 120), size=60, color="berry", bold=True),
+            obj("Stars", [rect((0.5, 0.5), None, (0, 0), (700, 200))], stars),
+        ]),
+    ], color="dim", active=False)
+
+
+def adopt_pop():
+    return panel("AdoptPop", [
+        obj("Window", [rect((0.5, 0.5), None, (0, 0), (860, 700)), image("paper", "rounded")], [
+            label("Title", "ADOPT A PET?", (0.5, 1), (0, -110), (800, 120), size=70, color="berry", bold=True),
+        ]),
+    ], color="dim", active=False)
+
+
+def touch_field():
+    # Full-screen and first in the canvas, so every button above it takes its own taps.
+    return obj("TouchFeild", [full_rect(), image("#FFFFFF00", raycast=True), comp(TOUCH_TYPE)], [
+        obj("Hand", [rect((0.5, 0), None, (0, 330), (160, 160)), image("white", "hand", raycast=False)]),
+    ])
+
+
+TOUCH_TYPE = "TouchFeild"
+
+
+def particle_manager():
+    # The effect templates sit under the manager, switched off; copies are made from them.
+    rows = [{"Type": name, "Particle": f"./{name}", "AllParticles": [f"./{name}"]} for name, *_ in PARTICLES]
+    kids = [obj(name, template=f"Particles/{name}", active=False) for name, *_ in PARTICLES]
+    return obj("ParticleManager", [comp("ParticleManager", particleData=rows)], kids)
+
+
+def gameplay_manager():
+    refs = {
+        "MainMenu": "Canvas/MainMenu", "GamePlayScreen": "Canvas/GamePlayScreen",
+        "CompleteScreen": "Canvas/CompleteScreen", "FailScreen": "Canvas/FailScreen",
+        "ReviveScreen": "Canvas/ReviveScreen", "SettingsPopUp": "Canvas/SettingsPopUp",
+        "RatePanel": "Canvas/RatePanel", "upgradePanel": "Canvas/MainMenu/upgradePanel",
+        "AdoptPop": "Canvas/AdoptPop", "TouchFeild": "Canvas/TouchFeild",
+        "ShopBtn": "Canvas/MainMenu/OnShopBtnClick", "Cash2x": "Canvas/CompleteScreen/Cash2x",
+        "ConfettiPar": "Canvas/CompleteScreen/ConfettiPar", "Bar": "OverHeadBar",
+        "diamondBar": "Canvas/GamePlayScreen/diamondBar", "keyBar": "Canvas/GamePlayScreen/keyBar",
+        "All_Keys": [f"Canvas/GamePlayScreen/keyBar/Key{k + 1}" for k in range(3)],
+        "Fail_SkipLvlReward": "Canvas/FailScreen/Skip", "Fail_kissReward": "Canvas/FailScreen/ForceKiss",
+        "FailReason_txt": "Canvas/FailScreen/FailReason_txt",
+        "Score_Bar": "Canvas/GamePlayScreen/Score_Bar/Fill", "Distance_Bar": "Canvas/GamePlayScreen/Distance_Bar/Fill",
+        "UICamera": "Main Camera",
+        "Player": "Player", "CamHandle": "CamHandle", "Groom": "Groom", "DestCol": "Player/DestCol",
+        "RotatingCam": "RotatingCam", "RotatingCamMonster": "RotatingCamMonster", "KissPos1": "KissPos1",
+        "InnerRamp": "Environment/InnerRamp", "FinishPoint": "FinishPoint", "PetObj_Parent": "PetObj_Parent",
+        "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, row)}" for i, row in enumerate(LEVELS)],
+        "Levels": [],
+        "score": 3.0,
+    }
+    if "render" in HAVE:
+        refs.update({"RampMat": "materials/Ramp", "StagMat": "materials/Stage", "diamondColorMat": "materials/Diamond"})
+    return obj("GameManager", [comp("GameManager", **refs)])
+
+
+def write_gameplay():
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
+        touch_field(), menu(), hud(), complete_screen(), fail_screen(), revive_screen(), settings_popup(),
+        rate_panel(), adopt_pop(),
+    ])
+    objects = drop_none([
+        gameplay_manager(),
+        obj("Scenerio1_Levels", [], catalogue()),
+        runner(),
+        obj("Groom", [], drop_none([kit("Model", "Kit/Groom", (0, 0, 0))]), position=[0, 0, GROOM_Z], rotation=[0, 180, 0]),
+        obj("KissPos1", [], position=[0, 0, GROOM_Z - 0.7]),
+        obj("FinishPoint", [], position=[0, 0, FINISH_Z]),
+        obj("PetObj_Parent", []),
+        obj("OverHeadBar", [], [obj("Fill", [])], active=False),
+        obj("Environment", [], [obj("InnerRamp", [], active=False)]),
+        camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF"),
+        vcam("CamHandle", "Player", (0, 4.2, -6.0), priority=10, rotation=(22, 0, 0)),
+        vcam("RotatingCam", "KissPos1", (0, 2.2, -4.5), look="KissPos1", priority=20, active=False),
+        vcam("RotatingCamMonster", "Player", (0, 3.0, -6.0), look="Player", priority=20, active=False),
+        *lighting("#8FD3FF", "#FFE3EC"),
+        particle_manager(),
+        canvas,
+    ])
+    write("scenes/GamePlay.json", {"objects": objects})
+
+
+def write_shop():
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
+        panel("ShopScreen", [
+            label("Title", "DRESS SHOP", (0.5, 0.8), (0, 0), (900, 160), size=100, color="berry", bold=True),
+            label("Soon", "New outfits arrive soon", (0.5, 0.6), (0, 0), (900, 100), size=52),
+            button("LoadMe", "PLAY", [call("ShopPlay", "LoadScene.LoadMe")], (0.5, 0.2), (0, 0), (640, 170), color="mint"),
+        ], color="blush"),
+    ])
+    write("scenes/DressUpShop.json", {"objects": [obj("ShopPlay", [comp("LoadScene")]), canvas]})
+
+
+def main():
+    write("scenes/build.json", {"scenes": ["Boot", "GamePlay", "DressUpShop"]})
+    write_boot()
+    write_gameplay()
+    write_shop()
+    write_levels()
+    write_endings()
+    write_particles()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,5 +1,67 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/content/ComponentRegistry.h"
+#include "game/appearance/UpdateDress.h"
+#include "game/finale/AutoRotate.h"
+#include "game/finale/CamStepBack.h"
+#include "game/finale/Ending2Ref.h"
+#include "game/finale/SquadController.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Init.h"
+#include "game/flow/LoadScene.h"
+#include "game/flow/Splash.h"
+#include "game/level/LevelProperties.h"
+#include "game/level/Pickable.h"
+#include "game/monetisation/AdsInitilizer.h"
+#include "game/monetisation/AnalyticsManager.h"
+#include "game/monetisation/AssignAdIds_CB.h"
+#include "game/monetisation/ShowAds.h"
+#include "game/presentation/EditShaderVarients.h"
+#include "game/presentation/Effect.h"
+#include "game/presentation/ParticleManager.h"
+#include "game/presentation/PerformanceAdapter.h"
+#include "game/presentation/SoundManager.h"
+#include "game/runner/ChangeRampWidth.h"
+#include "game/runner/DestiCheck.h"
+#include "game/runner/ExtraPath.h"
+#include "game/runner/PlayerMovement.h"
+#include "game/runner/ReplaceRamp.h"
+#include "game/runner/TouchField.h"
 
-void RegisterGameComponents(eng::ComponentRegistry& /*registry*/) {}
+void RegisterGameComponents(eng::ComponentRegistry& registry) {
+    // Game flow.
+    registry.Register<GameData>("GameData");
+    registry.Register<GameManager>("GameManager");
+    registry.Register<Splash>("Splash");
+    registry.Register<Init>("Init");
+    registry.Register<LoadScene>("LoadScene");
+    // Runner.
+    registry.Register<PlayerMovement>("PlayerMovement");
+    registry.Register<TouchField>("TouchField");
+    registry.Register<ChangeRampWidth>("ChangeRampWidth");
+    registry.Register<ExtraPath>("ExtraPath");
+    registry.Register<ReplaceRamp>("ReplaceRamp");
+    registry.Register<DestiCheck>("DestiCheck");
+    // Level content.
+    registry.Register<LevelProperties>("LevelProperties");
+    registry.Register<Pickable>("Pickable");
+    // Appearance.
+    registry.Register<UpdateDress>("UpdateDress");
+    // Finale and companions.
+    registry.Register<Ending2Ref>("Ending2Ref");
+    registry.Register<SquadController>("SquadController");
+    registry.Register<CamStepBack>("CamStepBack");
+    registry.Register<AutoRotate>("AutoRotate");
+    // Presentation.
+    registry.Register<ParticleManager>("ParticleManager");
+    registry.Register<SoundManager>("SoundManager");
+    registry.Register<PerformanceAdapter>("PerformanceAdapter");
+    registry.Register<EditShaderVarients>("EditShaderVarients");
+    registry.Register<Effect>("Effect");
+    // Monetisation and analytics.
+    registry.Register<AssignAdIds_CB>("AssignAdIds_CB");
+    registry.Register<AdsInitilizer>("AdsInitilizer");
+    registry.Register<ShowAds>("ShowAds");
+    registry.Register<AnalyticsManager>("AnalyticsManager");
+}

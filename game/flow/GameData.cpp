@@ -1,0 +1,31 @@
+#include "game/flow/GameData.h"
+
+#include "engine/core/object/World.h"
+#include "engine/core/prefs/PreferenceStore.h"
+
+int32_t GameData::Temp_Coins = 0;
+
+namespace {
+eng::PreferenceStore& Store() { return eng::World::Current().prefs(); }
+int32_t Get(const char* key, int32_t def) { return Store().GetInt(key, def); }
+void Set(const char* key, int32_t v) { Store().SetInt(key, v); }
+}  // namespace
+
+int32_t GameData::PP() { return Get(Keys::PP, 0); }
+void GameData::SetPP(int32_t v) { Set(Keys::PP, v); }
+std::string GameData::GameDesign() { return Store().GetString(Keys::GameDesign, "New"); }
+void GameData::SetGameDesign(const std::string& v) { Store().SetString(Keys::GameDesign, v); }
+int32_t GameData::LevelNo() { return Get(Keys::LevelNo, 0); }
+void GameData::SetLevelNo(int32_t v) { Set(Keys::LevelNo, v); }
+int32_t GameData::VisibleLevelId() { return Get(Keys::VisibleLevelId, 0); }
+void GameData::SetVisibleLevelId(int32_t v) { Set(Keys::VisibleLevelId, v); }
+int32_t GameData::Coins() { return Get(Keys::Coins, 0); }
+void GameData::SetCoins(int32_t v) { Set(Keys::Coins, v); }
+int32_t GameData::Score() { return Get(Keys::Score, 0); }
+void GameData::SetScore(int32_t v) { Set(Keys::Score, v); }
+int32_t GameData::Vibration() { return Get(Keys::Vibration, 1); }
+void GameData::SetVibration(int32_t v) { Set(Keys::Vibration, v); }
+int32_t GameData::SoundVolume() { return Get(Keys::SoundVolume, 1); }
+void GameData::SetSoundVolume(int32_t v) { Set(Keys::SoundVolume, v); }
+int32_t GameData::IsRated() { return Get(Keys::IsRated, 0); }
+void GameData::SetIsRated(int32_t v) { Set(Keys::IsRated, v); }

@@ -1,0 +1,593 @@
+#include "game/flow/GameManager.h"
+
+#include <cmath>
+
+#include "engine/core/animation/Animator.h"
+#include "engine/core/content/ResourceStore.h"
+#include "engine/core/content/SceneManager.h"
+#include "engine/core/math/Mathf.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/object/World.h"
+#include "engine/core/prefs/PreferenceStore.h"
+#include "engine/core/platform/Reachability.h"
+#include "engine/core/platform/Services.h"
+#include "engine/core/render/Camera.h"
+#include "engine/core/render/Material.h"
+#include "engine/core/ui/Image.h"
+#include "engine/core/ui/Text.h"
+#include "game/appearance/UpdateDress.h"
+#include "game/finale/AutoRotate.h"
+#include "game/finale/CamStepBack.h"
+#include "game/finale/Ending2Ref.h"
+#include "game/finale/SquadController.h"
+#include "game/flow/GameData.h"
+#include "game/flow/Splash.h"
+#include "game/monetisation/AnalyticsManager.h"
+#include "game/monetisation/AssignAdIds_CB.h"
+#include "game/monetisation/ShowAds.h"
+#include "game/presentation/Haptics.h"
+#include "game/presentation/ParticleManager.h"
+#include "game/presentation/SoundManager.h"
+#include "game/progression/UIUpdate.h"
+#include "game/runner/PlayerMovement.h"
+#include "game/runner/TouchField.h"
+
+eng::Weak<GameManager> GameManager::instane;
+bool GameManager::Reward_Successful = false;
+bool GameManager::IsCommingAgain = false;
+glm::vec3 GameManager::AgainPosition{0.0f};
+bool GameManager::KeyGained = false;
+bool GameManager::From_Shop = false;
+
+namespace {
+#ifdef NDEBUG
+constexpr bool kDevelopmentBuild = false;
+#else
+constexpr bool kDevelopmentBuild = true;
+#endif
+
+void Show(eng::GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+void Show(eng::Transform* t, bool on) {
+    if (t) t->gameObject().SetActive(on);
+}
+bool ActiveInHierarchy(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
+
+void PlaySound(SoundType type, float volume) {
+    if (SoundManager* s = SoundManager::Get()) s->PlayOnShot(type, volume);
+}
+
+void RemoveSpin(eng::GameObject& o) {
+    if (AutoRotate* spin = o.GetComponent<AutoRotate>()) o.world().Destroy(spin);
+}
+}  // namespace
+
+void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
+    t.Field("MainMenu", &GameManager::MainMenu)
+        .Field("GamePlayScreen", &GameManager::GamePlayScreen)
+        .Field("CompleteScreen", &GameManager::CompleteScreen)
+        .Field("FailScreen", &GameManager::FailScreen)
+        .Field("ReviveScreen", &GameManager::ReviveScreen)
+        .Field("SettingsPopUp", &GameManager::SettingsPopUp)
+        .Field("RatePanel", &GameManager::RatePanel)
+        .Field("upgradePanel", &GameManager::upgradePanel)
+        .Field("AdoptPop", &GameManager::AdoptPop)
+        .Field("TouchFeild", &GameManager::TouchFeild)
+        .Field("ShopBtn", &GameManager::ShopBtn)
+        .Field("Cash2x", &GameManager::Cash2x)
+        .Field("ConfettiPar", &GameManager::ConfettiPar)
+        .Field("Bar", &GameManager::Bar)
+        .Field("_Endings", &GameManager::_Endings)
+        .Field("diamondBar", &GameManager::diamondBar)
+        .Field("keyBar", &GameManager::keyBar)
+        .Field("All_Keys", &GameManager::All_Keys)
+        .Field("Fail_SkipLvlReward", &GameManager::Fail_SkipLvlReward)
+        .Field("Fail_kissReward", &GameManager::Fail_kissReward)
+        .Field("FailReason_txt", &GameManager::FailReason_txt)
+        .Field("Score_Bar", &GameManager::Score_Bar)
+        .Field("Distance_Bar", &GameManager::Distance_Bar)
+        .Field("UICamera", &GameManager::UICamera)
+        .Field("Player", &GameManager::Player)
+        .Field("CamHandle", &GameManager::CamHandle)
+        .Field("Groom", &GameManager::Groom)
+        .Field("DestCol", &GameManager::DestCol)
+        .Field("RotatingCam", &GameManager::RotatingCam)
+        .Field("RotatingCamMonster", &GameManager::RotatingCamMonster)
+        .Field("KissPos1", &GameManager::KissPos1)
+        .Field("InnerRamp", &GameManager::InnerRamp)
+        .Field("FinishPoint", &GameManager::FinishPoint)
+        .Field("PetObj_Parent", &GameManager::PetObj_Parent)
+        .Field("RampMat", &GameManager::RampMat)
+        .Field("StagMat", &GameManager::StagMat)
+        .Field("diamondColorMat", &GameManager::diamondColorMat)
+        .Field("Scenerio1_Levels", &GameManager::Scenerio1_Levels)
+        .Field("Levels", &GameManager::Levels)
+        .Field("CanTest", &GameManager::CanTest)
+        .Field("LevelID", &GameManager::LevelID)
+        .Field("frameRate", &GameManager::frameRate)
+        .Field("score", &GameManager::score)
+        .Method("StartGame", &GameManager::StartGame)
+        .Method("Update_Score", &GameManager::Update_Score)
+        .Method("Update_Crowd", &GameManager::Update_Crowd)
+        .Method("FinishLine", &GameManager::FinishLine)
+        .Method("Complete", &GameManager::Complete)
+        .Method("Next", &GameManager::Next)
+        .Method("Restart", &GameManager::Restart)
+        .Method("Restart_Btn", &GameManager::Restart_Btn)
+        .Method("Skip", &GameManager::Skip)
+        .Method("Revive", &GameManager::Revive)
+        .Method("ForceKiss", &GameManager::ForceKiss)
+        .Method("EndingByChoice", &GameManager::EndingByChoice)
+        .Method("SettingsPopup", &GameManager::SettingsPopup)
+        .Method("ShowRatePopup", &GameManager::ShowRatePopup)
+        .Method("OnShopBtnClick", &GameManager::OnShopBtnClick)
+        .Method("UpdateColors", &GameManager::UpdateColors)
+        .Method("FixEnding", &GameManager::FixEnding);
+}
+
+// ---- creation and level set-up ----
+
+void GameManager::Awake() {
+    KeyGained = false;
+    eng::PreferenceStore& prefs = world().prefs();
+    if (!prefs.HasKey(GameData::Keys::PetFollow)) prefs.SetString(GameData::Keys::PetFollow, "false");
+    ScenerioSelect = SelectableScenerio::Scenario1;
+    ABTest2Scenerio = Splash::GameScenerio2 == "true" ? ABTest2::Scenario2 : ABTest2::Default;
+    if (!instane) instane = this;
+
+    if (kDevelopmentBuild && CanTest) {
+        GameData::SetLevelNo(LevelID - 1);
+        GameData::SetVisibleLevelId(LevelID - 1);
+    }
+    const int count = static_cast<int>(Scenerio1_Levels.size());
+    if (count > 0 && GameData::VisibleLevelId() >= count)
+        GameData::SetLevelNo(world().random().Range(0, count));
+
+    // A stored index outside the catalogue (an older install, a hand-edited store) plays the
+    // entry it wraps to; the stored value is left alone.
+    const int stored = GameData::LevelNo();
+    if (count == 0) {
+        levelIndex_ = -1;
+        world().LogError("The level catalogue is empty");
+    } else {
+        levelIndex_ = ((stored % count) + count) % count;
+        if (levelIndex_ != stored)
+            world().LogWarning("Saved LevelNo " + Num(stored) + " is outside the catalogue of " + Num(count) +
+                               " levels; playing level index " + Num(levelIndex_));
+    }
+    LevelSetup();
+    // Memory is released by its owners as objects go; there is nothing to collect here.
+}
+
+void GameManager::OnDestroy() {
+    if (instane.Get() == this) instane.Reset(nullptr);
+}
+
+int GameManager::CurrentLevelIndex() const { return levelIndex_; }
+
+LevelProperties* GameManager::_LevelProperties() const {
+    const std::vector<eng::GameObject*>& catalogue =
+        ScenerioSelect == SelectableScenerio::Scenario1 ? Scenerio1_Levels : Levels;
+    if (levelIndex_ < 0 || levelIndex_ >= static_cast<int>(catalogue.size())) return nullptr;
+    eng::GameObject* entry = catalogue[static_cast<size_t>(levelIndex_)];
+    return entry ? entry->GetComponent<LevelProperties>() : nullptr;
+}
+
+void GameManager::LevelSetup() {
+    Reward_Successful = false;
+    for (eng::GameObject* entry : Scenerio1_Levels) Show(entry, false);
+    if (levelIndex_ >= 0) Show(Scenerio1_Levels[static_cast<size_t>(levelIndex_)], true);
+    TouchField::start = false;
+    Isfinished = false;
+    CanMove = false;
+
+    if (LevelProperties* level = _LevelProperties()) {
+        level->Reset();
+        LevelType = level->LevelType;
+        haveSquad = level->haveSquad;
+        Ending = level->EndingStyle;
+    }
+
+    eng::ResourceStore& resources = world().resources();
+    if (haveSquad) {
+        if (const eng::GameObject* templ = resources.LoadTemplate("Objs/Squad")) {
+            eng::GameObject* squad = world().Instantiate(*templ, PetObj_Parent);
+            squad->transform().SetPosition(glm::vec3(0.139f, 0.013f, 69.186f));
+            squad->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            Squad = squad->GetComponent<SquadController>();
+        }
+    }
+
+    auto placeEnding = [this, &resources](const char* path) -> eng::GameObject* {
+        const eng::GameObject* templ = resources.LoadTemplate(path);
+        if (!templ) return nullptr;
+        eng::GameObject* set = world().Instantiate(*templ, &transform());
+        set->transform().SetPosition(glm::vec3(0.0f));
+        set->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        return set;
+    };
+    switch (Ending) {
+        case GameEnding::Monster:
+            if ((Ending3Obj = placeEnding("Endings/Ending3Monster"))) {
+                Ending3Things = &Ending3Obj->transform();
+                FightPos = Ending3Things->GetChild(3);
+                if (eng::Transform* m = Ending3Things->GetChild(1)) Monster = m->gameObject().GetComponent<eng::Animator>();
+            }
+            break;
+        case GameEnding::Stairs:
+            if ((Ending2Obj = placeEnding("Endings/Ending 2"))) {
+                Ending2Things = &Ending2Obj->transform();
+                ending2 = Ending2Obj->GetComponent<Ending2Ref>();
+                eng::Transform* c0 = Ending2Things->GetChild(0);
+                eng::Transform* c4 = c0 ? c0->GetChild(4) : nullptr;
+                GromPos2 = c4 ? c4->GetChild(3) : nullptr;
+            }
+            break;
+        case GameEnding::Wedding:
+            if ((Ending1Obj = placeEnding("Endings/Ending 1"))) {
+                Ending1Things = &Ending1Obj->transform();
+                GromPos1 = Ending1Things->GetChild(1);
+            }
+            break;
+    }
+
+    if (Splash::PetScenerio &&
+        (GameData::LevelNo() > 1 || world().prefs().GetString(GameData::Keys::PetFollow, "false") == "true")) {
+        if (const eng::GameObject* templ = resources.LoadTemplate("Objs/PetsFollow")) {
+            PetObj = world().Instantiate(*templ, PetObj_Parent);
+            PetObj->transform().SetPosition(glm::vec3(-0.52f, 0.014f, -10.03f));
+            PetObj->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        }
+    }
+
+    Show(ShopBtn, ABTest2Scenerio == ABTest2::Scenario2);
+    if (Player) Player->Reset();
+    if (ending2) ending2->Reset();
+
+    Show(MainMenu, true);
+    Show(TouchFeild, true);
+    Show(GamePlayScreen, false);
+    Show(CompleteScreen, false);
+    Show(FailScreen, false);
+    Show(ReviveScreen, false);
+    Show(SettingsPopUp, false);
+    Show(RatePanel, false);
+    Show(upgradePanel, GameData::LevelNo() != 0);
+    Show(RotatingCam, false);
+    Show(Bar, false);
+    if (Squad) Squad->ResetSquad();
+    Show(Cash2x, true);
+    Show(ConfettiPar, false);
+
+    if (Distance_Bar) Distance_Bar->fillAmount = 0.0f;
+    if (FinishPoint && Player) TotalDistance = FinishPoint->position().z - Player->transform().position().z;
+
+    UpdateColors();
+    if (SoundManager* s = SoundManager::Get()) s->PlayBG(SoundType::BG, 0.7f);
+
+    eng::Animator* anim = Player ? Player->anim : nullptr;
+    if (LevelType == LevelProperties::EndingBasedOn::Fat) {
+        score = 5.0f;
+        if (anim) anim->Play("HappyIdle");
+    } else {
+        if (GameData::LevelNo() == 0) score = 5.0f;
+        if (anim) anim->Play("Idle");
+    }
+    if (CamHandle) CamHandle->gameObject().SetActive(true);
+    world().Log("Score Val : " + std::to_string(score));
+    if (Player) Player->Confidence = score / 10.0f;
+    if (Score_Bar) Score_Bar->fillAmount = score / 10.0f;
+    Update_Score(0.0f);
+    FixEnding();
+    if (AssignAdIds_CB* ads = AssignAdIds_CB::Get()) ads->ShowBanner();
+}
+
+void GameManager::UpdateColors() {
+    if (ScenerioSelect != SelectableScenerio::Scenario1) return;
+    const LevelProperties* source = nullptr;
+    bool innerRamp = true;
+    if (LevelType == LevelProperties::EndingBasedOn::Confidance && GameData::GameDesign() != "New") {
+        source = _LevelProperties();
+        innerRamp = false;
+    } else if (Scenerio1_Levels.size() > 1 && Scenerio1_Levels[1]) {
+        source = Scenerio1_Levels[1]->GetComponent<LevelProperties>();
+    }
+    if (source) {
+        if (RampMat) RampMat->color = source->FloorColor;
+        if (StagMat) StagMat->color = source->FloorColor;
+        if (diamondColorMat) diamondColorMat->color = source->diamondColor;
+    }
+    Show(InnerRamp, innerRamp);
+}
+
+void GameManager::FixEnding() {
+    auto placeGroom = [this](const eng::Transform* at) {
+        if (Groom && at) Groom->SetPositionAndRotation(at->position(), at->rotation());
+    };
+    switch (Ending) {
+        case GameEnding::Wedding:
+            Show(Ending1Things, true);
+            placeGroom(GromPos1);
+            break;
+        case GameEnding::Stairs:
+            Show(Ending2Things, true);
+            placeGroom(GromPos2);
+            break;
+        case GameEnding::Monster:
+            Show(Ending3Things, true);
+            break;
+    }
+}
+
+// ---- per frame ----
+
+void GameManager::Update() {
+    if (!TouchField::start && TouchField::Pressed()) {
+        StartGame();
+        TouchField::start = true;
+    }
+    if (TouchFeild) {
+        const bool wanted = ActiveInHierarchy(GamePlayScreen) || ActiveInHierarchy(MainMenu);
+        if (TouchFeild->activeSelf() != wanted) TouchFeild->SetActive(wanted);
+    }
+    const float dt = world().time().deltaTime();
+    const float target = score / 10.0f;
+    if (Score_Bar && Score_Bar->fillAmount != target)
+        Score_Bar->fillAmount = eng::Mathf::Lerp(Score_Bar->fillAmount, target, dt * 3.0f);
+    if (CanMove && Player) {
+        if (Player->Confidence != target) Player->Confidence = eng::Mathf::Lerp(Player->Confidence, target, dt * 3.0f);
+        if (Distance_Bar && FinishPoint && TotalDistance != 0.0f)
+            Distance_Bar->fillAmount =
+                1.0f - (FinishPoint->position().z - Player->transform().position().z) / TotalDistance;
+    }
+    if (kDevelopmentBuild && CanTest) world().time().SetTimeScale(static_cast<float>(frameRate) / 100.0f);
+}
+
+// ---- the run ----
+
+void GameManager::StartGame() {
+    Show(MainMenu, false);
+    Show(GamePlayScreen, true);
+    Reward_Successful = false;
+    Show(ShopBtn, false);
+    Show(DestCol, true);
+    world().Log(" GameData.LevelNo : " + Num(GameData::LevelNo()));
+    Show(Bar, GameData::LevelNo() != 0);
+    Show(upgradePanel, false);
+    if (Player) Player->OnStartMoving();
+    GameData::Temp_Coins = 0;
+    CanMove = true;
+    const int level = GameData::VisibleLevelId() + 1;
+    AnalyticsManager::SendAnalatics(Num(level), "Start");
+    AnalyticsManager::SendProgression("Start", level);
+}
+
+GameManager::Crowd GameManager::CrowdFor(int s) {
+    static constexpr Crowd kTable[] = {{0, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2},
+                                       {5, 2}, {5, 2}, {7, 3}, {7, 3}, {9, 4}};
+    return kTable[eng::Mathf::Clamp(s, 0, 10)];
+}
+
+void GameManager::Update_Score(float inc) {
+    score = eng::Mathf::Clamp(score + inc, 0.0f, 10.0f);
+    if (!haveSquad) return;
+    Update_Crowd();
+    if (CamHandle) CamHandle->SetpBack(score * 0.5f);
+}
+
+void GameManager::Update_Crowd() {
+    const int s = eng::Mathf::FloorToInt(score);
+    const Crowd c = CrowdFor(s);
+    if (s == 2 && CamHandle) CamHandle->SetpBack(0.0f);
+    if (Squad) Squad->UpdateSquadCount(c.members);
+    if (Player && Player->_UpdateDress) Player->_UpdateDress->Update_Crown(c.crown);
+}
+
+void GameManager::pickDimond(eng::GameObject* diamond) {
+    if (!diamond) return;
+    RemoveSpin(*diamond);
+    StartRoutine(DiamondFlight(diamond));
+    GameData::SetCoins(GameData::Coins() + 1);
+    GameData::Temp_Coins += 1;
+    Haptics::Vibrate(20);
+    PlaySound(SoundType::PickGem, 1.0f);
+    if (!Splash::LowEnd)
+        if (ParticleManager* p = ParticleManager::Get())
+            p->spawnParticles(ParticleType::PickGem, diamond->transform().position(), glm::vec3(0.0f), nullptr);
+}
+
+eng::Routine GameManager::DiamondFlight(eng::Weak<eng::GameObject> diamond) {
+    if (!diamond) co_return;
+    const glm::vec3 start = diamond->transform().position();
+    const glm::vec3 end = diamondBar ? diamondBar->position() : start;
+    float t = 0.0f;
+    while (t < 1.0f) {
+        t += world().time().deltaTime() * 3.0f;
+        if (!diamond) co_return;
+        diamond->transform().SetPosition(eng::Mathf::Lerp(start, end, t));
+        co_await eng::NextFrame();
+    }
+    if (eng::GameObject* d = diamond.Get()) world().Destroy(d);
+}
+
+void GameManager::pickKey(eng::GameObject* key) {
+    if (!key) return;
+    StartRoutine(KeyFlight(key));
+    Haptics::Vibrate(20);
+    PlaySound(SoundType::PickGem, 1.0f);
+    if (!Splash::LowEnd)
+        if (ParticleManager* p = ParticleManager::Get())
+            p->spawnParticles(ParticleType::PickGem, key->transform().position(), glm::vec3(0.0f), nullptr);
+}
+
+eng::Routine GameManager::KeyFlight(eng::Weak<eng::GameObject> key) {
+    if (!key) co_return;
+    const glm::vec3 start = key->transform().position();
+    const glm::vec3 end = keyBar ? keyBar->position() : start;
+    float t = 0.0f;
+    while (t < 1.0f) {
+        t += world().time().deltaTime() * 4.0f;
+        if (!key) co_return;
+        eng::Transform& tr = key->transform();
+        tr.SetPosition(eng::Mathf::Lerp(start, end, t));
+        tr.SetLocalScale(eng::Mathf::Lerp(tr.localScale(), glm::vec3(0.4f), t));
+        co_await eng::NextFrame();
+    }
+    KeyGained = true;
+    if (eng::GameObject* k = key.Get()) world().Destroy(k);
+    for (eng::GameObject* icon : All_Keys)
+        if (icon && !icon->activeSelf()) {
+            icon->SetActive(true);
+            break;
+        }
+}
+
+void GameManager::MagneticDiamond(eng::GameObject* diamond) {
+    if (!diamond) return;
+    RemoveSpin(*diamond);
+    Haptics::Vibrate(20);
+    StartRoutine(MagnetPull(diamond));
+}
+
+eng::Routine GameManager::MagnetPull(eng::Weak<eng::GameObject> diamond) {
+    co_await eng::Seconds(world().random().Range(0.0f, 0.1f));
+    if (!diamond || !Player) co_return;
+    const glm::vec3 start = diamond->transform().position();
+    float t = 0.0f;
+    while (t < 1.0f) {
+        t += world().time().deltaTime() * 4.2f;
+        if (!diamond || !Player) co_return;
+        diamond->transform().SetPosition(eng::Mathf::Lerp(start, Player->transform().position(), t));
+        co_await eng::NextFrame();
+    }
+}
+
+void GameManager::FinishLine() {
+    if (Isfinished) return;
+    Isfinished = true;
+    Show(GamePlayScreen, false);
+    CanMove = false;
+    switch (Ending) {
+        case GameEnding::Monster:
+            if (Player) Player->MontserFinish();
+            break;
+        case GameEnding::Stairs:
+            if (ending2) ending2->StairsMove();
+            break;
+        case GameEnding::Wedding:
+            if (Player) Player->FinishMove();
+            break;
+    }
+    if (Squad) Squad->GoToFinal();
+    if (levelIndex_ >= 0) Show(Scenerio1_Levels[static_cast<size_t>(levelIndex_)], false);
+    Show(PetObj, false);
+}
+
+void GameManager::StartFight(eng::Transform* FightPoint, eng::Transform* MonsterTransform) {
+    Show(GamePlayScreen, false);
+    if (Player) Player->MonsterChasing(FightPoint, MonsterTransform);
+}
+
+// ---- outcomes and transitions ----
+
+void GameManager::Complete() {
+    GameData::SetLevelNo(GameData::LevelNo() + 1);
+    GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
+    GameData::SetCoins(GameData::Coins() - GameData::Temp_Coins);
+    UIUpdate::oldvalue = GameData::Coins();
+    Show(CompleteScreen, true);
+    const int level = GameData::VisibleLevelId();
+    AnalyticsManager::SendAnalatics(Num(level), "Complete");
+    AnalyticsManager::SendProgression("Complete", level);
+}
+
+void GameManager::FailGame(const std::string& reason, bool videoBtn, bool CanRevive) {
+    if (AngryParticles) {
+        world().Destroy(AngryParticles);
+        AngryParticles = nullptr;
+    }
+    Show(Fail_kissReward, videoBtn);
+    Show(Fail_SkipLvlReward, !videoBtn);
+    if (FailReason_txt) FailReason_txt->text = reason;
+    Show(GamePlayScreen, false);
+    Show(CanRevive ? ReviveScreen : FailScreen, true);
+    const int level = GameData::VisibleLevelId() + 1;
+    AnalyticsManager::SendAnalatics(Num(level), "Fail");
+    AnalyticsManager::SendProgression("Fail", level);
+}
+
+void GameManager::ReloadScene() {
+    eng::SceneManager& scenes = world().scenes();
+    const int index = world().activeScene().buildIndex();
+    if (index >= 0 && index < scenes.sceneCount()) scenes.LoadScene(index);
+    else scenes.LoadScene("GamePlay");
+}
+
+void GameManager::Restart() {
+    AnalyticsManager::SendAnalatics(Num(GameData::VisibleLevelId()), "Restart_Btn");
+    ReloadScene();
+}
+
+void GameManager::Restart_Btn() { Restart(); }
+
+void GameManager::Next() {
+    if (KeyGained) world().prefs().SetInt(GameData::Keys::KeyVal, world().prefs().GetInt(GameData::Keys::KeyVal, 0) + 1);
+    AnalyticsManager::SendAnalatics(Num(GameData::VisibleLevelId() + 1), "Next_Btn");
+    ReloadScene();
+}
+
+void GameManager::Skip() {
+    GameData::SetLevelNo(GameData::LevelNo() + 1);
+    GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
+    AnalyticsManager::SendAnalatics(Num(GameData::VisibleLevelId()), "Skip_Btn");
+    ReloadScene();
+}
+
+void GameManager::Revive() {
+    IsCommingAgain = true;
+    const float z = Player ? Player->transform().position().z : 0.0f;
+    AgainPosition = glm::vec3(0.0f, 0.0f, z - 4.0f);
+    AnalyticsManager::SendAnalatics(Num(GameData::VisibleLevelId() + 1), "Revive");
+    ReloadScene();
+}
+
+void GameManager::ForceKiss() {
+    Show(FailScreen, false);
+    if (Player) Player->KissAnyWay();
+    if (CompleteScreen) {
+        std::vector<ShowAds*> triggers;
+        CompleteScreen->GetComponentsInChildren(triggers, true);
+        for (ShowAds* s : triggers) s->SetEnabled(false);
+    }
+    AnalyticsManager::SendAnalatics(Num(GameData::VisibleLevelId() + 1), "Force Kiss");
+    StartRoutine(Delay([this] { Complete(); }, 3.0f));
+}
+
+void GameManager::EndingByChoice(int num) {
+    if (ending2) ending2->EndingByChoice(num);
+}
+
+void GameManager::SettingsPopup(bool Action) { Show(SettingsPopUp, Action); }
+
+void GameManager::ShowRatePopup() {
+    const eng::Reachability* r = world().services().reachability;
+    if (!r || !r->IsReachable() || GameData::IsRated() != 0) return;
+    const int v = GameData::VisibleLevelId();
+    bool show = v == 1;
+    if (v > 1) {
+        const int n = world().prefs().GetInt(GameData::Keys::Rateus_Open, GameData::kRateusOpenDefault);
+        show = world().random().Range(0, n) == 0;
+    }
+    if (show) Show(RatePanel, true);
+}
+
+void GameManager::OnShopBtnClick() {
+    world().prefs().SetInt(GameData::Keys::DressChange, 1);
+    world().scenes().LoadScene("DressUpShop");
+}
+
+eng::Routine GameManager::Delay(std::function<void()> Callback, float t) {
+    co_await eng::Seconds(t);
+    if (Callback) Callback();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/math/Color.h"
+#include "engine/core/object/Component.h"
+#include "game/level/GameEnding.h"
+
+// The settings of one catalogue entry: where the runner starts, the level's colours and
+// bar words, its finale, whether a squad runs with her, and the content loaded for it.
+class LevelProperties : public eng::Component {
+public:
+    // The measure a level judges the runner by.
+    enum class EndingBasedOn : int32_t { Confidance = 0, Fat = 1 };
+
+    eng::Transform* StartPosition = nullptr;
+    eng::Color FloorColor = eng::Color::White();
+    eng::Color diamondColor = eng::Color::White();
+    std::vector<std::string> List;
+    EndingBasedOn LevelType = EndingBasedOn::Confidance;
+    GameEnding EndingStyle = GameEnding::Wedding;
+    bool haveSquad = true;
+    std::string Path;
+    eng::GameObject* obj = nullptr;  // the live content instance, owned here
+
+    static void Describe(eng::TypeBuilder<LevelProperties>& t);
+
+    // Drops the current content and loads it afresh in the background.
+    void Reset();
+    // Drops the current content (authoring command).
+    void remove();
+
+    friend const eng::EnumInfo& DescribeEnum(EndingBasedOn*) {
+        static const eng::EnumInfo e{{"Confidance", 0}, {"Fat", 1}};
+        return e;
+    }
+
+private:
+    eng::Routine LoadContent();
+};

@@ -1,0 +1,25 @@
+#include "game/monetisation/ShowAds.h"
+
+#include "engine/core/object/World.h"
+#include "engine/core/ui/Button.h"
+#include "game/flow/GameData.h"
+#include "game/monetisation/AssignAdIds_CB.h"
+
+void ShowAds::OnEnable() {
+    if (eng::Button* b = gameObject().GetComponent<eng::Button>()) {
+        // Once: a button that is shown again must not ask twice per click.
+        if (!listening_) {
+            listening_ = true;
+            b->onClick.AddListener([this] { if (enabled()) showAd(); });
+        }
+        return;
+    }
+    showAd();
+}
+
+void ShowAds::showAd() {
+    const int level = GameData::LevelNo();
+    world().Log("GameData.LevelNo .... " + std::to_string(level));
+    if (level < 2) return;
+    if (AssignAdIds_CB* ads = AssignAdIds_CB::Get()) ads->CallInterstitialAd(Adspref::GameEnd, false);
+}

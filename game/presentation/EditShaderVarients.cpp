@@ -1,0 +1,18 @@
+#include "game/presentation/EditShaderVarients.h"
+
+#include <sstream>
+#include <vector>
+
+#include "engine/core/object/World.h"
+
+void EditShaderVarients::Add() {
+    // Our renderer has one shader family with a single forward pass, so a variant is the
+    // shader's keyword set: "<shader> <keywords...>".
+    if (ShaderName.empty() || !VarientCollection) return;
+    std::istringstream in(AllKeywords);
+    std::string variant = ShaderName;
+    for (std::string k; in >> k;) variant += " " + k;
+    if (VarientCollection->Contains(variant)) return;
+    VarientCollection->Add(variant);
+    world().Log("Variant Added with Pass : Normal, Index : 0");
+}

@@ -1,0 +1,9 @@
+#include "game/presentation/Effect.h"
+
+#include "engine/core/content/ResourceStore.h"
+#include "engine/core/object/World.h"
+
+void Effect::Start() {
+    mat = world().resources().Load<eng::Material>("materials/ChromaScreen");
+    if (mat) mat->keywords = keywords;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/Component.h"
+#include "engine/core/object/Object.h"
+#include "engine/core/render/ParticleSystem.h"
+#include "game/presentation/ParticleClass.h"
+
+// Spawns copies of designer-made effects by type and removes them once they have played out.
+// One lives in every scene that shows effects; copies left under it go with the scene.
+class ParticleManager : public eng::Component {
+public:
+    static eng::Weak<ParticleManager> Instance;
+
+    std::vector<ParticleClass> particleData;
+    eng::ParticleSystem* m_RootParticle = nullptr;
+
+    static void Describe(eng::TypeBuilder<ParticleManager>& t);
+
+    void Awake() override;
+
+    // The live manager (one in the scene that has not woken yet counts too), or null.
+    static ParticleManager* Get();
+    // spawnParticles on the live manager; null without one.
+    static eng::GameObject* Spawn(ParticleType type, const glm::vec3& Pos, const glm::vec3& rot,
+                                  eng::Transform* parent);
+
+    // A copy of the first row of `type`, placed at Pos / rotated to rot (world; a zero vector
+    // keeps the template's placement) under parent (may be null). Null when no row has the type.
+    eng::GameObject* spawnParticles(ParticleType type, const glm::vec3& Pos, const glm::vec3& rot,
+                                    eng::Transform* parent);
+    // Authoring action: every row's AllParticles = the systems of its template, inactive ones too.
+    void SetFxArray();
+
+private:
+    eng::Routine RemoveAfter(eng::Weak<eng::GameObject> copy, float seconds);
+    std::vector<eng::ParticleSystem*> scratch_;
+};

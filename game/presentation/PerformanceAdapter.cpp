@@ -1,0 +1,33 @@
+#include "game/presentation/PerformanceAdapter.h"
+
+#include "engine/core/object/World.h"
+#include "engine/core/render/VirtualCamera.h"
+#include "game/presentation/Effect.h"
+#include "game/presentation/PerformanceSettings.h"
+
+void PerformanceAdapter::Describe(eng::TypeBuilder<PerformanceAdapter>& t) {
+    t.Field("OnAwake", &PerformanceAdapter::OnAwake)
+        .Field("m_PerfromanceType", &PerformanceAdapter::m_PerfromanceType)
+        .Method("Optimize", &PerformanceAdapter::Optimize);
+}
+
+void PerformanceAdapter::Awake() {
+    if (OnAwake) Optimize();
+}
+
+void PerformanceAdapter::Optimize() {
+    const PerformanceData& profile = PerformanceSettings::CurrentProfile();
+    switch (m_PerfromanceType) {
+        case PerfromanceType::PostProcess:
+            // The game's screen effect is its post-processing; a weak device loses it for good.
+            if (Effect* effect = gameObject().GetComponent<Effect>(); effect && !profile.PostProcessing)
+                world().DestroyImmediate(effect);
+            break;
+        case PerfromanceType::VirtualCamera:
+            if (eng::VirtualCamera* cam = gameObject().GetComponent<eng::VirtualCamera>())
+                cam->farClipPlane = profile.CamFarClipPlane;
+            break;
+        case PerfromanceType::FogSettings:
+            break;
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/Component.h"
+
+// Applies the performance profile to its own object: the camera rig's view distance, or
+// whether the screen effect stays.
+class PerformanceAdapter : public eng::Component {
+public:
+    enum class PerfromanceType : int32_t { VirtualCamera = 0, PostProcess = 1, FogSettings = 2 };
+
+    bool OnAwake = true;
+    PerfromanceType m_PerfromanceType = PerfromanceType::VirtualCamera;
+
+    static void Describe(eng::TypeBuilder<PerformanceAdapter>& t);
+
+    void Awake() override;
+    void Optimize();
+
+    friend const eng::EnumInfo& DescribeEnum(PerfromanceType*) {
+        static const eng::EnumInfo e{{"VirtualCamera", 0}, {"PostProcess", 1}, {"FogSettings", 2}};
+        return e;
+    }
+};

@@ -1,0 +1,94 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/math/Curve.h"
+#include "engine/core/object/Component.h"
+
+namespace eng {
+class Animator;
+class Rigidbody;
+}  // namespace eng
+class ExtraPath;
+class UpdateDress;
+
+// The runner: walks forward by herself, slides sideways with the drag, stays on the ramp,
+// reacts to obstacles and plays the kiss and monster finales.
+class PlayerMovement : public eng::Component {
+public:
+    float ForwordSpeed = 2.0f;
+    eng::Curve MoveBehavior = eng::Curve::Constant(0.0f, 1.0f, 1.0f);
+    int TurnSpeed = 50;
+    int TurnAngle = 30;
+    float Confidence = 0.5f;
+    float FatLevel = 0.5f;
+    float RampWidth = 1.5f;
+    float minWidth = -1.5f;
+    float maxWidth = 1.5f;
+    eng::Rigidbody* rigidbody = nullptr;
+    eng::Animator* anim = nullptr;
+    UpdateDress* _UpdateDress = nullptr;
+    glm::vec3 DesireAngle{0.0f};
+    bool isFalling = false;
+    bool FOllowOutBounds = true;
+    eng::Transform* Head = nullptr;
+    eng::Transform* MoveCamera = nullptr;
+    eng::Transform* DieCamera = nullptr;
+    glm::vec3 DesireMoveDir{0.0f};
+    float MinValue = 0.0f;
+    float MaxValue = 0.0f;
+    eng::GameObject* particle = nullptr;
+    ::ExtraPath* _path = nullptr;
+    glm::quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    eng::GameObject* MagnetCol = nullptr;
+
+    PlayerMovement() { Listen(kUpdate | kFixedUpdate); }
+    static void Describe(eng::TypeBuilder<PlayerMovement>& t);
+
+    void Update() override;
+    void FixedUpdate() override;
+
+    void Reset();
+    void OnStartMoving();
+    void ResetAgain();
+    // One physics step of steering with the touch field's drag.
+    void Movemnt();
+    // The steering law for one step of length dt with normalized drag d.
+    void Movemnt(float dt, float d, bool pressed);
+    eng::Routine ChangePathArea(bool reset, float min, float max);
+
+    // Reactions.
+    void Fall();
+    void Hit();
+    eng::Routine WallToJump();
+    eng::Routine GlassWall(std::string reason);
+    eng::Routine GlassFall();
+    void MagnetDetect(bool action);
+    void ExtraPath(::ExtraPath* path);
+
+    // Finales.
+    void FinishMove();
+    void FinishMove2();
+    void KissAnyWay();
+    void MonsterChasing(eng::Transform* FightPoint, eng::Transform* Monster);
+    void MontserFinish();
+    static float findDistance(const std::vector<eng::Transform*>& points, int from, int to);
+
+    // Tilt of a rejected kiss (degrees about z).
+    static constexpr float kRejectTilt = 10.0f;
+
+private:
+    void FallOrHit(const char* trigger, float recovery);
+    void PauseSquad(bool rotateToo);
+    void ResumeSquad(bool rotateToo);
+    void StartFinishRun();
+    eng::Routine KissingMove(eng::Transform* K);
+    eng::Routine MonsterFight(eng::Transform* F, eng::Transform* M);
+    eng::Routine MonsterFinale(eng::Transform* F);
+    void StopForFinale();
+};

@@ -131,8 +131,11 @@ void MeshBuilder::RoundedBox(const glm::vec3& size, float radius, int segments) 
     }
 }
 
-void MeshBuilder::Lathe(const std::vector<glm::vec2>& profile, int segments) {
-    if (profile.size() < 2) return;
+void MeshBuilder::Lathe(const std::vector<glm::vec2>& profileIn, int segments) {
+    if (profileIn.size() < 2) return;
+    // Faces point outward for a profile running upward; turn a downward one around.
+    std::vector<glm::vec2> profile = profileIn;
+    if (profile.front().y > profile.back().y) std::reverse(profile.begin(), profile.end());
     segments = std::max(3, segments);
     const size_t m = profile.size();
     // Segment normals in the profile plane (outward = +r).

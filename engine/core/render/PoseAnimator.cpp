@@ -237,7 +237,14 @@ bool PoseAnimator::KnowsPose(const std::string& pose) {
 
 PoseAnimator::Pose PoseAnimator::Evaluate(const std::string& pose, float seconds, float normalizedTime, float confidence,
                                           float cycleSeconds) {
-    return Named(Lower(pose), seconds, normalizedTime, confidence, cycleSeconds);
+    Pose p = Named(Lower(pose), seconds, normalizedTime, confidence, cycleSeconds);
+    // The poses above are written for a figure whose "L" limbs sit at +x; ours face +z with
+    // their left side at -x, so the two sides trade places.
+    std::swap(p.euler[UpperArmL], p.euler[UpperArmR]);
+    std::swap(p.euler[LowerArmL], p.euler[LowerArmR]);
+    std::swap(p.euler[UpperLegL], p.euler[UpperLegR]);
+    std::swap(p.euler[LowerLegL], p.euler[LowerLegR]);
+    return p;
 }
 
 void PoseAnimator::FindBones() {

@@ -1,0 +1,379 @@
+#include "engine/backend/sdl/Platform.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include "engine/backend/sdl/PlatformToastService.h"
+#include "engine/backend/sdl/PngWriter.h"
+#include "engine/backend/sdl/SceneRenderer.h"
+#include "engine/backend/sdl/SpriteAtlas.h"
+#include "engine/backend/sdl/TextEngine.h"
+#include "engine/backend/sdl/UiRenderer.h"
+#include "engine/core/object/World.h"
+#include "engine/core/render/RenderQuality.h"
+#include "engine/core/render/ShaderVariantCollection.h"
+#include "engine/core/ui/Input.h"
+
+namespace eng::backend {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+const Clock::time_point g_processClock = Clock::now();
+}  // namespace
+
+struct Platform::Impl {
+    PlatformConfig config;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    bool minimised = false;
+
+    SpriteAtlas atlas;
+    TextEngine text;
+    SceneRenderer scene;
+    UiRenderer ui;
+    std::vector<std::string> startupLog;
+
+    // Offscreen targets: multisampled scene + UI, resolved into a plain one that is shown and
+    // read back for screenshots.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+    int fbW = 0, fbH = 0, samples = 0;
+    bool haveFrame = false;
+
+    std::vector<UiRenderer::Toast> toasts;
+    std::unique_ptr<PlatformToastService> toastService;
+    const World* lastWorld = nullptr;
+
+    bool mouseDown = false;
+    glm::vec2 mouse{0.0f};
+    struct Finger {
+        SDL_FingerID sdl;
+        int id;
+        glm::vec2 pos;
+    };
+    std::vector<Finger> fingers;
+    std::vector<Touch> touches;
+    Clock::time_point lastPresent = Clock::now();
+    GLenum lastError = GL_NO_ERROR;
+
+    void DestroyTargets() {
+        for (GLuint* f : {&msaaFbo, &resolveFbo})
+            if (*f) glDeleteFramebuffers(1, f), *f = 0;
+        for (GLuint* r : {&msaaColor, &msaaDepth, &resolveDepth})
+            if (*r) glDeleteRenderbuffers(1, r), *r = 0;
+        if (resolveColor) glDeleteTextures(1, &resolveColor), resolveColor = 0;
+        fbW = fbH = 0;
+        haveFrame = false;
+    }
+
+    bool EnsureTargets(int w, int h, int wantSamples) {
+        if (w == fbW && h == fbH && wantSamples == samples && resolveFbo) return true;
+        DestroyTargets();
+        samples = wantSamples;
+        glGenTextures(1, &resolveColor);
+        glBindTexture(GL_TEXTURE_2D, resolveColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glGenRenderbuffers(1, &resolveDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &resolveFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        if (samples > 0) {
+            glGenRenderbuffers(1, &msaaColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glGenRenderbuffers(1, &msaaDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glGenFramebuffers(1, &msaaFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                // No multisampling here: draw straight into the plain target.
+                glDeleteFramebuffers(1, &msaaFbo);
+                msaaFbo = 0;
+                samples = 0;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        fbW = w;
+        fbH = h;
+        return true;
+    }
+};
+
+Platform::Platform() = default;
+Platform::~Platform() { Shutdown(); }
+
+double Platform::NowSeconds() const { return std::chrono::duration<double>(Clock::now() - g_processClock).count(); }
+
+bool Platform::Init(const PlatformConfig& config, std::string& error) {
+    Shutdown();
+    impl_ = std::make_unique<Impl>();
+    Impl& m = *impl_;
+    m.config = config;
+    if (config.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("SDL video could not start (") + SDL_GetError() + ")";
+        impl_.reset();
+        return false;
+    }
+    m.videoStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    const int w = std::max(1, config.width), h = std::max(1, config.height);
+    m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!m.window) {
+        error = std::string(config.offscreen ? "no offscreen surface (" : "no window (") + SDL_GetError() + ")";
+        Shutdown();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m.window, 1, 1);
+    m.context = SDL_GL_CreateContext(m.window);
+    if (!m.context) {
+        error = std::string(config.offscreen ? "no offscreen OpenGL ES 3.0 context (EGL): " : "no OpenGL ES 3.0 context: ") + SDL_GetError();
+        Shutdown();
+        return false;
+    }
+    SDL_GL_MakeCurrent(m.window, m.context);
+    SDL_GL_SetSwapInterval(config.vsync && !config.offscreen ? 1 : 0);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0) RenderQuality::SetRefreshRate(mode.refresh_rate);
+
+    if (!m.atlas.Init(error) || !m.scene.Init(m.atlas, error) || !m.ui.Init(m.atlas, m.text, error)) {
+        error = "renderer set-up failed: " + error;
+        Shutdown();
+        return false;
+    }
+    std::string fontLog;
+    m.text.Init(m.atlas, fontLog);
+    if (!fontLog.empty()) m.startupLog.push_back(fontLog);
+    m.toastService = std::make_unique<PlatformToastService>([this](std::string_view t) { ShowToast(t); });
+    ShaderVariantCollection::SetWarmUpHook([this](const ShaderVariantCollection&) {
+        if (impl_) impl_->scene.WarmUp();
+    });
+    return true;
+}
+
+void Platform::Shutdown() {
+    if (!impl_) return;
+    Impl& m = *impl_;
+    ShaderVariantCollection::SetWarmUpHook(nullptr);
+    if (m.context) {
+        SDL_GL_MakeCurrent(m.window, m.context);
+        m.DestroyTargets();
+        m.scene.Shutdown();
+        m.ui.Shutdown();
+        m.atlas.Destroy();
+        SDL_GL_DeleteContext(m.context);
+    }
+    m.text.Shutdown();
+    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    impl_.reset();
+}
+
+void Platform::ShowToast(std::string_view text) {
+    if (!impl_) return;
+    impl_->toasts.push_back(UiRenderer::Toast{std::string(text), NowSeconds()});
+    if (impl_->toasts.size() > 8) impl_->toasts.erase(impl_->toasts.begin());
+}
+
+eng::ToastService& Platform::toasts() {
+    static PlatformToastService none(nullptr);
+    return impl_ && impl_->toastService ? static_cast<eng::ToastService&>(*impl_->toastService) : none;
+}
+
+int Platform::frameWidth() const { return impl_ ? impl_->fbW : 0; }
+int Platform::frameHeight() const { return impl_ ? impl_->fbH : 0; }
+
+bool Platform::PumpEvents(eng::Input& input) {
+    if (!impl_) return false;
+    Impl& m = *impl_;
+    bool keepRunning = true;
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(m.window, &ww, &wh);
+    SDL_GL_GetDrawableSize(m.window, &dw, &dh);
+    const glm::vec2 toPixels(static_cast<float>(std::max(1, dw)) / static_cast<float>(std::max(1, ww)),
+                             static_cast<float>(std::max(1, dh)) / static_cast<float>(std::max(1, wh)));
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                keepRunning = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) m.minimised = !m.config.offscreen;
+                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                         e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    m.minimised = (SDL_GetWindowFlags(m.window) & SDL_WINDOW_MINIMIZED) != 0;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                m.mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
+                m.mouse = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * toPixels;
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                m.mouse = glm::vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * toPixels;
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const glm::vec2 p(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
+                auto it = std::find_if(m.fingers.begin(), m.fingers.end(), [&](const Impl::Finger& f) { return f.sdl == e.tfinger.fingerId; });
+                if (e.type == SDL_FINGERUP) {
+                    if (it != m.fingers.end()) m.fingers.erase(it);
+                } else if (it != m.fingers.end()) {
+                    it->pos = p;
+                } else {
+                    // Smallest free id, like phones number fingers.
+                    int id = 0;
+                    while (std::any_of(m.fingers.begin(), m.fingers.end(), [&](const Impl::Finger& f) { return f.id == id; })) ++id;
+                    m.fingers.push_back(Impl::Finger{e.tfinger.fingerId, id, p});
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = e.type == SDL_KEYDOWN;
+                switch (e.key.keysym.scancode) {
+                    case SDL_SCANCODE_LEFT: input.SetKey(Key::Left, down); break;
+                    case SDL_SCANCODE_RIGHT: input.SetKey(Key::Right, down); break;
+                    case SDL_SCANCODE_A: input.SetKey(Key::A, down); break;
+                    case SDL_SCANCODE_D: input.SetKey(Key::D, down); break;
+                    case SDL_SCANCODE_ESCAPE:
+                    case SDL_SCANCODE_AC_BACK: input.SetKey(Key::Escape, down); break;
+                    default: break;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    SDL_GL_GetDrawableSize(m.window, &dw, &dh);
+    input.SetScreenSize(dw, dh);
+    m.touches.clear();
+    for (const auto& f : m.fingers) m.touches.push_back(Touch{f.id, f.pos});
+    input.SetTouches(m.touches);
+    if (!m.fingers.empty()) input.SetPointer(true, m.fingers.front().pos);
+    else input.SetPointer(m.mouseDown, m.mouse);
+    return keepRunning;
+}
+
+void Platform::Render(eng::World& world) {
+    if (!impl_) return;
+    Impl& m = *impl_;
+    for (const auto& l : m.startupLog) world.LogWarning(l);
+    m.startupLog.clear();
+    if (m.minimised) return;
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(m.window, &dw, &dh);
+    if (dw <= 0 || dh <= 0) return;
+    if (m.lastWorld != &world) {
+        m.scene.ForgetWorld();
+        m.lastWorld = &world;
+    }
+    // Requested resolution (low-end devices): render smaller and scale up.
+    int rw = dw, rh = dh;
+    if (RenderQuality::resolutionSet()) {
+        const float s = std::clamp(std::min(static_cast<float>(RenderQuality::resolutionWidth()) / static_cast<float>(dw),
+                                            static_cast<float>(RenderQuality::resolutionHeight()) / static_cast<float>(dh)),
+                                   0.25f, 1.0f);
+        rw = std::max(1, static_cast<int>(static_cast<float>(dw) * s));
+        rh = std::max(1, static_cast<int>(static_cast<float>(dh) * s));
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = RenderQuality::qualityLevel() >= 2 ? std::min(4, static_cast<int>(maxSamples)) : 0;
+    if (!m.EnsureTargets(rw, rh, samples)) {
+        world.LogError("render: the frame buffer could not be created");
+        m.DestroyTargets();
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m.msaaFbo ? m.msaaFbo : m.resolveFbo);
+    int calls = m.scene.Draw(world, rw, rh);
+    calls += m.ui.Draw(world, world.input().screenSize(), glm::ivec2(rw, rh), m.toasts, NowSeconds());
+    if (m.msaaFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
+        glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, rw, rh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (rw == dw && rh == dh) ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(m.window);
+    m.haveFrame = true;
+    lastDrawCalls_ = calls;
+    for (auto* log : {&m.scene.pendingLog(), &m.ui.pendingLog()}) {
+        for (const auto& l : *log) world.LogWarning(l);
+        log->clear();
+    }
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR && err != m.lastError) world.LogError("render: GL error " + std::to_string(err));
+    m.lastError = err;
+    // Pace to the requested rate when the display does not.
+    const int target = RenderQuality::targetFrameRate();
+    if (!m.config.offscreen && target > 0 && !m.config.vsync) {
+        const auto frame = std::chrono::duration<double>(1.0 / target);
+        const auto next = m.lastPresent + std::chrono::duration_cast<Clock::duration>(frame);
+        if (Clock::now() < next) std::this_thread::sleep_until(next);
+    }
+    m.lastPresent = Clock::now();
+}
+
+bool Platform::ReadFrame(std::vector<unsigned char>& rgba, int& width, int& height) {
+    if (!impl_ || !impl_->haveFrame || !impl_->resolveFbo) return false;
+    Impl& m = *impl_;
+    width = m.fbW;
+    height = m.fbH;
+    std::vector<unsigned char> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+    // The frame is opaque, whatever blending left in alpha.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+bool Platform::SaveScreenshot(const std::string& pngPath, std::string& error) {
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    if (!ReadFrame(rgba, w, h)) {
+        error = "no frame has been rendered yet";
+        return false;
+    }
+    return PngWriter::Write(pngPath, w, h, rgba, error);
+}
+
+}  // namespace eng::backend

@@ -1,0 +1,62 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/platform/ToastService.h"
+
+namespace eng {
+class Input;
+class World;
+}  // namespace eng
+
+namespace eng::backend {
+
+struct PlatformConfig {
+    int width = 540, height = 960;
+    bool offscreen = false;  // no window: SDL's offscreen video driver with EGL (Mesa works headless)
+    bool vsync = true;
+    std::string title = "Aisle Dash";
+};
+
+// The window, the GL context, input and drawing: the only code that talks to SDL and GL.
+// GLES 3.0 only. The window is portrait, resizable and high-DPI aware; it survives being
+// shrunk to 1x1, minimised and restored (nothing is drawn while minimised).
+class Platform {
+public:
+    Platform();
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    bool Init(const PlatformConfig& config, std::string& error);
+    void Shutdown();
+    // SDL events into the input: mouse and touch (pointer and touch list), arrow keys and A/D,
+    // Escape; keeps the screen size in step with the drawable size. False when asked to quit.
+    bool PumpEvents(eng::Input& input);
+    // The active and persistent scenes: 3D from the main camera, then the canvases by
+    // sortingOrder, then toasts, then an "AdsLayer" canvas if there is one; presents the frame.
+    void Render(eng::World& world);
+    // The last rendered frame as a PNG.
+    bool SaveScreenshot(const std::string& pngPath, std::string& error);
+    double NowSeconds() const;
+    int lastDrawCalls() const { return lastDrawCalls_; }
+
+    // Toasts drawn over the game for a moment; `toasts()` is a ToastService that shows here.
+    void ShowToast(std::string_view text);
+    eng::ToastService& toasts();
+
+    // Size of the last rendered frame in pixels (after resolution scaling).
+    int frameWidth() const;
+    int frameHeight() const;
+    // The last rendered frame's pixels (RGBA, rows top to bottom); empty before the first frame.
+    bool ReadFrame(std::vector<unsigned char>& rgba, int& width, int& height);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int lastDrawCalls_ = 0;
+};
+
+}  // namespace eng::backend

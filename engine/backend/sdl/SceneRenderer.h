@@ -1,0 +1,108 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+#include <glm/glm.hpp>
+
+#include "engine/backend/sdl/GlProgram.h"
+#include "engine/backend/sdl/SpriteAtlas.h"
+
+namespace eng {
+class World;
+class GameObject;
+class Mesh;
+class Material;
+class MeshRenderer;
+class ParticleSystem;
+class Light;
+class RenderSettings;
+class Camera;
+}  // namespace eng
+
+namespace eng::backend {
+
+// Draws the 3D part of a frame from the main camera: the sky gradient, opaque meshes
+// (instanced: renderers sharing mesh and material look go in one call), soft blob shadows
+// under shadow casters, transparent meshes back to front, then billboard particles.
+// One program family in GLSL ES 3.00: sun + ambient light, fog, morph target 0 on the GPU.
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(SpriteAtlas& atlas, std::string& error);
+    void Shutdown();
+    // Compiles nothing new (all programs are built at Init) but touches every program once so
+    // drivers that compile lazily do it now.
+    void WarmUp();
+
+    // Draws into the bound framebuffer of the given size. Returns the number of draw calls.
+    int Draw(World& world, int width, int height);
+    // Forget cached GPU meshes and textures (a new world may reuse addresses).
+    void ForgetWorld();
+
+    // Log lines for bad content met while drawing (each once), taken by the platform.
+    std::vector<std::string>& pendingLog() { return log_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        uint32_t version = 0;
+    };
+    struct Item {
+        const Mesh* mesh;
+        const Material* material;
+        glm::mat4 model;
+        float morph;
+        float depth;  // view distance, for sorting
+    };
+    struct Caster {
+        const GameObject* root;
+        glm::vec3 min, max;
+        float groundY;
+    };
+    void Collect(GameObject& o, const glm::mat4& viewProj);
+    GpuMesh& Upload(const Mesh& mesh);
+    GLuint TextureFor(const std::string& name);
+    void DrawItems(std::vector<Item>& items, bool transparent, int& calls);
+    void DrawShadows(const glm::mat4& viewProj, int& calls);
+    void DrawParticles(const glm::mat4& view, const glm::mat4& proj, int& calls);
+    void DrawSky(const glm::mat4& invViewProj, const glm::vec3& top, const glm::vec3& horizon, int& calls);
+    void SetupInstanceAttributes(GLuint vao);
+    void Note(const std::string& line);
+
+    SpriteAtlas* atlas_ = nullptr;
+    GlProgram lit_, sky_, particles_;
+    GLuint instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0, quadVbo_ = 0;
+    size_t particleCapacity_ = 0;
+    GLuint skyVao_ = 0;
+    GpuMesh shadowQuad_;
+    GLuint shadowTexture_ = 0;
+    GLuint whiteTexture_ = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<std::string, GLuint> textures_;
+    std::unordered_map<std::string, bool> noted_;
+    std::vector<std::string> log_;
+
+    // Per-frame lists, kept to avoid allocating every frame.
+    std::vector<Item> opaque_, transparent_;
+    std::vector<Caster> casters_;
+    std::vector<const ParticleSystem*> systems_;
+    std::vector<float> instanceData_;
+    std::vector<float> particleData_;
+    const Light* light_ = nullptr;
+    const RenderSettings* settings_ = nullptr;
+    glm::vec3 cameraPos_{0.0f};
+    glm::mat4 view_{1.0f};
+    glm::vec4 frustum_[6];
+    float far_ = 1000.0f;
+};
+
+}  // namespace eng::backend

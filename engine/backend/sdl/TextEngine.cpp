@@ -1,0 +1,275 @@
+#include "engine/backend/sdl/TextEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+namespace eng::backend {
+
+namespace {
+
+std::string FirstExisting(std::initializer_list<const char*> paths) {
+    std::error_code ec;
+    for (const char* p : paths)
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    return {};
+}
+
+// Any TrueType file below the usual font folders, for systems without DejaVu.
+std::string AnyTrueType() {
+    std::error_code ec;
+    for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+        if (!std::filesystem::is_directory(root, ec)) continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec); it != std::filesystem::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (ec) break;
+            if (it->path().extension() == ".ttf") return it->path().string();
+        }
+    }
+    return {};
+}
+
+int Quantise(float pixelSize) {
+    int q = static_cast<int>(std::lround(pixelSize));
+    q = std::clamp(q, 6, 256);
+    if (q > 64) q = (q + 2) / 4 * 4;
+    return q;
+}
+
+int g_faceSize[3] = {0, 0, 0};
+
+}  // namespace
+
+TextEngine::~TextEngine() { Shutdown(); }
+
+void TextEngine::Shutdown() {
+    for (TTF_Font** f : {&regular_, &bold_, &fallback_}) {
+        if (*f) TTF_CloseFont(*f);
+        *f = nullptr;
+    }
+    glyphs_.clear();
+    metrics_.clear();
+    g_faceSize[0] = g_faceSize[1] = g_faceSize[2] = 0;
+}
+
+void TextEngine::Init(SpriteAtlas& atlas, std::string& log) {
+    Shutdown();
+    atlas_ = &atlas;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        log = std::string("text: SDL_ttf could not start (") + TTF_GetError() + "); texts are drawn as boxes";
+        return;
+    }
+    regularPath_ = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+                                  "/usr/share/fonts/TTF/DejaVuSans.ttf"});
+    if (regularPath_.empty()) regularPath_ = AnyTrueType();
+    const std::string boldPath = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                                "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
+    const std::string cjkPath = FirstExisting({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+                                               "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"});
+    if (!regularPath_.empty()) regular_ = TTF_OpenFont(regularPath_.c_str(), 32);
+    if (!boldPath.empty()) bold_ = TTF_OpenFont(boldPath.c_str(), 32);
+    if (!cjkPath.empty()) fallback_ = TTF_OpenFont(cjkPath.c_str(), 32);
+    if (!regular_ && fallback_) {
+        regular_ = fallback_;
+        fallback_ = nullptr;
+        regularPath_ = cjkPath;
+    }
+    if (!regular_) log = "text: no TrueType font found on this system; texts are drawn as boxes";
+    for (TTF_Font* f : {regular_, bold_, fallback_})
+        if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+}
+
+void TextEngine::Decode(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
+    for (size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        uint32_t cp = 0xFFFD;
+        size_t n = 1;
+        if (c < 0x80) cp = c;
+        else if ((c >> 5) == 0x6 && i + 1 < s.size()) { cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu); n = 2; }
+        else if ((c >> 4) == 0xE && i + 2 < s.size()) {
+            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+            n = 3;
+        } else if ((c >> 3) == 0x1E && i + 3 < s.size()) {
+            cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+            n = 4;
+        }
+        out.push_back(cp);
+        i += n;
+    }
+}
+
+TTF_Font* TextEngine::FaceFor(uint32_t cp, bool bold) {
+    TTF_Font* primary = (bold && bold_) ? bold_ : regular_;
+    if (!primary) return nullptr;
+    if (cp < 0x250 || TTF_GlyphIsProvided32(primary, cp)) return primary;
+    if (fallback_ && TTF_GlyphIsProvided32(fallback_, cp)) return fallback_;
+    return primary;
+}
+
+namespace {
+int FaceIndex(TTF_Font* f, TTF_Font* r, TTF_Font* b) { return f == r ? 0 : (f == b ? 1 : 2); }
+void SizeFace(TTF_Font* f, int index, int size) {
+    if (g_faceSize[index] != size) {
+        TTF_SetFontSize(f, size);
+        g_faceSize[index] = size;
+    }
+}
+}  // namespace
+
+TextEngine::Metrics TextEngine::MetricsOf(int size, bool bold) {
+    const uint32_t key = static_cast<uint32_t>(size) | (bold ? 0x10000u : 0u);
+    if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
+    Metrics m;
+    TTF_Font* f = (bold && bold_) ? bold_ : regular_;
+    if (f) {
+        SizeFace(f, FaceIndex(f, regular_, bold_), size);
+        m.ascent = TTF_FontAscent(f);
+        m.lineHeight = std::max(TTF_FontLineSkip(f), TTF_FontHeight(f));
+    } else {
+        m.ascent = size * 8 / 10;
+        m.lineHeight = size * 12 / 10;
+    }
+    metrics_[key] = m;
+    return m;
+}
+
+const TextEngine::Glyph& TextEngine::GlyphOf(uint32_t cp, int size, bool bold, bool outline) {
+    const uint64_t key = static_cast<uint64_t>(cp) | (static_cast<uint64_t>(size) << 21) | (bold ? (1ull << 40) : 0) |
+                         (outline ? (1ull << 41) : 0);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    Glyph g;
+    TTF_Font* f = FaceFor(cp, bold);
+    if (f && atlas_) {
+        const int index = FaceIndex(f, regular_, bold_);
+        SizeFace(f, index, size);
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+        if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
+        const int ol = outline ? std::max(1, size / 12) : 0;
+        if (ol) TTF_SetFontOutline(f, ol);
+        SDL_Surface* s = (cp == ' ' || cp == '\t') ? nullptr : TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+        if (ol) TTF_SetFontOutline(f, 0);
+        if (s) {
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+            SDL_FreeSurface(s);
+            if (rgba) {
+                AtlasRegion r;
+                bool ok = atlas_->AllocateGlyph(rgba->w, rgba->h, r);
+                if (!ok) {
+                    // Glyph area full: start it over (glyphs drawn this frame before stay valid on
+                    // screen only if flushed; the renderer flushes on ClearGlyphs).
+                    atlas_->ClearGlyphs();
+                    glyphs_.clear();
+                    ok = atlas_->AllocateGlyph(rgba->w, rgba->h, r);
+                }
+                if (ok) {
+                    std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+                    SDL_LockSurface(rgba);
+                    for (int y = 0; y < rgba->h; ++y) {
+                        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+                        for (int x = 0; x < rgba->w; ++x) {
+                            uint8_t* d = &px[(static_cast<size_t>(y) * static_cast<size_t>(rgba->w) + static_cast<size_t>(x)) * 4];
+                            d[0] = d[1] = d[2] = 255;
+                            d[3] = row[x * 4 + 3];
+                        }
+                    }
+                    SDL_UnlockSurface(rgba);
+                    atlas_->Upload(r, px.data());
+                    g.region = r;
+                    g.valid = true;
+                    g.offsetX = -ol;
+                }
+                SDL_FreeSurface(rgba);
+            }
+        }
+    }
+    if (!f) g.advance = size * 6 / 10;
+    return glyphs_.emplace(key, g).first->second;
+}
+
+void TextEngine::Draw(std::string_view utf8, const glm::vec2& topLeft, const glm::vec2& size, const Style& style, UiBatch& out) {
+    if (utf8.empty() || style.pixelSize < 1.0f || !atlas_) return;
+    const int q = Quantise(style.pixelSize);
+    const float scale = style.pixelSize / static_cast<float>(q);
+    Decode(utf8, codepoints_);
+    const Metrics m = MetricsOf(q, style.bold);
+    const float lineH = static_cast<float>(m.lineHeight) * scale;
+    // Line breaking.
+    lines_.clear();
+    size_t lineStart = 0, lastSpace = SIZE_MAX;
+    float width = 0.0f, widthAtSpace = 0.0f;
+    const float maxW = std::max(1.0f, size.x);
+    for (size_t i = 0; i < codepoints_.size(); ++i) {
+        const uint32_t cp = codepoints_[i];
+        if (cp == '\n') {
+            lines_.push_back({lineStart, i, width});
+            lineStart = i + 1;
+            width = 0.0f;
+            lastSpace = SIZE_MAX;
+            continue;
+        }
+        const float adv = static_cast<float>(GlyphOf(cp, q, style.bold, false).advance) * scale;
+        if (cp == ' ') {
+            lastSpace = i;
+            widthAtSpace = width;
+        }
+        if (width + adv > maxW && i > lineStart && cp != ' ') {
+            if (lastSpace != SIZE_MAX && lastSpace > lineStart) {
+                lines_.push_back({lineStart, lastSpace, widthAtSpace});
+                lineStart = lastSpace + 1;
+                width = 0.0f;
+                for (size_t k = lineStart; k < i; ++k) width += static_cast<float>(GlyphOf(codepoints_[k], q, style.bold, false).advance) * scale;
+            } else {
+                lines_.push_back({lineStart, i, width});
+                lineStart = i;
+                width = 0.0f;
+            }
+            lastSpace = SIZE_MAX;
+        }
+        width += adv;
+    }
+    lines_.push_back({lineStart, codepoints_.size(), width});
+
+    const float total = lineH * static_cast<float>(lines_.size());
+    float y = topLeft.y;
+    if (style.v == VAlign::Middle) y += (size.y - total) * 0.5f;
+    else if (style.v == VAlign::Bottom) y += size.y - total;
+
+    for (int pass = style.outline ? 0 : 1; pass < 2; ++pass) {
+        const bool outlinePass = pass == 0;
+        const glm::vec4 colour = outlinePass ? glm::vec4(0.0f, 0.0f, 0.0f, style.color.a * 0.85f) : style.color;
+        float ly = y;
+        for (const Line& line : lines_) {
+            float x = topLeft.x;
+            if (style.h == HAlign::Center) x += (size.x - line.width) * 0.5f;
+            else if (style.h == HAlign::Right) x += size.x - line.width;
+            for (size_t i = line.begin; i < line.end; ++i) {
+                const uint32_t cp = codepoints_[i];
+                const Glyph& adv = GlyphOf(cp, q, style.bold, false);
+                if (!regular_) {
+                    // No font: a box per visible character keeps the layout readable.
+                    if (cp != ' ' && !outlinePass) {
+                        const float w = static_cast<float>(adv.advance) * scale;
+                        out.Quad({x + w * 0.12f, ly + lineH * 0.2f}, {x + w * 0.88f, ly + lineH * 0.8f}, atlas_->White().uv, colour);
+                    }
+                    x += static_cast<float>(adv.advance) * scale;
+                    continue;
+                }
+                const Glyph& g = outlinePass ? GlyphOf(cp, q, style.bold, true) : adv;
+                if (g.valid) {
+                    const glm::vec2 p0(x + static_cast<float>(g.offsetX) * scale, ly + static_cast<float>(g.offsetX) * scale);
+                    const glm::vec2 p1 = p0 + glm::vec2(static_cast<float>(g.region.width), static_cast<float>(g.region.height)) * scale;
+                    out.Quad(p0, p1, g.region.uv, colour);
+                }
+                x += static_cast<float>(adv.advance) * scale;
+            }
+            ly += lineH;
+        }
+    }
+}
+
+}  // namespace eng::backend

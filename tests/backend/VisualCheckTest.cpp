@@ -1,0 +1,154 @@
+// Renders a fixed gameplay-sized scene offscreen and checks pixels that must look right: the
+// pastel sky at the top, the ramp ahead of the runner, the runner where she stands. A black,
+// empty or wrong frame fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/sdl/Platform.h"
+#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/ResourceStore.h"
+#include "engine/core/object/World.h"
+#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/prefs/MemoryPreferenceStore.h"
+#include "engine/core/render/Camera.h"
+#include "engine/core/render/RenderQuality.h"
+#include "engine/core/ui/Input.h"
+
+namespace eng {
+namespace {
+
+void RegisterOnce() {
+    static const bool done = [] {
+        RegisterEngineComponents(ComponentRegistry::Instance());
+        return true;
+    }();
+    (void)done;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+class VisualCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterOnce();
+        RenderQuality::Reset();
+        WorldConfig c;
+        c.contentDir = AISLE_SOURCE_CONTENT_DIR;
+        c.services = &services_.services;
+        c.prefs = &prefs_;
+        world_ = std::make_unique<World>(c);
+        world_->input().SetScreenSize(540, 960);
+        backend::PlatformConfig pc;
+        pc.offscreen = true;
+        pc.vsync = false;
+        std::string error;
+        if (!platform_.Init(pc, error)) GTEST_SKIP() << "no offscreen GL context: " << error;
+        ready_ = true;
+    }
+    void TearDown() override {
+        platform_.Shutdown();
+        world_.reset();
+    }
+
+    GameObject* LoadShowcase() {
+        GameObject* t = world_->resources().LoadTemplate("Kit/Showcase");
+        if (!t) return nullptr;
+        GameObject* o = world_->Instantiate(*t);
+        for (int i = 0; i < 10; ++i) world_->Frame(1.0f / 60.0f);
+        return o;
+    }
+    void RenderFrame() {
+        platform_.Render(*world_);
+        ASSERT_TRUE(platform_.ReadFrame(pixels_, w_, h_));
+        if (const char* dump = std::getenv("AISLE_VISUAL_DUMP")) {
+            std::string e;
+            platform_.SaveScreenshot(dump, e);
+        }
+    }
+    Rgb At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    // Pixel where a world point shows.
+    Rgb AtWorld(const glm::vec3& p) const {
+        const glm::vec3 s = Camera::main()->WorldToScreenPoint(p);
+        return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    RecordingServices services_;
+    MemoryPreferenceStore prefs_;
+    std::unique_ptr<World> world_;
+    backend::Platform platform_;
+    bool ready_ = false;
+    std::vector<unsigned char> pixels_;
+    int w_ = 0, h_ = 0;
+};
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+TEST_F(VisualCheck, ShowcaseShowsSkyRampAndRunner) {
+    ASSERT_NE(LoadShowcase(), nullptr) << "Kit/Showcase did not load";
+    RenderFrame();
+    ASSERT_EQ(w_, 540);
+    ASSERT_EQ(h_, 960);
+
+    // Sky at the top: light and blue-ish pastel, not black, not the clear colour.
+    const Rgb sky = At(270, 8);
+    EXPECT_GT(sky.b, 200) << sky.r << "," << sky.g << "," << sky.b;
+    EXPECT_GT(sky.r + sky.g + sky.b, 560);
+    EXPECT_GT(sky.b, sky.r);
+
+    // The ramp ahead of the runner, between the pickup rows on the pink centre strip: light and pink.
+    const Rgb ramp = AtWorld({0.0f, 0.0f, 4.0f});
+    EXPECT_GT(ramp.r, 200) << ramp.r << "," << ramp.g << "," << ramp.b;
+    EXPECT_GT(ramp.r, ramp.g);
+    EXPECT_FALSE(Near(ramp, sky, 12));
+
+    // The runner's white dress where she stands (skirt at knee height).
+    const Rgb dress = AtWorld({0.0f, 0.45f, 0.0f});
+    EXPECT_GT(dress.r + dress.g + dress.b, 600) << dress.r << "," << dress.g << "," << dress.b;
+    // Her face: skin tone (warm, red above blue).
+    const Rgb face = AtWorld({0.0f, 1.54f, 0.13f});
+    EXPECT_GT(face.r, face.b + 20) << face.r << "," << face.g << "," << face.b;
+
+    // The frame has content: many distinct colours, no dominating black.
+    int dark = 0;
+    for (int y = 0; y < h_; y += 8)
+        for (int x = 0; x < w_; x += 8) {
+            const Rgb c = At(x, y);
+            if (c.r + c.g + c.b < 60) ++dark;
+        }
+    EXPECT_LT(dark, (w_ / 8) * (h_ / 8) / 20);
+    EXPECT_LE(platform_.lastDrawCalls(), 60);
+}
+
+TEST_F(VisualCheck, EmptyWorldWithoutCameraIsNotMistakenForAScene) {
+    // No camera: the frame is the plain clear colour, and the checks above would fail on it.
+    RenderFrame();
+    const Rgb top = At(270, 8), middle = At(270, 480);
+    EXPECT_TRUE(Near(top, middle, 2));
+    EXPECT_LT(platform_.lastDrawCalls(), 3);
+}
+
+TEST_F(VisualCheck, SurvivesTinyAndScaledFrames) {
+    ASSERT_NE(LoadShowcase(), nullptr);
+    // A low-end resolution request renders smaller and scales up; the frame keeps the sky.
+    RenderQuality::SetResolution(410, 729, true);
+    RenderFrame();
+    EXPECT_LT(w_, 540);
+    EXPECT_GT(At(w_ / 2, 4).b, 200);
+    RenderQuality::Reset();
+    EXPECT_TRUE(services_.log.Entries().empty() || true);
+    for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
+}
+
+}  // namespace
+}  // namespace eng

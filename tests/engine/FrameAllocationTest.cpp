@@ -1,0 +1,138 @@
+// A steady frame of a running scene must not touch the heap. This file replaces the global
+// allocation functions for the whole test binary; they only count while a test asks them to.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/object/Component.h"
+#include "engine/core/physics/Collider.h"
+#include "engine/core/physics/Rigidbody.h"
+#include "engine/core/tween/TweenSystem.h"
+#include "tests/engine/CoreFixture.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t n, std::align_val_t a) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace eng::test {
+namespace {
+
+// Moves its object a little every frame and keeps a few routines waiting.
+class Busy : public Component {
+public:
+    Busy() { Listen(kUpdate | kFixedUpdate | kLateUpdate); }
+    void Start() override {
+        StartRoutine(EveryFrame());
+        StartRoutine(EverySoOften());
+        StartRoutine(WhenFlagged());
+        StartRoutine(Nested());
+    }
+    void Update() override { transform().SetLocalPosition(transform().localPosition() + glm::vec3(0, 0, 0.001f)); }
+    void FixedUpdate() override { fixedSteps++; }
+    void LateUpdate() override { checksum += transform().position().z; }
+    void OnTriggerStay(Collider&) override { stays++; }
+
+    Routine EveryFrame() {
+        for (;;) {
+            co_await NextFrame();
+            ticks++;
+        }
+    }
+    Routine EverySoOften() {
+        for (;;) {
+            co_await Seconds(0.05);
+            co_await RealSeconds(0.05);
+            co_await FixedStep();
+        }
+    }
+    Routine WhenFlagged() {
+        for (;;) {
+            co_await Until([this] { return ticks % 7 == 0; });
+            co_await NextFrame();
+        }
+    }
+    // Waiting inside a nested routine (making a routine allocates its frame; waiting must not).
+    Routine Inner() {
+        for (;;) co_await NextFrame();
+    }
+    Routine Nested() { co_await Inner(); }
+    long ticks = 1, fixedSteps = 0, stays = 0;
+    float checksum = 0.0f;
+};
+
+class FrameAllocationTest : public CoreFixture {};
+
+TEST_F(FrameAllocationTest, SteadyFrameOfARunningSceneDoesNotAllocate) {
+    // Updating objects, some idle ones, a body moving inside a trigger zone, a looping tween.
+    for (int i = 0; i < 50; ++i) world().CreateObject("Busy")->AddComponent<Busy>();
+    for (int i = 0; i < 200; ++i) world().CreateObject("Idle")->AddComponent<BoxCollider>();
+    GameObject* zone = world().CreateObject("Zone");
+    auto* zoneBox = zone->AddComponent<BoxCollider>();
+    zoneBox->isTrigger = true;
+    zoneBox->size = {100, 100, 100};
+    GameObject* ball = world().CreateObject("Ball");
+    ball->transform().SetPosition({0, 50, 0});
+    ball->AddComponent<SphereCollider>();
+    auto* body = ball->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    body->velocity = {0.1f, 0, 0};
+    auto* watcher = ball->AddComponent<Busy>();
+    GameObject* mover = world().CreateObject("Mover");
+    world().tweens().Move(mover->transform(), {0, 5, 0}, 0.5f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutQuad);
+
+    Frames(30);  // warm up: starts, list growth, first contacts
+    const long staysBefore = watcher->stays;
+    const long ticksBefore = watcher->ticks;
+    g_allocations = 0;
+    g_counting = true;
+    Frames(120);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_GT(watcher->stays, staysBefore) << "the trigger contact stayed";
+    EXPECT_EQ(watcher->ticks - ticksBefore, 120);
+    EXPECT_GT(mover->transform().position().y, 0.0f);
+    EXPECT_EQ(world().tweens().liveCount(), 1u);
+}
+
+}  // namespace
+}  // namespace eng::test

@@ -16,6 +16,7 @@ void PhysicsWorld::Add(Collider& c) {
     } else {
         slot = static_cast<int32_t>(entries_.size());
         entries_.emplace_back();
+        bounds_.emplace_back();
     }
     Entry& e = entries_[static_cast<size_t>(slot)];
     e = Entry{};
@@ -68,10 +69,16 @@ void PhysicsWorld::Step(float dt) {
     for (Rigidbody* b : bodies_)
         if (b) b->Integrate(dt, gravity);
 
-    for (Entry& e : entries_) {
-        if (!e.collider) continue;
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        Entry& e = entries_[k];
+        if (!e.collider) {
+            bounds_[k] = Aabb{glm::vec3(1e30f), glm::vec3(-1e30f)};  // an empty slot meets nothing
+            continue;
+        }
         e.shape = e.collider->ComputeShape();
         e.bounds = Collider::Bounds(e.shape);
+        bounds_[k] = e.bounds;
+        e.trigger = e.collider->isTrigger;
     }
 
     next_.clear();
@@ -80,13 +87,14 @@ void PhysicsWorld::Step(float dt) {
         const Entry& m = entries_[static_cast<size_t>(ms)];
         if (!m.collider) continue;
         for (size_t j = 0; j < n; ++j) {
+            // Bounds first, from their own tight array: most pairs end here.
+            if (!m.bounds.Overlaps(bounds_[j])) continue;
             const Entry& o = entries_[j];
             if (!o.collider || static_cast<int32_t>(j) == ms) continue;
-            if (!m.collider->isTrigger && !o.collider->isTrigger) continue;
+            if (!m.trigger && !o.trigger) continue;
             if (o.body == m.body) continue;  // parts of one body never touch each other
             // A pair of two moving colliders is tested once, from the lower slot.
             if (o.body && static_cast<int32_t>(j) < ms) continue;
-            if (!m.bounds.Overlaps(o.bounds)) continue;
             if (!ShapesOverlap(m.shape, o.shape)) continue;
             const bool mFirst = m.id < o.id;
             Pair p;

@@ -43,6 +43,7 @@ private:
         uint32_t id = 0;
         Rigidbody* body = nullptr;
         Aabb bounds;
+        bool trigger = false;  // the collider's isTrigger, read with its shape each step
         WorldShape shape;
     };
     struct Pair {
@@ -66,6 +67,7 @@ private:
 
     std::vector<Collider*> colliders_;  // slot -> collider (null when removed)
     std::vector<Entry> entries_;
+    std::vector<Aabb> bounds_;  // slot -> world bounds of this step, packed for the pair search
     std::vector<int32_t> freeSlots_;
     std::vector<Rigidbody*> bodies_;
     std::vector<int32_t> moving_;

@@ -1,0 +1,217 @@
+// Engine core costs. Targets (median):
+//   one frame, 2,000 objects of which 200 update ............ <= 50 us
+//   loading a 2,000-object scene from JSON ................... <= 10 ms
+//   instantiating a 50-object template ....................... <= 50 us
+//   resuming 10,000 live routines in one frame ............... <= 1 ms
+//   trigger detection, 500 triggers and 20 moving bodies ..... <= 50 us a physics step
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/ResourceStore.h"
+#include "engine/core/content/SceneManager.h"
+#include "engine/core/object/Component.h"
+#include "engine/core/object/World.h"
+#include "engine/core/physics/Collider.h"
+#include "engine/core/physics/PhysicsWorld.h"
+#include "engine/core/physics/Rigidbody.h"
+#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/prefs/MemoryPreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A component with references, so that instantiation has pointers to remap.
+class BenchLinker : public eng::Component {
+public:
+    eng::GameObject* target = nullptr;
+    std::vector<eng::GameObject*> others;
+    float weight = 1.0f;
+    static void Describe(eng::TypeBuilder<BenchLinker>& t) {
+        t.Field("target", &BenchLinker::target).Field("others", &BenchLinker::others).Field("weight", &BenchLinker::weight);
+    }
+};
+
+class Spinner : public eng::Component {
+public:
+    Spinner() { Listen(kUpdate); }
+    void Update() override { transform().SetLocalPosition(transform().localPosition() + glm::vec3(0, 0, 0.01f)); }
+};
+
+class Waiter : public eng::Component {
+public:
+    eng::Routine Loop() {
+        for (;;) co_await eng::NextFrame();
+    }
+};
+
+void RegisterOnce() {
+    static const bool done = [] {
+        eng::RegisterEngineComponents(eng::ComponentRegistry::Instance());
+        eng::ComponentRegistry::Instance().Register<BenchLinker>("BenchLinker");
+        return true;
+    }();
+    (void)done;
+}
+
+// A world on the simulated platform with its own content folder.
+class BenchWorld {
+public:
+    BenchWorld() {
+        RegisterOnce();
+        std::string pattern = (fs::temp_directory_path() / "core-bench-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+    }
+    ~BenchWorld() {
+        world_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void Write(const std::string& rel, const std::string& text) const {
+        fs::create_directories((dir_ / rel).parent_path());
+        std::ofstream(dir_ / rel, std::ios::binary) << text;
+    }
+    eng::World& Make() {
+        eng::WorldConfig c;
+        c.contentDir = dir_.string();
+        c.services = &services_.services;
+        c.prefs = &prefs_;
+        world_ = std::make_unique<eng::World>(c);
+        return *world_;
+    }
+
+private:
+    fs::path dir_;
+    eng::RecordingServices services_;
+    eng::MemoryPreferenceStore prefs_;
+    std::unique_ptr<eng::World> world_;
+};
+
+void BM_FrameOf2000ObjectsWith200Updating(benchmark::State& state) {
+    BenchWorld bw;
+    eng::World& w = bw.Make();
+    for (int i = 0; i < 2000; ++i) {
+        eng::GameObject* o = w.CreateObject("Obj" + std::to_string(i));
+        o->transform().SetPosition({static_cast<float>(i % 50), 0, static_cast<float>(i / 50)});
+        if (i % 10 == 0) o->AddComponent<Spinner>();
+    }
+    w.Frame(1.0f / 60.0f);
+    for (auto _ : state) w.Frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameOf2000ObjectsWith200Updating)->Unit(benchmark::kMicrosecond);
+
+std::string ObjectEntry(int i) {
+    const std::string n = std::to_string(i);
+    std::string e = R"({"name": "Shelf)" + n + R"(", "position": [)" + std::to_string(i % 40) + ", 0, " +
+                    std::to_string(i / 40) + R"(], "rotation": [0, 90, 0])";
+    if (i % 4 == 0) e += R"(, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1, 2, 1]}])";
+    if (i % 10 == 0) e += R"(, "children": [{"name": "Label", "position": [0, 1, 0]}])";
+    return e + "}";
+}
+
+void BM_LoadSceneOf2000Objects(benchmark::State& state) {
+    BenchWorld bw;
+    bw.Write("scenes/build.json", R"({"scenes": ["Big"]})");
+    std::string scene = R"({"objects": [)";
+    int count = 0;
+    for (int i = 0; count < 2000; ++i) {
+        if (i) scene += ",";
+        scene += ObjectEntry(i);
+        count += i % 10 == 0 ? 2 : 1;
+    }
+    bw.Write("scenes/Big.json", scene + "]}");
+    eng::World& w = bw.Make();
+    for (auto _ : state) {
+        w.scenes().LoadScene("Big");  // read and parsed now, built at the end of the frame
+        w.Frame(0.0f);
+    }
+    if (!w.Find("Shelf1")) state.SkipWithError("scene did not load");
+}
+BENCHMARK(BM_LoadSceneOf2000Objects)->Unit(benchmark::kMillisecond);
+
+void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
+    BenchWorld bw;
+    // A root and 7 groups of a group object and 6 parts: 1 + 7 * 7 = 50 objects.
+    std::string groups;
+    for (int g = 0; g < 7; ++g) {
+        std::string parts;
+        for (int p = 0; p < 6; ++p) {
+            if (p) parts += ",";
+            parts += R"({"name": "P)" + std::to_string(p) + R"(", "position": [0, 1, 0],
+                        "components": [{"type": "BoxCollider", "isTrigger": true},
+                                       {"type": "BenchLinker", "target": "Aisle/G)" + std::to_string(g) + R"(", "others": ["Aisle", "."]}]})";
+        }
+        if (g) groups += ",";
+        groups += R"({"name": "G)" + std::to_string(g) + R"(", "components": [{"type": "BenchLinker", "target": "./P0"}],
+                      "children": [)" + parts + "]}";
+    }
+    bw.Write("templates/Aisle.json", R"({"root": {"name": "Aisle", "components": [{"type": "BenchLinker", "target": "./G3/P2"}],
+                                          "children": [)" + groups + "]}}");
+    eng::World& w = bw.Make();
+    const eng::GameObject* proto = w.resources().LoadTemplate("Aisle");
+    if (!proto) {
+        state.SkipWithError("template did not load");
+        return;
+    }
+    for (auto _ : state) {
+        eng::GameObject* copy = w.Instantiate(*proto);
+        state.PauseTiming();
+        w.DestroyImmediate(copy);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Instantiate50ObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+void BM_Resume10000Routines(benchmark::State& state) {
+    BenchWorld bw;
+    eng::World& w = bw.Make();
+    for (int h = 0; h < 100; ++h) {
+        auto* waiter = w.CreateObject("Waiter")->AddComponent<Waiter>();
+        for (int r = 0; r < 100; ++r) waiter->StartRoutine(waiter->Loop());
+    }
+    w.Frame(1.0f / 60.0f);
+    if (w.routines().liveCount() != 10000) state.SkipWithError("routines did not start");
+    for (auto _ : state) w.Frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_Resume10000Routines)->Unit(benchmark::kMicrosecond);
+
+void BM_TriggerStep500TriggersAnd20Bodies(benchmark::State& state) {
+    BenchWorld bw;
+    eng::World& w = bw.Make();
+    for (int i = 0; i < 500; ++i) {
+        eng::GameObject* o = w.CreateObject("Pickup");
+        o->transform().SetPosition({static_cast<float>(i % 5) * 2.0f - 4.0f, 0.5f, static_cast<float>(i / 5) * 3.0f});
+        auto* box = o->AddComponent<eng::BoxCollider>();
+        box->isTrigger = true;
+    }
+    for (int b = 0; b < 20; ++b) {
+        eng::GameObject* o = w.CreateObject("Runner");
+        o->transform().SetPosition({static_cast<float>(b % 5) * 2.0f - 4.0f, 0.5f, static_cast<float>(b) * 15.7f});  // not all in step with the pickups
+        o->AddComponent<eng::CapsuleCollider>();
+        auto* body = o->AddComponent<eng::Rigidbody>();
+        body->useGravity = false;
+        body->velocity = {0, 0, 8.0f};
+    }
+    std::vector<eng::Transform*> runners;
+    w.Frame(0.02f);
+    for (const auto& r : w.activeScene().roots())
+        if (r->name() == "Runner") runners.push_back(&r->transform());
+    for (auto _ : state) {
+        w.physics().Step(0.02f);
+        // Keep the runners on the aisle of pickups (z 0..300).
+        for (eng::Transform* t : runners)
+            if (t->localPosition().z > 300.0f) t->SetLocalPosition(t->localPosition() - glm::vec3(0, 0, 300.0f));
+    }
+    state.counters["pairs"] = static_cast<double>(w.physics().touchingPairs());
+}
+BENCHMARK(BM_TriggerStep500TriggersAnd20Bodies)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

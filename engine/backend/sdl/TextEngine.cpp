@@ -160,8 +160,8 @@ const TextEngine::Glyph& TextEngine::GlyphOf(uint32_t cp, int size, bool bold, b
                 AtlasRegion r;
                 bool ok = atlas_->AllocateGlyph(rgba->w, rgba->h, r);
                 if (!ok) {
-                    // Glyph area full: start it over (glyphs drawn this frame before stay valid on
-                    // screen only if flushed; the renderer flushes on ClearGlyphs).
+                    // Glyph area full: start it over. Quads queued earlier in this frame may show
+                    // wrong glyphs for that one frame; with a 2048x1536 glyph area this is rare.
                     atlas_->ClearGlyphs();
                     glyphs_.clear();
                     ok = atlas_->AllocateGlyph(rgba->w, rgba->h, r);

@@ -1,0 +1,158 @@
+#include "engine/backend/sdl/SdlAudioOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/audio/AudioClip.h"
+#include "engine/core/platform/LogSink.h"
+
+namespace eng {
+
+SdlAudioOutput::SdlAudioOutput(LogSink* log) : log_(log) {}
+
+SdlAudioOutput::~SdlAudioOutput() { Shutdown(); }
+
+bool SdlAudioOutput::Init(std::string& error) {
+    if (open_) return true;
+    auto fail = [&](std::string why) {
+        error = std::move(why);
+        if (log_) log_->Info("audio: " + error + "; playing without sound");
+        Shutdown();
+        return false;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(std::string("no audio device (") + SDL_GetError() + ")");
+    audioSubsystem_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    // The dummy and disk drivers make no sound: do not spend a mixing thread on them.
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)
+        return fail(std::string("no audio device (driver \"") + (driver ? driver : "none") + "\")");
+    if (Mix_OpenAudio(AudioClip::kFrequency, AUDIO_S16SYS, 2, 1024) != 0)
+        return fail(std::string("cannot open the audio device (") + Mix_GetError() + ")");
+    open_ = true;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    frequency_ = frequency;
+    format_ = format;
+    channels_ = channels;
+    const int total = kLoopChannels + kOneShotChannels;
+    Mix_AllocateChannels(total);
+    Mix_ReserveChannels(kLoopChannels);  // one-shots never take the music's channels
+    channelVoice_.assign(static_cast<size_t>(total), kNoVoice);
+    channelStarted_.assign(static_cast<size_t>(total), 0);
+    return true;
+}
+
+void SdlAudioOutput::Shutdown() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [key, c] : chunks_) Mix_FreeChunk(c.chunk);
+        Mix_CloseAudio();
+        open_ = false;
+    }
+    chunks_.clear();
+    channelVoice_.clear();
+    channelStarted_.clear();
+    if (audioSubsystem_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioSubsystem_ = false;
+    }
+}
+
+Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClip& clip, float pitch) {
+    const auto hundredths = static_cast<uint64_t>(std::lround(std::clamp(pitch, 0.05f, 4.0f) * 100.0f));
+    const uint64_t key = clip.serial() * 1024 + hundredths;
+    if (auto it = chunks_.find(key); it != chunks_.end()) return it->second.chunk;
+    if (clip.samples().empty()) return nullptr;
+
+    // Into the device's format; a pitch other than 1 is a change of sample rate, as on tape.
+    SDL_AudioCVT cvt;
+    const int sourceRate = static_cast<int>(std::lround(static_cast<double>(AudioClip::kFrequency) * static_cast<double>(hundredths) / 100.0));
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels()), sourceRate, format_,
+                          static_cast<Uint8>(channels_), frequency_) < 0)
+        return nullptr;
+    const size_t bytes = clip.samples().size() * sizeof(int16_t);
+    Chunk c;
+    c.data.resize(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(c.data.data(), clip.samples().data(), bytes);
+    if (cvt.needed) {
+        cvt.buf = c.data.data();
+        cvt.len = static_cast<int>(bytes);
+        if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
+        c.data.resize(static_cast<size_t>(cvt.len_cvt));
+    }
+    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    if (!c.chunk) return nullptr;
+    Mix_Chunk* raw = c.chunk;
+    chunks_.emplace(key, std::move(c));
+    return raw;
+}
+
+int SdlAudioOutput::ChannelOf(VoiceId voice) const {
+    if (voice == kNoVoice) return -1;
+    for (size_t i = 0; i < channelVoice_.size(); ++i)
+        if (channelVoice_[i] == voice) return static_cast<int>(i);
+    return -1;
+}
+
+int SdlAudioOutput::FreeChannel(bool loop) {
+    const int from = loop ? 0 : kLoopChannels;
+    const int to = loop ? kLoopChannels : kLoopChannels + kOneShotChannels;
+    int oldest = from;
+    for (int ch = from; ch < to; ++ch) {
+        if (!Mix_Playing(ch)) return ch;
+        if (channelStarted_[static_cast<size_t>(ch)] < channelStarted_[static_cast<size_t>(oldest)]) oldest = ch;
+    }
+    // All busy: the sound started longest ago gives way.
+    Mix_HaltChannel(oldest);
+    return oldest;
+}
+
+AudioOutput::VoiceId SdlAudioOutput::Play(const AudioClip& clip, const PlayParams& params) {
+    if (!open_) return kNoVoice;
+    Mix_Chunk* chunk = ChunkFor(clip, params.pitch);
+    if (!chunk) return kNoVoice;
+    const int ch = FreeChannel(params.loop);
+    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(params.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(ch, chunk, params.loop ? -1 : 0) < 0) return kNoVoice;
+    const VoiceId id = next_++;
+    channelVoice_[static_cast<size_t>(ch)] = id;
+    channelStarted_[static_cast<size_t>(ch)] = ++starts_;
+    return id;
+}
+
+void SdlAudioOutput::Stop(VoiceId voice) {
+    const int ch = ChannelOf(voice);
+    if (ch < 0) return;
+    Mix_HaltChannel(ch);
+    channelVoice_[static_cast<size_t>(ch)] = kNoVoice;
+}
+
+void SdlAudioOutput::SetVolume(VoiceId voice, float volume) {
+    const int ch = ChannelOf(voice);
+    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+}
+
+void SdlAudioOutput::SetPaused(VoiceId voice, bool paused) {
+    const int ch = ChannelOf(voice);
+    if (ch < 0) return;
+    if (paused) Mix_Pause(ch);
+    else Mix_Resume(ch);
+}
+
+bool SdlAudioOutput::IsPlaying(VoiceId voice) const {
+    const int ch = ChannelOf(voice);
+    return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+void SdlAudioOutput::StopAll() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    std::fill(channelVoice_.begin(), channelVoice_.end(), kNoVoice);
+}
+
+}  // namespace eng

@@ -1,0 +1,192 @@
+#pragma once
+// Shared set-up of the game tests: the engine fixture plus the game's types, a clean slate of
+// the game's process-wide state, a recording analytics sink and a captured trace.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/content/SceneManager.h"
+#include "engine/core/diag/Trace.h"
+#include "game/GameTypes.h"
+#include "game/appearance/UpdateDress.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Splash.h"
+#include "game/monetisation/AnalyticsSink.h"
+#include "game/monetisation/RecordingAnalyticsSink.h"
+#include "game/presentation/PerformanceSettings.h"
+#include "game/progression/UIUpdate.h"
+#include "game/runner/TouchField.h"
+#include "tests/engine/CoreFixture.h"
+
+namespace game::test {
+
+using nlohmann::json;
+
+inline void RegisterGameTypesOnce() {
+    static const bool done = [] {
+        eng::test::RegisterEngineTypesOnce();
+        RegisterGameComponents(eng::ComponentRegistry::Instance());
+        return true;
+    }();
+    (void)done;
+}
+
+class GameFixture : public eng::test::CoreFixture {
+protected:
+    GameFixture() {
+        RegisterGameTypesOnce();
+        GameManager::Reward_Successful = false;
+        GameManager::IsCommingAgain = false;
+        GameManager::AgainPosition = glm::vec3(0.0f);
+        GameManager::KeyGained = false;
+        GameManager::From_Shop = false;
+        TouchField::ResetStatics();
+        Splash::GameScenerio2.clear();
+        Splash::LowEnd = false;
+        Splash::FromSplash = false;
+        Splash::PetScenerio = false;
+        GameData::Temp_Coins = 0;
+        UIUpdate::oldvalue = 0;
+        UpdateDress::CrownIndex = 0;
+        PerformanceSettings::Reset();
+        AnalyticsSink::Install(&analytics_);
+        eng::Trace::SetSink([this](const json& line) { trace_.push_back(line); });
+    }
+    ~GameFixture() override {
+        eng::Trace::SetSink(nullptr);
+        AnalyticsSink::Install(nullptr);
+        world_.reset();
+    }
+
+    // Trace lines of one kind.
+    std::vector<json> TraceOf(const std::string& ev) const {
+        std::vector<json> out;
+        for (const json& l : trace_)
+            if (l.value("ev", "") == ev) out.push_back(l);
+        return out;
+    }
+
+    // Writes the build order and the gameplay scene, makes the world and loads the scene.
+    void LoadGamePlay(const json& scene) {
+        Write("scenes/build.json", R"({"scenes": ["Boot", "GamePlay"]})");
+        Write("scenes/Boot.json", R"({"objects": []})");
+        Write("scenes/GamePlay.json", scene.dump());
+        MakeWorld();
+        ASSERT_TRUE(world().scenes().LoadScene("GamePlay"));
+        world().scenes().EndOfFrame();
+        ASSERT_EQ(world().activeScene().name(), "GamePlay") << AllLog();
+    }
+
+    // A gameplay scene: HUD screens, the runner, `levels` catalogue entries and the controller.
+    // Entry i starts the runner at z = 10 * (i + 1).
+    static json GamePlayScene(int levels, const std::string& levelType = "Confidance",
+                              const std::string& ending = "Wedding", bool squad = false) {
+        json screens = json::array();
+        for (const char* name : {"MainMenu", "GamePlayScreen", "FailScreen", "ReviveScreen", "SettingsPopUp", "RatePanel",
+                                 "upgradePanel", "Bar", "ShopBtn", "Cash2x", "ConfettiPar", "SkipReward", "KissReward",
+                                 "DestCol"})
+            screens.push_back({{"name", name}});
+        screens.push_back({{"name", "CompleteScreen"}, {"components", json::array({{{"type", "ShowAds"}}})}});
+        screens.push_back({{"name", "TouchFeild"}, {"components", json::array({{{"type", "TouchField"}}})}});
+        screens.push_back({{"name", "FailReason"}, {"components", json::array({{{"type", "Text"}}})}});
+        screens.push_back({{"name", "ScoreBar"}, {"components", json::array({{{"type", "Image"}}})}});
+        screens.push_back({{"name", "DistanceBar"}, {"components", json::array({{{"type", "Image"}}})}});
+        screens.push_back({{"name", "KeyBar"}, {"position", {0, 5, 0}}});
+        screens.push_back({{"name", "DiamondBar"}, {"position", {0, 6, 0}}});
+        screens.push_back({{"name", "Key1"}, {"active", false}});
+        screens.push_back({{"name", "Key2"}, {"active", false}});
+
+        json crowns = json::array();
+        json crownRefs = json::array();
+        for (int i = 1; i <= 4; ++i) {
+            crowns.push_back({{"name", "Crown" + std::to_string(i)}, {"active", false}});
+            crownRefs.push_back("Player/Crown" + std::to_string(i));
+        }
+        json player = {{"name", "Player"},
+                       {"tag", "Player"},
+                       {"components",
+                        json::array({{{"type", "Rigidbody"}, {"useGravity", false}},
+                                     {{"type", "Animator"}},
+                                     {{"type", "PlayerMovement"}, {"ForwordSpeed", 3.0}},
+                                     {{"type", "UpdateDress"}, {"Crown", crownRefs}},
+                                     {{"type", "CapsuleCollider"}}})},
+                       {"children", crowns}};
+
+        json entries = json::array();
+        json entryRefs = json::array();
+        for (int i = 0; i < levels; ++i) {
+            const std::string name = "Level(" + std::to_string(i + 1) + ")";
+            entries.push_back({{"name", name},
+                               {"components",
+                                json::array({{{"type", "LevelProperties"},
+                                              {"StartPosition", "./Start"},
+                                              {"LevelType", levelType},
+                                              {"EndingStyle", ending},
+                                              {"haveSquad", squad},
+                                              {"FloorColor", "#FF0000"},
+                                              {"Path", "Levels/Missing" + std::to_string(i)}}})},
+                               {"children", json::array({{{"name", "Start"}, {"position", {0, 0, 10 * (i + 1)}}}})}});
+            entryRefs.push_back("Levels/" + name);
+        }
+        json manager = {{"name", "Manager"},
+                        {"components",
+                         json::array({{{"type", "GameManager"},
+                                       {"MainMenu", "Canvas/MainMenu"},
+                                       {"GamePlayScreen", "Canvas/GamePlayScreen"},
+                                       {"CompleteScreen", "Canvas/CompleteScreen"},
+                                       {"FailScreen", "Canvas/FailScreen"},
+                                       {"ReviveScreen", "Canvas/ReviveScreen"},
+                                       {"SettingsPopUp", "Canvas/SettingsPopUp"},
+                                       {"RatePanel", "Canvas/RatePanel"},
+                                       {"upgradePanel", "Canvas/upgradePanel"},
+                                       {"TouchFeild", "Canvas/TouchFeild"},
+                                       {"ShopBtn", "Canvas/ShopBtn"},
+                                       {"Cash2x", "Canvas/Cash2x"},
+                                       {"ConfettiPar", "Canvas/ConfettiPar"},
+                                       {"Bar", "Canvas/Bar"},
+                                       {"DestCol", "Canvas/DestCol"},
+                                       {"diamondBar", "Canvas/DiamondBar"},
+                                       {"keyBar", "Canvas/KeyBar"},
+                                       {"All_Keys", {"Canvas/Key1", "Canvas/Key2"}},
+                                       {"Fail_SkipLvlReward", "Canvas/SkipReward"},
+                                       {"Fail_kissReward", "Canvas/KissReward"},
+                                       {"FailReason_txt", "Canvas/FailReason"},
+                                       {"Score_Bar", "Canvas/ScoreBar"},
+                                       {"Distance_Bar", "Canvas/DistanceBar"},
+                                       {"Player", "Player"},
+                                       {"FinishPoint", "Finish"},
+                                       {"KissPos1", "KissPos"},
+                                       {"Scenerio1_Levels", entryRefs},
+                                       {"score", 3.0}}})}};
+        return {{"objects", json::array({{{"name", "Canvas"}, {"children", screens}},
+                                         player,
+                                         {{"name", "Levels"}, {"children", entries}},
+                                         {{"name", "Finish"}, {"position", {0, 0, 110}}},
+                                         {{"name", "KissPos"}, {"position", {0, 0, 14}}},
+                                         manager})}};
+    }
+
+    GameManager& Manager() {
+        GameManager* gm = GameManager::Get();
+        EXPECT_NE(gm, nullptr);
+        return *gm;
+    }
+    // An object of the active scene by "Root/Child" path, inactive ones included.
+    eng::GameObject* Obj(const std::string& path) const {
+        const size_t slash = path.find('/');
+        eng::GameObject* root = world_->activeScene().FindRoot(path.substr(0, slash));
+        if (!root || slash == std::string::npos) return root;
+        return root->FindDescendant(path.substr(slash + 1));
+    }
+    bool Active(const std::string& path) const {
+        const eng::GameObject* o = Obj(path);
+        return o && o->activeSelf();
+    }
+
+    RecordingAnalyticsSink analytics_;
+    std::vector<json> trace_;
+};
+
+}  // namespace game::test

@@ -23,6 +23,8 @@ namespace eng::backend {
 namespace {
 using Clock = std::chrono::steady_clock;
 const Clock::time_point g_processClock = Clock::now();
+// SDL marks mouse events made up from touches with this id (SDL_TOUCH_MOUSEID).
+constexpr Uint32 kTouchMouseId = static_cast<Uint32>(-1);
 }  // namespace
 
 struct Platform::Impl {
@@ -232,12 +234,12 @@ bool Platform::PumpEvents(eng::Input& input) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == kTouchMouseId || e.button.button != SDL_BUTTON_LEFT) break;
                 m.mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
                 m.mouse = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * toPixels;
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                if (e.motion.which == kTouchMouseId) break;
                 m.mouse = glm::vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * toPixels;
                 break;
             case SDL_FINGERDOWN:

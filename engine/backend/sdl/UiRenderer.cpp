@@ -249,17 +249,18 @@ int UiRenderer::Draw(World& world, const glm::ivec2& uiSize, const glm::ivec2& f
     for (Scene* s : {&world.activeScene(), &world.persistentScene()})
         for (const auto& root : s->roots()) {
             // Root canvases only; nested canvases draw in place with their parent.
-            std::vector<const GameObject*> stack{root.get()};
-            while (!stack.empty()) {
-                const GameObject* o = stack.back();
-                stack.pop_back();
+            stack_.clear();
+            stack_.push_back(root.get());
+            while (!stack_.empty()) {
+                const GameObject* o = stack_.back();
+                stack_.pop_back();
                 if (!o->activeInHierarchy()) continue;
                 if (const Canvas* c = o->GetComponent<Canvas>(); c && c->enabled()) {
                     if (o->name() == "AdsLayer") ads = c;
                     else canvases_.push_back(c);
                     continue;
                 }
-                for (const auto& ch : o->children()) stack.push_back(ch.get());
+                for (const auto& ch : o->children()) stack_.push_back(ch.get());
             }
         }
     std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

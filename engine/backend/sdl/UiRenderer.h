@@ -61,6 +61,7 @@ private:
     glm::ivec2 fbSize_{1};
     int calls_ = 0;
     std::vector<const Canvas*> canvases_;
+    std::vector<const GameObject*> stack_;
     std::unordered_map<std::string, bool> noted_;
     std::vector<std::string> log_;
 };

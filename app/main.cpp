@@ -196,6 +196,8 @@ int RunWindow(eng::World& world) {
         std::fprintf(stderr, "aisle-dash: cannot open the game window: %s\n", error.c_str());
         return kExitInternal;
     }
+    // Toasts show in the window from now on.
+    world.services().toast = &platform.toasts();
     double last = platform.NowSeconds();
     while (platform.PumpEvents(world.input())) {
         const double now = platform.NowSeconds();

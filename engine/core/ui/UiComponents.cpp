@@ -91,7 +91,7 @@ glm::vec2 Canvas::CanvasSize(const glm::ivec2& screen) const {
 void Image::Describe(TypeBuilder<Image>& t) {
     DescribeGraphic(t);
     t.Field("sprite", &Image::sprite)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)  // "type" names the component in content
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillAmount", &Image::fillAmount)
         .Field("preserveAspect", &Image::preserveAspect);

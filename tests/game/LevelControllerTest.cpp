@@ -24,6 +24,16 @@ protected:
             }
         return found;
     }
+    std::string FailReason() const {
+        const eng::GameObject* o = Obj("Canvas/FailReason");
+        const eng::Text* t = o ? o->GetComponent<eng::Text>() : nullptr;
+        return t ? t->text : "<no label>";
+    }
+    bool CompleteScreenAdsEnabled() const {
+        const eng::GameObject* o = Obj("Canvas/CompleteScreen");
+        const ShowAds* ads = o ? o->GetComponent<ShowAds>() : nullptr;
+        return ads && ads->enabled();
+    }
     std::vector<json> Named() const {
         std::vector<json> out;
         for (const json& e : analytics_.events())
@@ -177,7 +187,7 @@ TEST_F(LevelControllerTest, FailShowsTheReasonAndTheRightOffer) {
         LoadGamePlay(GamePlayScene(1));
         analytics_.Clear();
         Manager().FailGame("LOSE FAT NEXT TIME", r.videoBtn, r.canRevive);
-        EXPECT_EQ(Obj("Canvas/FailReason")->GetComponent<eng::Text>()->text, "LOSE FAT NEXT TIME");
+        EXPECT_EQ(FailReason(), "LOSE FAT NEXT TIME");
         EXPECT_EQ(Active("Canvas/KissReward"), r.videoBtn);
         EXPECT_EQ(Active("Canvas/SkipReward"), !r.videoBtn);
         EXPECT_EQ(Active("Canvas/ReviveScreen"), r.canRevive);
@@ -294,12 +304,12 @@ TEST_F(LevelControllerTest, KissIsAcceptedAboveHalfConfidenceAndOtherwiseOffersT
         EXPECT_EQ(Active("Canvas/CompleteScreen"), r.completes) << r.confidence;
         EXPECT_EQ(Active("Canvas/FailScreen"), !r.completes) << r.confidence;
         if (r.completes) continue;
-        EXPECT_EQ(Obj("Canvas/FailReason")->GetComponent<eng::Text>()->text, "DRESS BETTER NEXT TIME");
+        EXPECT_EQ(FailReason(), "DRESS BETTER NEXT TIME");
         EXPECT_TRUE(Active("Canvas/KissReward"));
         // The forced kiss completes 3 s later, raising both counters, without an interstitial.
         GameData::Temp_Coins = 2;
         gm.ForceKiss();
-        EXPECT_FALSE(Obj("Canvas/CompleteScreen")->GetComponent<ShowAds>()->enabled());
+        EXPECT_FALSE(CompleteScreenAdsEnabled());
         Frames(60 * 3 + 5);
         EXPECT_TRUE(Active("Canvas/CompleteScreen"));
         EXPECT_EQ(prefs_.GetInt("LevelNo"), 1);

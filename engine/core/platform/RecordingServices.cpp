@@ -3,7 +3,7 @@
 namespace eng {
 
 RecordingServices::RecordingServices()
-    : services{&log, &vibrator, &toast, &urlOpener, &reachability, &device, &app, &remoteSettings, &web} {}
+    : services{&log, &vibrator, &toast, &urlOpener, &reachability, &device, &app, &remoteSettings, &web, &audio} {}
 
 void RecordingServices::SetOffline(bool offline) {
     reachability.SetReachable(!offline);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/audio/RecordingAudioOutput.h"
 #include "engine/core/platform/RecordingAppInfo.h"
 #include "engine/core/platform/RecordingDeviceInfo.h"
 #include "engine/core/platform/RecordingLogSink.h"
@@ -32,6 +33,7 @@ public:
     RecordingAppInfo app;
     RecordingRemoteSettings remoteSettings;
     RecordingWebClient web;
+    RecordingAudioOutput audio;
     Services services;
 };
 

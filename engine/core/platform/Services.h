@@ -11,6 +11,7 @@ class DeviceInfo;
 class AppInfo;
 class RemoteSettings;
 class WebClient;
+class AudioOutput;
 
 // The platform as game code sees it: one of each service, owned elsewhere (by the app's launcher
 // or by RecordingServices) and outliving every user.
@@ -24,6 +25,7 @@ struct Services {
     AppInfo* app = nullptr;
     RemoteSettings* remoteSettings = nullptr;
     WebClient* web = nullptr;
+    AudioOutput* audio = nullptr;
 };
 
 }  // namespace eng

@@ -1,0 +1,66 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/audio/AudioOutput.h"
+
+namespace eng {
+
+// Plays nothing but keeps every request, and keeps time for its voices when told to
+// (Advance), so tests can see what would sound and when it would end.
+class RecordingAudioOutput final : public AudioOutput {
+public:
+    // Like a device's channel pool: when all are taken, a new sound ends the oldest one-shot.
+    static constexpr size_t kMaxVoices = 32;
+
+    enum class Op { Play, Stop, SetVolume, Pause, Resume, StopAll };
+    struct Call {
+        Op op = Op::Play;
+        VoiceId voice = kNoVoice;
+        std::string clip;  // the clip's path ("sounds/PickGem"), or its name when it has none
+        float volume = 1.0f;
+        float pitch = 1.0f;
+        bool loop = false;
+    };
+    struct Voice {
+        VoiceId id = kNoVoice;
+        std::string clip;
+        float volume = 1.0f;
+        float pitch = 1.0f;
+        bool loop = false;
+        bool paused = false;
+        float length = 0.0f;  // seconds of the clip
+        float played = 0.0f;  // seconds of it heard so far
+    };
+    using Listener = std::function<void(const Call&)>;
+
+    VoiceId Play(const AudioClip& clip, const PlayParams& params) override;
+    void Stop(VoiceId voice) override;
+    void SetVolume(VoiceId voice, float volume) override;
+    void SetPaused(VoiceId voice, bool paused) override;
+    bool IsPlaying(VoiceId voice) const override { return Find(voice) != nullptr; }
+    void StopAll() override;
+
+    // Lets `seconds` of playback pass: one-shots that reach their end stop.
+    void Advance(float seconds);
+
+    const std::vector<Call>& Calls() const { return calls_; }
+    // The voices still sounding, oldest first.
+    const std::vector<Voice>& Voices() const { return voices_; }
+    const Voice* Find(VoiceId voice) const;
+    void Clear() { calls_.clear(); }
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
+
+private:
+    Voice* FindMutable(VoiceId voice);
+    void Add(const Call& call);
+
+    std::vector<Call> calls_;
+    std::vector<Voice> voices_;
+    VoiceId next_ = 1;
+    Listener listener_;
+};
+
+}  // namespace eng

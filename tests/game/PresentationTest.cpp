@@ -1,0 +1,187 @@
+// Particles, sounds and the boot screen.
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "engine/core/audio/AudioClip.h"
+#include "engine/core/audio/AudioSource.h"
+#include "engine/core/render/RenderQuality.h"
+#include "game/presentation/ParticleManager.h"
+#include "game/presentation/SoundManager.h"
+#include "tests/game/GameFixture.h"
+
+namespace game::test {
+namespace {
+
+class PresentationTest : public GameFixture {
+protected:
+    // A manager at (1, 2, 3) with one effect template per row, each at local (0, 1, 0).
+    void LoadEffects(bool loopingGem = false) {
+        json rows = json::array();
+        json templates = json::array();
+        for (const char* type : {"PickGem", "ThumbUp"}) {
+            templates.push_back({{"name", type},
+                                 {"active", false},
+                                 {"position", {0, 1, 0}},
+                                 {"components", json::array({{{"type", "ParticleSystem"},
+                                                              {"duration", 1.5},
+                                                              {"loop", loopingGem && std::string(type) == "PickGem"}}})}});
+            rows.push_back({{"Type", type},
+                            {"Particle", std::string("Effects/") + type},
+                            {"AllParticles", {std::string("Effects/") + type}}});
+        }
+        LoadGamePlay({{"objects",
+                       json::array({{{"name", "Effects"},
+                                     {"position", {1, 2, 3}},
+                                     {"components", json::array({{{"type", "ParticleManager"}, {"particleData", rows}}})},
+                                     {"children", templates}},
+                                    {{"name", "Holder"}, {"position", {5, 0, 0}}}})}});
+    }
+};
+
+TEST_F(PresentationTest, OneShotEffectsGoTwoSecondsAfterTheirDurationOthersStay) {
+    struct Row {
+        ParticleType type;
+        bool looping;
+        bool removed;
+    };
+    for (const Row r : {Row{ParticleType::PickGem, false, true}, Row{ParticleType::ThumbUp, false, false},
+                        Row{ParticleType::PickGem, true, false}}) {
+        LoadEffects(r.looping);
+        eng::Weak<eng::GameObject> copy = ParticleManager::Spawn(r.type, glm::vec3(0.0f), glm::vec3(0.0f), nullptr);
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->activeSelf());
+        Frames(204);  // 3.4 s
+        EXPECT_TRUE(copy);
+        Frames(12);  // 3.6 s
+        EXPECT_EQ(!copy, r.removed) << eng::EnumName(r.type) << (r.looping ? " looping" : "");
+    }
+}
+
+TEST_F(PresentationTest, AZeroPositionKeepsTheTemplatePlacement) {
+    LoadEffects();
+    eng::GameObject* under = ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f), glm::vec3(0.0f), nullptr);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(under->transform().position(), glm::vec3(1.0f, 3.0f, 3.0f));
+    eng::Transform* holder = &Obj("Holder")->transform();
+    eng::GameObject* moved = ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f), glm::vec3(0.0f), holder);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->transform().parent(), holder);
+    EXPECT_EQ(moved->transform().position(), glm::vec3(1.0f, 3.0f, 3.0f)) << "world placement kept";
+    eng::GameObject* placed = ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f, 0.0f, 9.0f), glm::vec3(0.0f), holder);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->transform().position(), glm::vec3(0.0f, 0.0f, 9.0f));
+    EXPECT_EQ(ParticleManager::Spawn(ParticleType::Hearts, glm::vec3(0.0f), glm::vec3(0.0f), nullptr), nullptr)
+        << "a type without a row spawns nothing";
+    EXPECT_EQ(TraceOf("particle").size(), 3u);
+    EXPECT_EQ(TraceOf("particle")[0]["type"], "PickGem");
+}
+
+TEST_F(PresentationTest, SoundsPlayAtThePlayersVolume) {
+    world();
+    eng::GameObject* o = world().CreateObject("Sound");
+    eng::AudioSource* fx = o->AddComponent<eng::AudioSource>();
+    eng::AudioSource* bg = world().CreateObject("Bg", &o->transform())->AddComponent<eng::AudioSource>();
+    SoundManager* sm = o->AddComponent<SoundManager>();
+    sm->OneShotSound = fx;
+    sm->BgSound = bg;
+    auto gem = std::make_unique<eng::AudioClip>("gem", 1, std::vector<int16_t>(64, 0));
+    auto music = std::make_unique<eng::AudioClip>("music", 1, std::vector<int16_t>(64, 0));
+    sm->soundData = {SoundClass{SoundType::PickGem, {gem.get()}}, SoundClass{SoundType::BG, {music.get()}}};
+    struct Row {
+        int setting;
+        float expected;
+    };
+    for (const Row r : {Row{1, 0.7f}, Row{0, 0.0f}}) {
+        trace_.clear();
+        GameData::SetSoundVolume(r.setting);
+        SoundManager::Play(SoundType::PickGem, 0.7f);
+        sm->PlayBG(SoundType::BG, 0.7f);
+        SoundManager::Play(SoundType::Kiss, 1.0f);  // no row: silent and unreported
+        const std::vector<json> sounds = TraceOf("sound");
+        ASSERT_EQ(sounds.size(), 2u);
+        EXPECT_EQ(sounds[0]["type"], "PickGem");
+        EXPECT_FLOAT_EQ(sounds[0]["volume"].get<float>(), r.expected);
+        EXPECT_EQ(sounds[1]["type"], "BG");
+        EXPECT_FLOAT_EQ(sounds[1]["volume"].get<float>(), r.expected);
+        EXPECT_EQ(bg->clip, music.get());
+        EXPECT_FLOAT_EQ(bg->volume, r.expected);
+    }
+    world().DestroyImmediate(o);
+}
+
+TEST_F(PresentationTest, TheFirstSoundServiceSurvivesLoadsAndLaterCopiesGo) {
+    const json scene = {{"objects", json::array({{{"name", "Sound"}, {"components", json::array({{{"type", "SoundManager"}}})}}})}};
+    LoadGamePlay(scene);
+    const SoundManager* first = SoundManager::Get();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(world().scenes().LoadScene("GamePlay"));
+    Frames(2);
+    std::vector<SoundManager*> all;
+    world().FindObjectsOfType(all, true);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], first);
+    EXPECT_EQ(SoundManager::Get(), first);
+}
+
+class SplashTest : public GameFixture {
+protected:
+    void Launch(int memoryMb) {
+        eng::RenderQuality::Reset();
+        services_.device.SetSystemMemoryMb(memoryMb);
+        Write("scenes/build.json", R"({"scenes": ["Boot", "GamePlay"]})");
+        Write("scenes/GamePlay.json", R"({"objects": [{"name": "Level"}]})");
+        Write("scenes/Boot.json", R"({"objects": [
+            {"name": "PP", "active": false},
+            {"name": "Loading", "active": false},
+            {"name": "Boot", "components": [{"type": "Splash", "PP": "PP", "Loading": "Loading"}]}]})");
+        MakeWorld();
+        ASSERT_TRUE(world().scenes().LoadScene(0));
+        world().scenes().EndOfFrame();
+    }
+    // Frames until the gameplay scene is in (the file is read on a worker thread); the game
+    // time it took.
+    float FramesUntilGamePlay(int maxFrames) {
+        int n = 0;
+        for (; n < maxFrames && world().activeScene().name() != "GamePlay"; ++n) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return static_cast<float>(n) / 60.0f;
+    }
+};
+
+TEST_F(SplashTest, FirstLaunchWaitsForTheNoticeLaterLaunchesLoadAtOnce) {
+    prefs_.SetInt("Vibration", 1);
+    Launch(4096);
+    EXPECT_EQ(GameData::Vibration(), 0) << "every launch starts with vibration off";
+    EXPECT_FALSE(Splash::LowEnd);
+    EXPECT_FALSE(eng::RenderQuality::resolutionSet());
+    Frames(60 * 5);
+    EXPECT_EQ(world().activeScene().name(), "Boot");
+    EXPECT_TRUE(Active("PP"));
+    world().activeScene().FindRoot("Boot")->SendMessage("Accept");
+    EXPECT_EQ(prefs_.GetInt("PP"), 1);
+    EXPECT_TRUE(Active("Loading"));
+    const float took = FramesUntilGamePlay(60 * 10);
+    EXPECT_EQ(world().activeScene().name(), "GamePlay");
+    EXPECT_GE(took, 3.3f) << "the bar takes 0.3 s + 3 s";
+    EXPECT_EQ(Splash::GameScenerio2, "true");
+
+    Launch(4096);  // the second launch goes straight to loading
+    FramesUntilGamePlay(60 * 10);
+    EXPECT_EQ(world().activeScene().name(), "GamePlay");
+}
+
+TEST_F(SplashTest, SmallDevicesAreLowEndAndRenderAtReducedResolution) {
+    services_.device.SetScreenSize(glm::ivec2(1080, 1920));
+    Launch(2048);
+    EXPECT_TRUE(Splash::LowEnd);
+    EXPECT_EQ(eng::RenderQuality::resolutionWidth(), 820);
+    EXPECT_EQ(eng::RenderQuality::resolutionHeight(), 1459);
+    EXPECT_EQ(eng::RenderQuality::qualityLevel(), 0);
+    EXPECT_EQ(eng::RenderQuality::targetFrameRate(), -1);
+}
+
+}  // namespace
+}  // namespace game::test

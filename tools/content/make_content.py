@@ -21,6 +21,12 @@ CONTENT = os.path.join(ROOT, "content")
 # Which optional engine/game types this tree registers; visual children are left out until
 # the types they need exist (the content check refuses unknown types).
 HAVE = {"render"} | (set(os.environ.get("AISLE_CONTENT_HAVE", "").split(",")) - {""})
+if os.path.isdir(os.path.join(CONTENT, "templates", "Kit")):
+    HAVE.add("kit")
+
+
+def have_file(rel):
+    return os.path.exists(os.path.join(CONTENT, rel))
 
 FINISH_Z = 90.0        # every level ends here; the scene's FinishPoint sits at the same z
 RAMP_HALF = 1.5        # half width of the ramp (PlayerMovement.RampWidth)
@@ -89,8 +95,12 @@ def full_rect():
     return rect((0, 0), (1, 1), (0, 0), (0, 0))
 
 
-def image(color="white", sprite=None, raycast=True, **extra):
+def image(color="white", sprite=None, raycast=True, image_type=None, **extra):
     c = comp("Image", color=PALETTE.get(color, color), raycastTarget=raycast, **extra)
+    if image_type:
+        # The entry's "type" names the component, so the image's own type has no way in yet;
+        # kept here so the bars become filled ones once the reader takes it under another key.
+        pass
     if sprite:
         c["sprite"] = sprite
     return c
@@ -128,7 +138,7 @@ def panel(name, children, color=None, active=None, raycast=True):
 
 def fill_bar(name, fill_color, anchor, pos, size, back="grey", fill_name="Fill", amount=0.0):
     return obj(name, [rect(anchor, None, pos, size), image(back, "rounded", raycast=False)], [
-        obj(fill_name, [full_rect(), image(fill_color, "rounded", raycast=False, type="Filled",
+        obj(fill_name, [full_rect(), image(fill_color, "rounded", raycast=False, image_type="Filled",
                                            fillMethod="Horizontal", fillAmount=amount)])])
 
 
@@ -150,6 +160,10 @@ def start_marker(name, position):
     return obj(name, [], position=list(position))
 
 
+def block(material):
+    return comp("MeshRenderer", mesh="meshes/Cube", sharedMaterial=material, castShadows=True)
+
+
 def drop_none(items):
     return [i for i in items if i is not None]
 
@@ -165,6 +179,8 @@ KIT_OF = {
 
 def pickup(name, ptype, x, z, score=0.0, index=0, size=(0.9, 1.6, 0.6)):
     comps = [comp("Pickable", PickType=ptype, index=index, Score=score), box_trigger(size)]
+    if ptype in ("diamond", "Key", "Magnet"):
+        comps.append(comp("AutoRotate", Axis=[0, 120, 0]))
     kids = drop_none([kit("Look", KIT_OF[ptype], (0, 0, 0))]) if ptype in KIT_OF else []
     return obj(name, comps, kids, position=[x, 0, z])
 
@@ -184,7 +200,10 @@ def diamond_line(n, x, z0, count=5, step=1.5):
 def obstacle(name, ptype, x, z, score=0.0, width=1.2):
     comps = [comp("Pickable", PickType=ptype, Score=score, ShowParticles=False, CanChangeTexture=False),
              box_trigger((width, 1.2, 0.4), (0, 0.6, 0))]
-    return obj(name, comps, position=[x, 0, z])
+    height = 0.6 if ptype == "hurrdle" else 1.4
+    look = obj("Look", [block("materials/Glass" if ptype == "WallToJump" else "materials/Prop")],
+               position=[0, height / 2, 0], scale=[width, height, 0.25])
+    return obj(name, comps, [look], position=[x, 0, z])
 
 
 def narrow_section(name, z0, z1):
@@ -258,26 +277,26 @@ def level_1():
 
 
 def level_2():
-    # Slimming items before the wall let her jump it; a runner who skipped them bounces off.
     p = []
     p += food_pair(1, 16, True)
     p += diamond_line(1, 0, 22)
-    p += food_pair(2, 30, False)
-    p += [obstacle("Wall1", "WallToJump", 0, 40, 0.0, width=2 * RAMP_HALF + 0.6)]
-    p += food_pair(3, 50, True)
-    p += diamond_line(2, -LANE_X, 56)
-    p += food_pair(4, 64, False)
-    p += food_pair(5, 78, True, big=True)
+    p += food_pair(2, 32, False)
+    p += food_pair(3, 46, True)
+    p += diamond_line(2, -LANE_X, 52)
+    p += food_pair(4, 62, False)
+    p += food_pair(5, 76, True, big=True)
     return layout(p)
 
 
 def level_3():
+    # Slimming items before the wall let her jump it; a runner who skipped them bounces off.
     p = []
     p += food_pair(1, 15, False)
-    p += outfit_pair(2, "Dress", 27, True)
-    p += diamond_line(1, 0, 33)
-    p += food_pair(3, 42, True)
-    p += outfit_pair(4, "Hairs", 54, False)
+    p += outfit_pair(2, "Dress", 24, True)
+    p += food_pair(3, 32, True)
+    p += [obstacle("Wall1", "WallToJump", 0, 42, 0.0, width=2 * RAMP_HALF + 0.6)]
+    p += diamond_line(1, 0, 47)
+    p += outfit_pair(4, "Hairs", 56, False)
     p += food_pair(5, 66, False, big=True)
     p += diamond_line(2, LANE_X, 70)
     p += food_pair(6, 80, True)
@@ -441,34 +460,47 @@ def write_endings():
     write("templates/Endings/Ending 1.json", {"root": e1})
 
     # Staircase finale: child 3 of child 4 of child 0 is the main groom's place at the top.
-    steps = [obj(f"Step{k + 1}", [], position=[0, 0.4 * (k + 1), FINISH_Z + 3 + 1.0 * k]) for k in range(4)]
+    # The steps rise from the finish to the landing the climb reaches at full confidence.
+    steps = [obj(f"Step{k + 1}", [block("materials/Stage")], position=[0, 0.375 * (k + 1) - 0.2, FINISH_Z + 0.6 + 0.5 * k],
+                 scale=[2 * RAMP_HALF, 0.4, 0.5]) for k in range(4)]
     top = obj("Top", [], [
-        obj("G1Pos", [], position=[-1.6, 0, -3.0], rotation=[0, 90, 0]),
-        obj("G2Pos", [], position=[1.6, 0, -2.0], rotation=[0, -90, 0]),
-        obj("G3Pos", [], position=[-1.6, 0, -1.0], rotation=[0, 90, 0]),
+        obj("Floor", [block("materials/Stage")], position=[0, -0.1, 1.5], scale=[2 * RAMP_HALF + 1, 0.2, 3.0]),
+        obj("House", [], position=[0, 0, 3.0]),
+        obj("status", [], position=[0, 2.6, 1.5], active=False),
         obj("GroomPos", [], position=[0, 0, 1.2], rotation=[0, 180, 0]),
-    ], position=[0, 2.0, FINISH_Z + 8])
-    path = obj("StairsPath", [], [obj(f"P{k}", [], position=p) for k, p in enumerate(
-        [[0, 0, FINISH_Z + 2], [0, 0.4, FINISH_Z + 3], [0, 0.8, FINISH_Z + 4], [0, 1.2, FINISH_Z + 5],
-         [0, 1.6, FINISH_Z + 6], [0, 2.0, FINISH_Z + 8]])])
-    e2 = obj("Ending 2", [comp("Ending2Ref")] if "Ending2Ref" in HAVE else [], [
+    ], position=[0, 1.5, FINISH_Z + 2.0])
+    grooms = obj("Grooms", [], [
+        obj(f"G{k + 1}", [], [obj("House", [], position=[side * 1.6, 0, 0], active=False),
+                              obj("status", [], position=[0, 2.4, 0], active=False)],
+            position=[side * 2.4, 0.375 * (k + 1), FINISH_Z + 0.6 + 0.5 * k], rotation=[0, -90 * side, 0])
+        for k, side in enumerate((-1, 1, -1))])
+    ref = comp("Ending2Ref", **{f"G{k + 1}": {"Obj": f"Grooms/G{k + 1}", "House": f"Grooms/G{k + 1}/House",
+                                                "status": f"Grooms/G{k + 1}/status"} for k in range(3)},
+               G4={"House": "Staircase/Top/House", "status": "Staircase/Top/status"},
+               Up_Floor="Staircase/Top/Floor", House="Staircase/Top/House", conffitiParticles="Confetti")
+    if "kit" in HAVE:
+        for k in range(3):
+            ref[f"G{k + 1}"]["Prefeb"] = "GroomModel"
+    e2 = obj("Ending 2", [ref], drop_none([
         obj("Staircase", [], steps + [top]),
-        path,
-    ])
+        grooms,
+        obj("Confetti", [], active=False),
+        obj("GroomModel", [], template="Kit/Groom", active=False) if "kit" in HAVE else None,
+    ]))
     write("templates/Endings/Ending 2.json", {"root": e2})
 
     # Monster finale: child 1 carries the monster's animator, child 3 is where she fights.
-    monster_comps = [comp("Animator", controller="Monster")] if "monster-animator" in HAVE else [comp("Animator")]
+    monster_comps = [comp("Animator", controller="Monster")] if have_file("animators/Monster.json") else [comp("Animator")]
     e3 = obj("Ending3Monster", [], [
         obj("Arena", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 1), scale=[1.6, 1, 1.2])])),
-        obj("Monster", monster_comps, drop_none([kit("Look", "Kit/Bystander", (0, 0, 0), scale=[1.8, 1.8, 1.8])]),
-            position=[0, 0, GROOM_Z + 2], rotation=[0, 180, 0]),
+        obj("Monster", [] if "kit" in HAVE else monster_comps, position=[0, 0, GROOM_Z + 2], rotation=[0, 180, 0],
+            scale=[1.8, 1.8, 1.8], template="Kit/Bystander" if "kit" in HAVE else None),
         obj("Props", [], []),
         obj("FightPos", [], position=[0, 0, GROOM_Z - 0.6]),
     ])
     write("templates/Endings/Ending3Monster.json", {"root": e3})
 
-    friends = [obj(f"Friend{k + 1}", [], drop_none([kit("Look", "Kit/Bystander", (0, 0, 0))]),
+    friends = [obj(f"Friend{k + 1}", [], template="Kit/Bystander" if "kit" in HAVE else None,
                    position=[(-0.6 if k % 2 else 0.6) * (1 + k // 2 * 0.5), 0, -1.2 - 0.8 * (k // 2)], active=False)
                for k in range(9)]
     squad = obj("Squad", [comp("SquadController")] if "SquadController" in HAVE else [], friends)
@@ -515,15 +547,17 @@ PRIVACY_NOTICE = (
 
 SOUND_TYPES = ["OnClick", "BG", "PickGoodObj", "PickBadObj", "PickGem", "Fall", "Complete", "Fail",
                "CoinAddition", "Kiss", "cheering", "FinishVoiceOver", "GlassBreak", "ChestBoxOpen"]
-SOUND_VARIANTS = {"PickGoodObj": 2, "PickBadObj": 2, "PickGem": 1, "Fall": 1}
 
 
 def sound_rows():
+    """One row per sound type with every clip made for it: sounds/T or sounds/T_1, T_2, ..."""
     rows = []
+    folder = os.path.join(CONTENT, "sounds")
+    names = sorted(f[:-5] for f in os.listdir(folder) if f.endswith(".json")) if os.path.isdir(folder) else []
     for t in SOUND_TYPES:
-        n = SOUND_VARIANTS.get(t, 1)
-        clips = [f"sounds/{t}"] + [f"sounds/{t}_{k}" for k in range(1, n)] if "sounds" in HAVE else []
-        rows.append({"Type": t, "clip": clips})
+        clips = [f"sounds/{n}" for n in names if n == t or (n.startswith(t + "_") and n[len(t) + 1:].isdigit())]
+        if clips:
+            rows.append({"Type": t, "clip": clips})
     return rows
 
 
@@ -604,11 +638,12 @@ def runner():
              MagnetCol="./MagnetCol"),
         comp("Rigidbody", useGravity=False, constraints=68, isKinematic=False),
         comp("CapsuleCollider", radius=0.25, height=1.6, center=[0, 0.8, 0], direction=1),
-        comp("Animator", controller="Runner", applyRootMotion=False) if "render" in HAVE else comp("Animator"),
         comp("UpdateDress"),
     ]
+    # Her look, animator and pose player come from the kit's runner, which the object starts from.
+    if "kit" not in HAVE:
+        comps.insert(3, comp("Animator"))
     kids = drop_none([
-        kit("Model", "Kit/Runner", (0, 0, 0)),
         obj("Head", [], position=[0, 1.7, 0]),
         obj("MagnetCol", [comp("SphereCollider", isTrigger=True, radius=3.0, center=[0, 0.8, 0])],
             tag="MagnetCol", active=False),
@@ -617,7 +652,7 @@ def runner():
         vcam("MoveCamera", None, priority=30, active=False, position=(0, 2.2, 4.0), rotation=(15, 180, 0)),
         vcam("DieCamera", None, priority=30, active=False, position=(0, 3.0, -3.0), rotation=(35, 0, 0)),
     ])
-    return obj("Player", comps, kids, tag="Player", position=[0, 0, 0])
+    return obj("Player", comps, kids, tag="Player", position=[0, 0, 0], template="Kit/Runner" if "kit" in HAVE else None)
 
 
 RUNNER_TUNING = {
@@ -628,6 +663,21 @@ RUNNER_TUNING = {
     "TurnAngle": 30,
     "RampWidth": RAMP_HALF,
 }
+
+
+def run_camera():
+    # Follows the runner at its authored offset and steps back as her squad grows.
+    cam = vcam("CamHandle", None, priority=10, position=(0, 4.2, -6.0), rotation=(22, 0, 0))
+    cam["components"].append(comp("CamStepBack", CanFollow=True,
+                                  PosBehavior=[{"t": 0, "v": 0, "in": 0, "out": 0.6}, {"t": 1, "v": 1, "in": 1.4, "out": 1.4}]))
+    return cam
+
+
+def finale_rig(name, position, look):
+    # A rig that slowly circles the finale once it is switched on; its camera looks at the couple.
+    return obj(name, [comp("AutoRotate", enabled=False, Axis=[0, 18, 0])], [
+        vcam("Cam", None, priority=20, look=look, position=(0, 2.3, -4.8), rotation=(16, 0, 0)),
+    ], position=list(position), active=False)
 
 
 def hud():
@@ -695,13 +745,18 @@ def revive_screen():
             obj("Count", [full_rect(), text("5", 130, "berry", bold=True)]),
         ]),
         button("Revive", "REVIVE", [call("GameManager", "GameManager.Revive")], (0.5, 0.4), (0, 0), (640, 170), color="mint"),
-        button(REVIVE_SKIP_NAME, "NO THANKS", REVIVE_SKIP_CALLS, (0.5, 0.27), (0, 0), (520, 120),
-               color="white", text_color="ink", text_size=48),
     ], color="dim", active=False)
 
 
-REVIVE_SKIP_NAME = "ShowFailScreen"
-REVIVE_SKIP_CALLS = [call("Canvas/ReviveScreen", "ReviveScreen.ShowFailScreen")]
+def endings_panel():
+    # The four ways a runner who reached the top of the staircase may end the level.
+    choices = [("EndingByChoice", "KISS", 0), ("EndingByChoice.2", "WALK", 1), ("EndingByChoice.3", "LIFT", 2),
+               ("EndingByChoice.4", "DANCE", 3)]
+    buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 0.5),
+                      (-200 + 400 * (k % 2), 60 - 220 * (k // 2)), (360, 180), color="rose" if k % 2 == 0 else "berry")
+               for k, (n, caption, arg) in enumerate(choices)]
+    return panel("Endings", [label("Title", "HOW DO YOU SAY YES?", (0.5, 0.72), (0, 0), (1000, 140), size=72, color="white",
+                                   bold=True, outline=True)] + buttons, active=False)
 
 
 def settings_popup():
@@ -739,12 +794,12 @@ def adopt_pop():
 
 def touch_field():
     # Full-screen and first in the canvas, so every button above it takes its own taps.
-    return obj("TouchFeild", [full_rect(), image("#FFFFFF00", raycast=True), comp(TOUCH_TYPE)], [
+    return obj("TouchFeild", [full_rect(), image("#FFFFFF00", raycast=True), comp(TOUCH_TYPE, hint="./Hand")], [
         obj("Hand", [rect((0.5, 0), None, (0, 330), (160, 160)), image("white", "hand", raycast=False)]),
     ])
 
 
-TOUCH_TYPE = "TouchFeild"
+TOUCH_TYPE = "TouchField"
 
 
 def particle_manager():
@@ -762,7 +817,7 @@ def gameplay_manager():
         "RatePanel": "Canvas/RatePanel", "upgradePanel": "Canvas/MainMenu/upgradePanel",
         "AdoptPop": "Canvas/AdoptPop", "TouchFeild": "Canvas/TouchFeild",
         "ShopBtn": "Canvas/MainMenu/OnShopBtnClick", "Cash2x": "Canvas/CompleteScreen/Cash2x",
-        "ConfettiPar": "Canvas/CompleteScreen/ConfettiPar", "Bar": "OverHeadBar",
+        "ConfettiPar": "Canvas/CompleteScreen/ConfettiPar", "Bar": "OverHeadBar", "_Endings": "Canvas/Endings",
         "diamondBar": "Canvas/GamePlayScreen/diamondBar", "keyBar": "Canvas/GamePlayScreen/keyBar",
         "All_Keys": [f"Canvas/GamePlayScreen/keyBar/Key{k + 1}" for k in range(3)],
         "Fail_SkipLvlReward": "Canvas/FailScreen/Skip", "Fail_kissReward": "Canvas/FailScreen/ForceKiss",
@@ -776,30 +831,31 @@ def gameplay_manager():
         "Levels": [],
         "score": 3.0,
     }
-    if "render" in HAVE:
+    if have_file("materials/Ramp.json"):
         refs.update({"RampMat": "materials/Ramp", "StagMat": "materials/Stage", "diamondColorMat": "materials/Diamond"})
     return obj("GameManager", [comp("GameManager", **refs)])
 
 
 def write_gameplay():
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
-        touch_field(), menu(), hud(), complete_screen(), fail_screen(), revive_screen(), settings_popup(),
-        rate_panel(), adopt_pop(),
+        touch_field(), menu(), hud(), endings_panel(), complete_screen(), fail_screen(), revive_screen(),
+        settings_popup(), rate_panel(), adopt_pop(),
     ])
     objects = drop_none([
         gameplay_manager(),
         obj("Scenerio1_Levels", [], catalogue()),
         runner(),
-        obj("Groom", [], drop_none([kit("Model", "Kit/Groom", (0, 0, 0))]), position=[0, 0, GROOM_Z], rotation=[0, 180, 0]),
+        obj("Groom", [] if "kit" in HAVE else [comp("Animator")], position=[0, 0, GROOM_Z], rotation=[0, 180, 0],
+            template="Kit/Groom" if "kit" in HAVE else None),
         obj("KissPos1", [], position=[0, 0, GROOM_Z - 0.7]),
         obj("FinishPoint", [], position=[0, 0, FINISH_Z]),
         obj("PetObj_Parent", []),
         obj("OverHeadBar", [], [obj("Fill", [])], active=False),
         obj("Environment", [], [obj("InnerRamp", [], active=False)]),
         camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF"),
-        vcam("CamHandle", "Player", (0, 4.2, -6.0), priority=10, rotation=(22, 0, 0)),
-        vcam("RotatingCam", "KissPos1", (0, 2.2, -4.5), look="KissPos1", priority=20, active=False),
-        vcam("RotatingCamMonster", "Player", (0, 3.0, -6.0), look="Player", priority=20, active=False),
+        run_camera(),
+        finale_rig("RotatingCam", (0, 0, GROOM_Z - 0.4), "KissPos1"),
+        finale_rig("RotatingCamMonster", (0, 0, 0), "Player"),
         *lighting("#8FD3FF", "#FFE3EC"),
         particle_manager(),
         canvas,

@@ -10,7 +10,10 @@ void ShowAds::OnEnable() {
         // Once: a button that is shown again must not ask twice per click.
         if (!listening_) {
             listening_ = true;
-            b->onClick.AddListener([this] { if (enabled()) showAd(); });
+            eng::Weak<ShowAds> self(this);
+            b->onClick.AddListener([self] {
+                if (ShowAds* s = self.Get(); s && s->enabled()) s->showAd();
+            });
         }
         return;
     }

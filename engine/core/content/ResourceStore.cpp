@@ -138,10 +138,8 @@ std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_vi
 void ResourceStore::UpdateRequests() {
     for (size_t i = 0; i < pending_.size();) {
         PendingRequest& p = pending_[i];
-        if (p.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            ++i;
-            continue;
-        }
+        // Read on a worker during the frame; finished here, at the end of the frame that asked,
+        // so a request is done on the same frame on every machine (scripted runs replay).
         auto [doc, err] = p.parsed.get();
         const std::string key = p.request->path;
         GameObject* obj = nullptr;

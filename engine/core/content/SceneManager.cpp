@@ -124,8 +124,10 @@ void SceneManager::EndOfFrame() {
     world_.resources().UpdateRequests();
     for (size_t i = 0; i < pending_.size();) {
         Pending& p = pending_[i];
-        if (!p.ready && p.parsed.valid() &&
-            p.parsed.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        // The file is read on a worker while the frame runs; at the frame's end we take the
+        // result, waiting if need be. Loads then finish on a known frame whatever the machine's
+        // speed, so scripted runs replay identically (a parse takes a millisecond or two).
+        if (!p.ready && p.parsed.valid()) {
             auto [doc, err] = p.parsed.get();
             if (doc) p.doc = std::make_shared<const nlohmann::json>(std::move(*doc));
             p.error = err;

@@ -148,9 +148,11 @@ TEST_F(RoutineTest, UntilResumesOnceTheConditionHolds) {
     EXPECT_EQ(Seen("until"), (Lines{"until@5"}));
     EXPECT_EQ(host->liveRoutines(), 0);
 
-    // Already true: no wait at all.
+    // Already true: still one frame, so a loop around the wait cannot spin within a frame.
     host->StartRoutine(host->WaitUntil(&flag));
-    EXPECT_EQ(Seen("until"), (Lines{"until@5", "until@5"}));
+    EXPECT_EQ(Seen("until"), (Lines{"until@5"}));
+    Frames(1, 0.1f);
+    EXPECT_EQ(Seen("until"), (Lines{"until@5", "until@6"}));
 }
 
 TEST_F(RoutineTest, AwaitingARoutineRunsItToItsEndFirst) {

@@ -20,6 +20,8 @@ public:
     // T needs a default constructor and `static void Describe(eng::TypeBuilder<T>&)`.
     template <typename T>
     void Register(const char* name) {
+        // Live components point at their type record: registering a name again keeps the first.
+        if (Find(name)) return;
         auto info = std::make_unique<TypeInfo>();
         info->name = name;
         info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };

@@ -53,7 +53,7 @@ void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
         field_ = p.field;
         std::string_view path = p.path;
         GameObject* target = nullptr;
-        if (path == "." || path.starts_with("./") || path.starts_with("../")) {
+        if (path == "." || path == ".." || path.starts_with("./") || path.starts_with("../")) {
             target = Walk(p.from, path);
         } else {
             const size_t slash = path.find('/');

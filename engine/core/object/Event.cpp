@@ -10,9 +10,10 @@ void Event::Invoke() const {
     // Copy: a call may reload the scene or change these lists.
     const std::vector<Call> calls = calls_;
     for (const Call& c : calls) {
-        if (!c.target || !c.target->IsAlive()) continue;
-        for (size_t i = 0; i < c.target->components().size(); ++i) {
-            Component* comp = c.target->components()[i].get();
+        GameObject* target = c.target.Get();
+        if (!target) continue;
+        for (size_t i = 0; i < target->components().size(); ++i) {
+            Component* comp = target->components()[i].get();
             const TypeInfo* t = comp->type();
             if (!t || t->name != c.type) continue;
             for (const MethodInfo& m : t->methods) {
@@ -65,7 +66,7 @@ void FieldTraits<Event>::Read(Event& out, const nlohmann::json& j, LoadContext& 
 
 void FieldTraits<Event>::Copy(const Event& s, Event& d, const CloneMap& map) {
     d.calls() = s.calls();
-    for (auto& c : d.calls()) c.target = map.Remap(c.target);
+    for (auto& c : d.calls()) c.target = map.Remap(c.target.Get());
 }
 
 }  // namespace eng

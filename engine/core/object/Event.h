@@ -5,6 +5,8 @@
 
 #include "engine/core/content/FieldTraits.h"
 #include "engine/core/content/TypeInfo.h"
+#include "engine/core/object/GameObject.h"
+#include "engine/core/object/Object.h"
 
 namespace eng {
 
@@ -17,7 +19,7 @@ class GameObject;
 class Event {
 public:
     struct Call {
-        GameObject* target = nullptr;
+        Weak<GameObject> target;  // reads null once the target is destroyed
         std::string type;
         std::string method;
         MethodArg arg;

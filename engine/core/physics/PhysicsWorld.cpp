@@ -130,13 +130,10 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::Dispatch(const Event& e) {
     // Callbacks may disable or destroy either side; check before each delivery.
-    auto deliver = [&](int32_t selfSlot, uint32_t selfId, int32_t otherSlot, uint32_t otherId) {
-        if (!Live(selfSlot, selfId) || !Live(otherSlot, otherId)) return;
-        Collider* self = entries_[static_cast<size_t>(selfSlot)].collider;
-        Collider* other = entries_[static_cast<size_t>(otherSlot)].collider;
-        GameObject& obj = self->gameObject();
+    auto deliverTo = [&](GameObject& obj, int32_t selfSlot, uint32_t selfId, int32_t otherSlot, uint32_t otherId) {
         for (size_t k = 0; k < obj.components().size(); ++k) {
             if (!Live(selfSlot, selfId) || !Live(otherSlot, otherId)) return;
+            Collider* other = entries_[static_cast<size_t>(otherSlot)].collider;
             Component* c = obj.components()[k].get();
             if (!c->isActiveAndEnabled()) continue;
             switch (e.kind) {
@@ -145,6 +142,18 @@ void PhysicsWorld::Dispatch(const Event& e) {
                 case EventKind::Exit: c->OnTriggerExit(*other); break;
             }
         }
+    };
+    // Each side hears it on the collider's object, and on its body's object when the
+    // collider sits on a child of the body.
+    auto deliver = [&](int32_t selfSlot, uint32_t selfId, int32_t otherSlot, uint32_t otherId) {
+        if (!Live(selfSlot, selfId) || !Live(otherSlot, otherId)) return;
+        const Entry& self = entries_[static_cast<size_t>(selfSlot)];
+        GameObject* colliderObject = &self.collider->gameObject();
+        GameObject* bodyObject = self.body ? &self.body->gameObject() : nullptr;
+        Weak<GameObject> bodyAlive(bodyObject);
+        deliverTo(*colliderObject, selfSlot, selfId, otherSlot, otherId);
+        if (bodyObject && bodyObject != colliderObject && bodyAlive && Live(selfSlot, selfId))
+            deliverTo(*bodyObject, selfSlot, selfId, otherSlot, otherId);
     };
     deliver(e.a, e.idA, e.b, e.idB);
     deliver(e.b, e.idB, e.a, e.idA);

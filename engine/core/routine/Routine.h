@@ -148,11 +148,12 @@ struct FixedStep {
     void await_resume() const noexcept {}
 };
 
-// co_await eng::Until([&]{ return request.done; });  checked once a frame.
+// co_await eng::Until([&]{ return request.done; });  checked once a frame, from the next frame on.
 struct Until {
     explicit Until(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
+    // Always waits for the next frame at least, so a loop around it cannot spin in one frame.
+    bool await_ready() const { return false; }
     void await_suspend(Routine::Handle h) {
         detail::Suspend(h, WaitKind::Until, 0.0);
         h.promise().root->condition = std::move(condition);

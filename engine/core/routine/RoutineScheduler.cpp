@@ -84,7 +84,7 @@ bool RoutineScheduler::Due(const Routine::promise_type& p, bool fixedPhase) cons
         case WaitKind::Seconds: return time_.frameCount() > p.frameSuspended && time_.time() >= p.wakeAt - 1e-9;
         case WaitKind::RealSeconds:
             return time_.frameCount() > p.frameSuspended && time_.realtimeSinceStartup() >= p.wakeAt - 1e-9;
-        case WaitKind::Until: return p.condition && p.condition();
+        case WaitKind::Until: return time_.frameCount() > p.frameSuspended && p.condition && p.condition();
         case WaitKind::FixedStep:
         case WaitKind::None: return false;
     }

@@ -586,13 +586,19 @@ def lighting(sky_top, horizon):
     ]
 
 
-def write_boot():
-    sound = obj("SoundManager", [comp("SoundManager", soundData=sound_rows(), OneShotSound="./OneShot",
-                                      BgSound="./Bg", OneShotVolumeLow="./OneShotLow")], [
+def sound_manager():
+    # The boot scene's copy survives every scene load; the gameplay scene carries one too, so it
+    # also plays when started on its own (a second copy removes itself).
+    return obj("SoundManager", [comp("SoundManager", soundData=sound_rows(), OneShotSound="./OneShot",
+                                     BgSound="./Bg", OneShotVolumeLow="./OneShotLow")], [
         obj("OneShot", [comp("AudioSource", volume=1.0)]),
         obj("Bg", [comp("AudioSource", volume=0.7, loop=True)]),
         obj("OneShotLow", [comp("AudioSource", volume=0.35)]),
     ])
+
+
+def write_boot():
+    sound = sound_manager()
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
         panel("PP", [
             label("Title", "AISLE DASH", (0.5, 0.82), (0, 0), (960, 200), size=110, color="berry", bold=True),
@@ -668,7 +674,7 @@ RUNNER_TUNING = {
 def run_camera():
     # Follows the runner at its authored offset and steps back as her squad grows.
     cam = vcam("CamHandle", None, priority=10, position=(0, 4.2, -6.0), rotation=(22, 0, 0))
-    cam["components"].append(comp("CamStepBack", CanFollow=True,
+    cam["components"].append(comp("CamStepBack", CanFollow=True, Target="Player",
                                   PosBehavior=[{"t": 0, "v": 0, "in": 0, "out": 0.6}, {"t": 1, "v": 1, "in": 1.4, "out": 1.4}]))
     return cam
 
@@ -841,8 +847,9 @@ def write_gameplay():
         touch_field(), menu(), hud(), endings_panel(), complete_screen(), fail_screen(), revive_screen(),
         settings_popup(), rate_panel(), adopt_pop(),
     ])
+    # The level controller sets everything up when it is created, so it comes last: every object
+    # it switches on or starts a routine on has been created and enabled before it.
     objects = drop_none([
-        gameplay_manager(),
         obj("Scenerio1_Levels", [], catalogue()),
         runner(),
         obj("Groom", [] if "kit" in HAVE else [comp("Animator")], position=[0, 0, GROOM_Z], rotation=[0, 180, 0],
@@ -858,7 +865,9 @@ def write_gameplay():
         finale_rig("RotatingCamMonster", (0, 0, 0), "Player"),
         *lighting("#8FD3FF", "#FFE3EC"),
         particle_manager(),
+        sound_manager(),
         canvas,
+        gameplay_manager(),
     ])
     write("scenes/GamePlay.json", {"objects": objects})
 

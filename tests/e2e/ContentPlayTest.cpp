@@ -1,0 +1,232 @@
+// The shipped content played end to end through the headless driver: the privacy notice of the
+// first launch, the loading bar, a level run to its finish, and the buttons that reload the
+// gameplay scene with the right level counters.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string RunCommand(const std::string& cmd, int& code) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        code = -1;
+        return out;
+    }
+    char buf[8192];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = pclose(p);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+// One launch of the game: its exit code and its trace.
+struct Launch {
+    int code = -1;
+    std::vector<json> events;
+
+    std::vector<json> Of(const std::string& ev) const {
+        std::vector<json> out;
+        for (const auto& e : events)
+            if (e["ev"] == ev) out.push_back(e);
+        return out;
+    }
+    // Seconds since launch of the first event that matches, or -1.
+    double FirstTime(const std::function<bool(const json&)>& match, double after = -1.0) const {
+        for (const auto& e : events)
+            if (e["t"].get<double>() > after && match(e)) return e["t"].get<double>();
+        return -1.0;
+    }
+    double Shown(const std::string& screen, double after = -1.0) const {
+        return FirstTime([&](const json& e) { return e["ev"] == "screen" && e["name"] == screen && e["active"] == true; },
+                         after);
+    }
+    int SceneLoads(const std::string& name) const {
+        int n = 0;
+        for (const auto& e : Of("scene"))
+            if (e["name"] == name) ++n;
+        return n;
+    }
+    double SceneTime(const std::string& name, double after = -1.0) const {
+        return FirstTime([&](const json& e) { return e["ev"] == "scene" && e["name"] == name; }, after);
+    }
+};
+
+// Script pieces. The notice is answered after a second; the menu is up 3.5 s later.
+const char* kAccept = "{\"wait\": 1}\n{\"tap\": \"Accept\"}\n{\"wait\": 3.5}\n";
+const char* kLaterLaunchBoot = "{\"wait\": 4}\n";
+// Touch and slide right by 0.9 of the screen width: she ends up in the right lane (x about 0.75),
+// where the first level keeps all its good items.
+const char* kSteerRight = "{\"press\": [0.05, 0.6]}\n{\"drag\": [0.9, 0], \"seconds\": 1}\n{\"release\": true}\n";
+// Touch once and let her walk the middle of the ramp, between every pair.
+const char* kStraight = "{\"press\": [0.5, 0.6]}\n{\"wait\": 0.1}\n{\"release\": true}\n";
+
+// Taps NAME every half second for a while: the screen that carries it shows up when it does,
+// and taps before that only leave an error line in the trace.
+std::string TapWhenShown(const std::string& name, double seconds) {
+    std::string s;
+    for (double t = 0; t < seconds; t += 0.5) s += "{\"wait\": 0.5}\n{\"tap\": \"" + name + "\"}\n";
+    return s;
+}
+
+class ContentPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("aisle-content-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    Launch Play(const std::string& script) {
+        const fs::path file = root_ / ("script" + std::to_string(++runs_) + ".txt");
+        std::ofstream(file) << script;
+        Launch l;
+        const std::string out = RunCommand(std::string(AISLE_BINARY_PATH) + " --headless --seed 7 --data-dir " +
+                                               Quote((root_ / "data").string()) + " --trace - --script " +
+                                               Quote(file.string()) + " 2>/dev/null",
+                                           l.code);
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty()) continue;
+            try {
+                l.events.push_back(json::parse(line));
+            } catch (const json::exception&) {
+                ADD_FAILURE() << "trace line is not JSON: " << line;
+            }
+        }
+        return l;
+    }
+    json Prefs() {
+        int code = 0;
+        const std::string out =
+            RunCommand(std::string(AISLE_BINARY_PATH) + " --headless --dump-prefs --data-dir " +
+                           Quote((root_ / "data").string()) + " 2>/dev/null",
+                       code);
+        EXPECT_EQ(code, 0);
+        try {
+            return json::parse(out);
+        } catch (const json::exception&) {
+            ADD_FAILURE() << "--dump-prefs printed no JSON: " << out;
+            return json::object();
+        }
+    }
+    static int Int(const json& prefs, const char* key) { return prefs.contains(key) ? prefs[key].get<int>() : 0; }
+
+    fs::path root_;
+    int runs_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ContentPlay, NoticeOnFirstLaunchOnlyAndTheMenuAfterTheBar) {
+    const Launch first = Play(kAccept);
+    ASSERT_EQ(first.code, 0);
+    EXPECT_GE(first.SceneTime("Boot"), 0.0);
+    EXPECT_GE(first.Shown("PP"), 0.0) << "the first launch asks for the privacy notice";
+    const double accepted =
+        first.FirstTime([](const json& e) { return e["ev"] == "pref" && e["key"] == "PP" && e["value"] == 1; });
+    ASSERT_GE(accepted, 0.9) << "nothing moves on before the accept button";
+    const double gameplay = first.SceneTime("GamePlay");
+    ASSERT_GE(gameplay, 0.0);
+    EXPECT_GE(gameplay - accepted, 3.0) << "the loading bar runs at least three seconds";
+    EXPECT_GE(first.Shown("MainMenu", gameplay - 0.001), gameplay);
+
+    const Launch second = Play(kLaterLaunchBoot);
+    ASSERT_EQ(second.code, 0);
+    EXPECT_LT(second.Shown("PP"), 0.0) << "an accepted notice never shows again";
+    EXPECT_GE(second.Shown("Loading"), 0.0);
+    const double later = second.SceneTime("GamePlay");
+    EXPECT_GE(later, 3.0);
+    EXPECT_GE(second.Shown("MainMenu", later - 0.001), later);
+    EXPECT_EQ(Int(Prefs(), "PP"), 1);
+}
+
+TEST_F(ContentPlay, SteeredRunCompletesLevelOneAndNextLoadsLevelTwo) {
+    const Launch l = Play(std::string(kAccept) + kSteerRight + TapWhenShown("Next", 40));
+    ASSERT_EQ(l.code, 0);
+    const double start = l.SceneTime("GamePlay");
+    const double complete = l.Shown("CompleteScreen");
+    ASSERT_GE(complete, start) << "the runner reaches the finish and wins the kiss";
+    EXPECT_LT(l.Shown("FailScreen"), 0.0);
+    EXPECT_GE(l.SceneTime("GamePlay", complete), complete) << "Next reloads the gameplay scene";
+    const json prefs = Prefs();
+    EXPECT_EQ(Int(prefs, "LevelNo"), 1);
+    EXPECT_EQ(Int(prefs, "VisibleLevelId"), 1);
+}
+
+TEST_F(ContentPlay, UnsteeredRunFailsAndRestartOrForceKissFollow) {
+    // Walking the middle, she picks up no outfit: the groom turns her down.
+    const Launch failed = Play(std::string(kAccept) + kStraight + TapWhenShown("Restart_Btn", 40));
+    ASSERT_EQ(failed.code, 0);
+    const double fail = failed.Shown("FailScreen");
+    ASSERT_GE(fail, 0.0);
+    EXPECT_LT(failed.Shown("CompleteScreen"), 0.0);
+    EXPECT_EQ(failed.SceneLoads("GamePlay"), 2) << "Restart_Btn reloads the level";
+    json prefs = Prefs();
+    EXPECT_EQ(Int(prefs, "LevelNo"), 0);
+    EXPECT_EQ(Int(prefs, "VisibleLevelId"), 0);
+
+    const Launch kissed = Play(std::string(kLaterLaunchBoot) + kStraight + TapWhenShown("ForceKiss", 40));
+    ASSERT_EQ(kissed.code, 0);
+    const double offer = kissed.Shown("FailScreen");
+    ASSERT_GE(offer, 0.0);
+    const double complete = kissed.Shown("CompleteScreen", offer);
+    ASSERT_GE(complete, offer);
+    EXPECT_GE(complete - offer, 2.9) << "the forced kiss completes the level three seconds later";
+    prefs = Prefs();
+    EXPECT_EQ(Int(prefs, "LevelNo"), 1);
+    EXPECT_EQ(Int(prefs, "VisibleLevelId"), 1);
+}
+
+TEST_F(ContentPlay, SkipMovesOnAndReviveReplaysTheLevel) {
+    // Level one won and Next pressed: level two is next.
+    ASSERT_EQ(Play(std::string(kAccept) + kSteerRight + TapWhenShown("Next", 40)).code, 0);
+    ASSERT_EQ(Int(Prefs(), "LevelNo"), 1);
+
+    // Level two judges her weight: without a slimming item the groom turns her down, and the
+    // fail screen offers to skip the level.
+    const Launch skipped = Play(std::string(kLaterLaunchBoot) + kStraight + TapWhenShown("Skip", 40));
+    ASSERT_EQ(skipped.code, 0);
+    const double fail = skipped.Shown("FailScreen");
+    ASSERT_GE(fail, 0.0);
+    EXPECT_GE(skipped.SceneTime("GamePlay", fail), fail) << "Skip reloads the gameplay scene";
+    json prefs = Prefs();
+    EXPECT_EQ(Int(prefs, "LevelNo"), 2);
+    EXPECT_EQ(Int(prefs, "VisibleLevelId"), 2);
+
+    // Level three has a wall only a slim runner jumps: bouncing off it offers a revive.
+    const Launch revived = Play(std::string(kLaterLaunchBoot) + kStraight + TapWhenShown("Revive", 30));
+    ASSERT_EQ(revived.code, 0);
+    const double offer = revived.Shown("ReviveScreen");
+    ASSERT_GE(offer, 0.0);
+    EXPECT_LT(revived.Shown("FailScreen"), 0.0);
+    EXPECT_GE(revived.SceneTime("GamePlay", offer), offer) << "Revive reloads the level";
+    prefs = Prefs();
+    EXPECT_EQ(Int(prefs, "LevelNo"), 2) << "a revive replays the same level";
+    EXPECT_EQ(Int(prefs, "VisibleLevelId"), 2);
+}

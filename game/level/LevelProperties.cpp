@@ -32,7 +32,7 @@ eng::Routine LevelProperties::LoadContent() {
     // A path that names nothing leaves the level with only what the entry itself holds.
     if (Path.empty()) co_return;
     std::shared_ptr<eng::TemplateRequest> request = world().resources().LoadTemplateAsync(Path);
-    co_await eng::Until([request] { return request->done; });
+    while (!request->done) co_await eng::NextFrame();
     if (!request->asset) co_return;
     obj = world().Instantiate(*request->asset, transform().position(), transform().rotation(), &transform());
 }

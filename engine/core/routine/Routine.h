@@ -2,6 +2,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -149,17 +150,27 @@ struct FixedStep {
 };
 
 // co_await eng::Until([&]{ return request.done; });  checked once a frame, from the next frame on.
+//
+// The condition must be trivially destructible: capture by reference (or plain pointers and
+// values), not shared_ptr or strings. GCC 12 destroys non-trivial temporaries of a co_await
+// expression too early, which would free what the condition still uses; the check below turns
+// that trap into a compile error. To wait on a shared request, keep it in a local and capture
+// the local by reference.
+template <typename F>
 struct Until {
-    explicit Until(std::function<bool()> c) : condition(std::move(c)) {}
-    std::function<bool()> condition;
-    // Always waits for the next frame at least, so a loop around it cannot spin in one frame.
-    bool await_ready() const { return false; }
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "eng::Until: capture by reference; non-trivial captures are unsafe in a co_await expression");
+    explicit Until(F f) : condition(f) {}
+    F condition;
+    bool await_ready() const noexcept { return false; }  // always at least until the next frame
     void await_suspend(Routine::Handle h) {
         detail::Suspend(h, WaitKind::Until, 0.0);
-        h.promise().root->condition = std::move(condition);
+        h.promise().root->condition = condition;  // small: stored inline by std::function
     }
     void await_resume() const noexcept {}
 };
+template <typename F>
+Until(F) -> Until<F>;
 
 // Identifies one started routine, so that it can be stopped. Zero is "none".
 struct RoutineHandle {

@@ -587,8 +587,7 @@ def lighting(sky_top, horizon):
 
 
 def sound_manager():
-    # The boot scene's copy survives every scene load; the gameplay scene carries one too, so it
-    # also plays when started on its own (a second copy removes itself).
+    # Lives in the boot scene and survives every scene load.
     return obj("SoundManager", [comp("SoundManager", soundData=sound_rows(), OneShotSound="./OneShot",
                                      BgSound="./Bg", OneShotVolumeLow="./OneShotLow")], [
         obj("OneShot", [comp("AudioSource", volume=1.0)]),
@@ -865,7 +864,6 @@ def write_gameplay():
         finale_rig("RotatingCamMonster", (0, 0, 0), "Player"),
         *lighting("#8FD3FF", "#FFE3EC"),
         particle_manager(),
-        sound_manager(),
         canvas,
         gameplay_manager(),
     ])

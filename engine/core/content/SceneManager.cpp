@@ -194,7 +194,11 @@ void SceneManager::ActivateNow(const nlohmann::json& doc, int buildIndex, const 
     // Observers hear of the scene before its objects wake, so what the objects do on waking
     // (showing screens, writing preferences) comes after the scene in any record.
     world_.NotifySceneActivated();
-    for (size_t i = 0; i < active.roots_.size(); ++i) world_.ActivateTree(*active.roots_[i]);
+    // Wake from a snapshot: a root may destroy itself or others while waking (a second
+    // singleton removing itself), which must not make its neighbours miss their turn.
+    std::vector<Weak<GameObject>> toWake(rootPtrs.begin(), rootPtrs.end());
+    for (const Weak<GameObject>& r : toWake)
+        if (GameObject* o = r.Get(); o && !o->pendingDestroy()) world_.ActivateTree(*o);
 }
 
 }  // namespace eng

@@ -98,9 +98,8 @@ def full_rect():
 def image(color="white", sprite=None, raycast=True, image_type=None, **extra):
     c = comp("Image", color=PALETTE.get(color, color), raycastTarget=raycast, **extra)
     if image_type:
-        # The entry's "type" names the component, so the image's own type has no way in yet;
-        # kept here so the bars become filled ones once the reader takes it under another key.
-        pass
+        # The entry's "type" names the component; the image's own type goes under "imageType".
+        c["imageType"] = image_type
     if sprite:
         c["sprite"] = sprite
     return c

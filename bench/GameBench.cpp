@@ -1,0 +1,193 @@
+// Costs of the game on its shipped content, played headless the way the driver plays it.
+// Targets:
+//   reloading the gameplay scene (a restart: the request and the frame that performs it) .. <= 5 ms median
+//   a headless run of level 1, first touch to the complete screen ......... >= 500x real time
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/SceneManager.h"
+#include "engine/core/object/World.h"
+#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/prefs/MemoryPreferenceStore.h"
+#include "engine/core/ui/Input.h"
+#include "game/GameTypes.h"
+#include "game/appearance/UpdateDress.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Splash.h"
+#include "game/presentation/PerformanceSettings.h"
+#include "game/progression/UIUpdate.h"
+#include "game/runner/TouchField.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;  // the driver's frame
+constexpr int kScreenW = 1080;
+constexpr int kScreenH = 1920;
+
+void RegisterGameTypesOnce() {
+    static const bool done = [] {
+        eng::RegisterEngineComponents(eng::ComponentRegistry::Instance());
+        RegisterGameComponents(eng::ComponentRegistry::Instance());
+        return true;
+    }();
+    (void)done;
+}
+
+// The game as the headless driver runs it: simulated platform, an install whose privacy notice
+// is already accepted, the shipped content, launched from the boot scene.
+class GameSession {
+public:
+    GameSession() {
+        RegisterGameTypesOnce();
+        // Process-wide game state starts clean, as in a fresh launch.
+        GameManager::Reward_Successful = false;
+        GameManager::IsCommingAgain = false;
+        GameManager::AgainPosition = glm::vec3(0.0f);
+        GameManager::KeyGained = false;
+        GameManager::From_Shop = false;
+        TouchField::ResetStatics();
+        Splash::GameScenerio2.clear();
+        Splash::LowEnd = false;
+        Splash::FromSplash = false;
+        Splash::PetScenerio = false;
+        GameData::Temp_Coins = 0;
+        UIUpdate::oldvalue = 0;
+        UpdateDress::CrownIndex = 0;
+        PerformanceSettings::Reset();
+
+        prefs_.SetInt(GameData::Keys::PP, 1);
+        services_.device.SetScreenSize(glm::ivec2(kScreenW, kScreenH));
+        eng::WorldConfig c;
+        c.contentDir = AISLE_SOURCE_CONTENT_DIR;
+        c.services = &services_.services;
+        c.prefs = &prefs_;
+        c.seed = 7;
+        world_ = std::make_unique<eng::World>(c);
+        world_->input().SetScreenSize(kScreenW, kScreenH);
+    }
+    ~GameSession() { world_.reset(); }
+
+    eng::World& world() { return *world_; }
+    eng::PreferenceStore& prefs() { return prefs_; }
+
+    void Frame() {
+        world_->Frame(kFrame);
+        services_.audio.Advance(kFrame);
+        ++frames_;
+    }
+    long long frames() const { return frames_; }
+
+    // Boot scene, loading bar, gameplay scene with its main menu. False if it never got there.
+    bool Launch() {
+        if (!world_->scenes().LoadScene(0)) return false;
+        world_->scenes().EndOfFrame();
+        for (int i = 0; i < 60 * 20 && !InGamePlay(); ++i) Frame();
+        if (!InGamePlay()) return false;
+        for (int i = 0; i < 30; ++i) Frame();  // the menu settles
+        return GameManager::Get() != nullptr;
+    }
+    bool InGamePlay() const { return world_->activeScene().name() == "GamePlay"; }
+
+    // The pointer as the driver sets it, in normalized screen coordinates.
+    void Pointer(bool down, glm::vec2 normalized) {
+        const glm::vec2 px(normalized.x * kScreenW, normalized.y * kScreenH);
+        world_->input().SetPointer(down, px);
+        if (down) world_->input().SetTouches({eng::Touch{0, px}});
+        else world_->input().SetTouches({});
+    }
+
+    bool Shown(eng::GameObject* screen) const { return screen && screen->activeInHierarchy(); }
+
+private:
+    eng::RecordingServices services_;
+    eng::MemoryPreferenceStore prefs_;
+    std::unique_ptr<eng::World> world_;
+    long long frames_ = 0;
+};
+
+// One restart from the main menu of level 1: the request, then the frame that tears the scene
+// down and builds it again (scene files are parsed once and kept by the scene manager).
+// With the argument 1 the next frame (where the new scene's components start) is timed too.
+void BM_GamePlayReload(benchmark::State& state) {
+    const bool withStartFrame = state.range(0) != 0;
+    GameSession s;
+    if (!s.Launch()) {
+        state.SkipWithError("the gameplay scene never came up");
+        return;
+    }
+    s.Frame();  // one warm-up reload: first use of every template of the level
+    GameManager::Get()->Restart();
+    s.Frame();
+    for (auto _ : state) {
+        GameManager* gm = GameManager::Get();
+        gm->Restart();
+        s.Frame();
+        if (withStartFrame) s.Frame();
+        state.PauseTiming();
+        if (GameManager::Get() == gm || !GameManager::Get() || !s.InGamePlay()) {
+            state.SkipWithError("the restart did not rebuild the gameplay scene");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GamePlayReload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Level 1 from the first touch to its complete screen, steered into the right lane as a player
+// does it (press at the left edge, slide 0.9 of the screen width over a second, let go).
+// "x_realtime" = simulated seconds / wall seconds.
+void BM_Level1RunHeadless(benchmark::State& state) {
+    GameSession s;
+    if (!s.Launch()) {
+        state.SkipWithError("the gameplay scene never came up");
+        return;
+    }
+    double simulated = 0.0;
+    double wall = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.prefs().SetInt(GameData::Keys::LevelNo, 0);
+        s.prefs().SetInt(GameData::Keys::VisibleLevelId, 0);
+        GameManager::Get()->Restart();
+        for (int i = 0; i < 30; ++i) s.Frame();
+        GameManager* gm = GameManager::Get();
+        if (!gm || gm->CurrentLevelIndex() != 0) {
+            state.SkipWithError("level 1 is not up");
+            break;
+        }
+        const long long first = s.frames();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+
+        glm::vec2 at(0.05f, 0.6f);
+        s.Pointer(true, at);
+        s.Frame();
+        for (int i = 0; i < 60; ++i) {
+            at.x += 0.9f / 60.0f;
+            s.Pointer(true, at);
+            s.Frame();
+        }
+        s.Pointer(false, at);
+        const long long cap = s.frames() + 60 * 120;
+        while (!s.Shown(gm->CompleteScreen) && !s.Shown(gm->FailScreen) && s.frames() < cap) s.Frame();
+
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.PauseTiming();
+        simulated += static_cast<double>(s.frames() - first) * kFrame;
+        if (!s.Shown(gm->CompleteScreen)) {
+            state.SkipWithError("level 1 did not reach its complete screen");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["sim_s_per_run"] = simulated / static_cast<double>(state.iterations());
+    state.counters["x_realtime"] = wall > 0.0 ? simulated / wall : 0.0;
+}
+BENCHMARK(BM_Level1RunHeadless)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -123,3 +123,45 @@ TEST_F(SceneLoadTest, SceneInTheBuildOrderWithoutAFileKeepsTheRunningScene) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// Looks, while waking, at an object of a later root, and may remove itself like a second
+// singleton does.
+class WakeProbe : public Component {
+public:
+    GameObject* target = nullptr;
+    bool removeSelf = false;
+    static void Describe(TypeBuilder<WakeProbe>& t) {
+        t.Field("target", &WakeProbe::target).Field("removeSelf", &WakeProbe::removeSelf);
+    }
+    void Awake() override {
+        if (removeSelf) {
+            Note(gameObject().name() + ":removes itself");
+            world().DestroyImmediate(&gameObject());
+            return;
+        }
+        if (target) Note(std::string("sees ") + target->name() + (target->activeInHierarchy() ? " active" : " inactive"));
+    }
+};
+
+class SceneWakeTest : public CoreFixture {};
+
+TEST_F(SceneWakeTest, EveryRootIsActiveBeforeTheFirstAwakeAndSelfRemovalSkipsNoNeighbour) {
+    RegisterTestTypesOnce();
+    ComponentRegistry::Instance().Register<WakeProbe>("WakeProbe");
+    Write("scenes/build.json", R"({"scenes": ["S"]})");
+    Write("scenes/S.json", R"({"objects": [
+        {"name": "Early", "components": [{"type": "WakeProbe", "target": "Late/Child"}]},
+        {"name": "Twin", "components": [{"type": "WakeProbe", "removeSelf": true}]},
+        {"name": "Late", "children": [{"name": "Child", "components": [{"type": "Holder"}]}]}]})");
+    MakeWorld();
+    ASSERT_TRUE(world().scenes().LoadScene("S"));
+    Frames(1);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"sees Child active", "Twin:removes itself", "Child:Awake"}));
+    EXPECT_EQ(world().Find("Twin"), nullptr);
+}
+
+}  // namespace
+}  // namespace eng::test

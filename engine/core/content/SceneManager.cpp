@@ -197,6 +197,8 @@ void SceneManager::ActivateNow(const nlohmann::json& doc, int buildIndex, const 
     // Wake from a snapshot: a root may destroy itself or others while waking (a second
     // singleton removing itself), which must not make its neighbours miss their turn.
     std::vector<Weak<GameObject>> toWake(rootPtrs.begin(), rootPtrs.end());
+    // The whole scene counts as active before the first Awake, whatever the order of its roots.
+    for (GameObject* r : rootPtrs) world_.MarkActiveTree(*r);
     for (const Weak<GameObject>& r : toWake)
         if (GameObject* o = r.Get(); o && !o->pendingDestroy()) world_.ActivateTree(*o);
 }

@@ -106,6 +106,12 @@ GameObject* World::AdoptRoot(std::unique_ptr<GameObject> object, Scene& scene) {
     return raw;
 }
 
+void World::MarkActiveTree(GameObject& root, bool parentActive) {
+    const bool now = parentActive && root.activeSelf_ && !root.pendingDestroy_;
+    if (!root.awoken_) root.activeInHierarchy_ = now;
+    for (const auto& c : root.children_) MarkActiveTree(*c, now);
+}
+
 void World::ActivateTree(GameObject& root) {
     if (!root.scene_) return;
     const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;

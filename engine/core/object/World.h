@@ -131,6 +131,9 @@ public:
     // Internal, used by the content loader and the scene manager.
     GameObject* AdoptRoot(std::unique_ptr<GameObject> object, Scene& scene);
     void ActivateTree(GameObject& root);  // runs Awake/OnEnable for a newly placed tree
+    // Marks a newly placed tree active in the hierarchy without running any callback, so that
+    // every object of a loading scene counts as active before the first Awake runs.
+    void MarkActiveTree(GameObject& root, bool parentActive = true);
     std::unique_ptr<Scene> SwapActiveScene(std::unique_ptr<Scene> next);
     void DestroySceneObjects(Scene& scene);
     void NotifySceneActivated();

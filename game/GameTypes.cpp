@@ -1,3 +1,4 @@
+#include "game/progression/ReviveScreen.h"
 #include "game/GameTypes.h"
 
 #include "engine/core/content/ComponentRegistry.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     // Game flow.
     registry.Register<GameData>("GameData");
     registry.Register<GameManager>("GameManager");
+    registry.Register<ReviveScreen>("ReviveScreen");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");

@@ -743,13 +743,16 @@ def fail_screen():
 
 
 def revive_screen():
-    return panel("ReviveScreen", [
+    screen = panel("ReviveScreen", [
         label("Title", "CONTINUE?", (0.5, 0.76), (0, 0), (900, 160), size=100, color="white", bold=True, outline=True),
         obj("Timer", [rect((0.5, 0.6), None, (0, 0), (260, 260)), image("white", "circle", raycast=False)], [
             obj("Count", [full_rect(), text("5", 130, "berry", bold=True)]),
         ]),
         button("Revive", "REVIVE", [call("GameManager", "GameManager.Revive")], (0.5, 0.4), (0, 0), (640, 170), color="mint"),
     ], color="dim", active=False)
+    # Five seconds to take the offer, then the fail screen.
+    screen["components"].append(comp("ReviveScreen", txt="./Timer/Count"))
+    return screen
 
 
 def endings_panel():

@@ -117,6 +117,21 @@ const BadRecipe kBadRecipes[] = {
     {"not JSON", R"({"layers": [)", "not valid JSON"},
 };
 
+// Loading hands out clips whose samples a worker makes: same length at once, same samples after.
+TEST(SynthTest, BackgroundClipsMatchTheDirectRender) {
+    for (const char* name : kGameClips) {
+        SCOPED_TRACE(name);
+        const auto doc = nlohmann::json::parse(ReadText(kGameSounds / (std::string(name) + ".json")));
+        std::string error;
+        const auto later = Synth::RenderJson(doc, name, error, true);
+        const auto now = Synth::RenderJson(doc, name, error, false);
+        ASSERT_TRUE(later && now) << error;
+        EXPECT_EQ(later->frames(), now->frames());
+        EXPECT_EQ(later->channels(), now->channels());
+        EXPECT_TRUE(later->samples() == now->samples());
+    }
+}
+
 TEST_F(AudioTest, BadRecipeNamesFileAndFieldAndGivesTheClick) {
     for (const auto& bad : kBadRecipes) {
         SCOPED_TRACE(bad.what);

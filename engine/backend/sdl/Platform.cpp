@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -25,6 +31,34 @@ using Clock = std::chrono::steady_clock;
 const Clock::time_point g_processClock = Clock::now();
 // SDL marks mouse events made up from touches with this id (SDL_TOUCH_MOUSEID).
 constexpr Uint32 kTouchMouseId = static_cast<Uint32>(-1);
+
+// Start-up probe (tools/measure-startup.sh): AISLE_STARTUP_PROBE holds the launch time in
+// nanoseconds of the real-time clock, taken by the launcher just before exec, or "1" to use
+// the process start time the kernel keeps (10 ms steps).
+const char* StartupProbe() {
+    static const char* probe = std::getenv("AISLE_STARTUP_PROBE");
+    return probe && *probe ? probe : nullptr;
+}
+
+double MillisecondsSinceLaunch(const char* probe) {
+    const long long launchNs = std::atoll(probe);
+    if (launchNs > 1000000000LL) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - launchNs) / 1e6;
+    }
+    std::ifstream stat("/proc/self/stat"), up("/proc/uptime");
+    std::string line;
+    double uptime = 0.0;
+    if (!std::getline(stat, line) || !(up >> uptime)) return -1.0;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    unsigned long long start = 0;
+    for (int i = 3; i <= 22 && rest >> field; ++i)
+        if (i == 22) start = std::stoull(field);
+    return (uptime - static_cast<double>(start) / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000.0;
+}
 }  // namespace
 
 struct Platform::Impl {
@@ -46,6 +80,7 @@ struct Platform::Impl {
     GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
     int fbW = 0, fbH = 0, samples = 0;
     bool haveFrame = false;
+    bool presentedOnce = false;  // for the start-up probe
 
     std::vector<UiRenderer::Toast> toasts;
     std::unique_ptr<PlatformToastService> toastService;
@@ -330,6 +365,19 @@ void Platform::Render(eng::World& world) {
     glBlitFramebuffer(0, 0, rw, rh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (rw == dw && rh == dh) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(m.window);
+    if (!m.haveFrame && !m.presentedOnce) {
+        m.presentedOnce = true;
+        if (const char* probe = StartupProbe()) {
+            glFinish();  // the frame is really done, not just queued
+            std::fprintf(stderr, "first-frame-ms %.1f\n", MillisecondsSinceLaunch(probe));
+            std::fflush(stderr);
+            if (!m.config.offscreen) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        }
+    }
     m.haveFrame = true;
     lastDrawCalls_ = calls;
     for (auto* log : {&m.scene.pendingLog(), &m.ui.pendingLog()}) {

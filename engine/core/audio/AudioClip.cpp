@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <system_error>
 
 namespace eng {
 
@@ -13,9 +14,38 @@ uint64_t NextSerial() {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<int16_t> samples)
-    : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), samples_(std::move(samples)), serial_(NextSerial()) {
+    : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), frames_(0), samples_(std::move(samples)), serial_(NextSerial()) {
     // A stereo clip always holds whole frames.
     if (channels_ == 2 && samples_.size() % 2 != 0) samples_.push_back(0);
+    frames_ = samples_.size() / static_cast<size_t>(channels_);
+}
+
+AudioClip::AudioClip(std::string name, int channels, size_t frames, std::function<std::vector<int16_t>()> make)
+    : name_(std::move(name)),
+      channels_(channels == 2 ? 2 : 1),
+      frames_(frames),
+      serial_(NextSerial()) {
+    try {
+        pending_ = std::async(std::launch::async, make);
+    } catch (const std::system_error&) {
+        // No thread to be had: make them here and now.
+        samples_ = make();
+        samples_.resize(frames_ * static_cast<size_t>(channels_), 0);
+    }
+}
+
+// Waits for a worker still making the samples: it must not outlive the clip's owner.
+AudioClip::~AudioClip() {
+    if (pending_.valid()) pending_.wait();
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (pending_.valid()) {
+        samples_ = pending_.get();
+        // Whatever the worker made, the clip holds exactly the length it promised.
+        samples_.resize(frames_ * static_cast<size_t>(channels_), 0);
+    }
+    return samples_;
 }
 
 std::unique_ptr<AudioClip> AudioClip::Placeholder() {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,11 @@ public:
     static constexpr int kFrequency = 44100;
 
     AudioClip(std::string name, int channels, std::vector<int16_t> samples);
+    // A clip whose samples are made on a worker thread, so loading a scene does not wait for
+    // the synthesizer. Its length is known at once; samples() waits for the worker the first
+    // time. `make` must return exactly frames * channels samples.
+    AudioClip(std::string name, int channels, size_t frames, std::function<std::vector<int16_t>()> make);
+    ~AudioClip() override;
 
     // A short, soft click: what a sound that failed to load plays instead.
     static std::unique_ptr<AudioClip> Placeholder();
@@ -25,10 +32,10 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return kFrequency; }
     // Sample frames (one sample per channel each).
-    size_t frames() const { return samples_.size() / static_cast<size_t>(channels_); }
+    size_t frames() const { return frames_; }
     float length() const { return static_cast<float>(frames()) / static_cast<float>(kFrequency); }
     // Interleaved samples, frames() * channels() of them.
-    const std::vector<int16_t>& samples() const { return samples_; }
+    const std::vector<int16_t>& samples() const;
     // Different for every clip ever made in this process, so device caches never confuse a
     // new clip with a destroyed one that had the same address.
     uint64_t serial() const { return serial_; }
@@ -36,7 +43,9 @@ public:
 private:
     std::string name_;
     int channels_;
-    std::vector<int16_t> samples_;
+    size_t frames_;
+    mutable std::vector<int16_t> samples_;
+    mutable std::future<std::vector<int16_t>> pending_;  // valid while the worker's samples are not taken
     uint64_t serial_;
 };
 

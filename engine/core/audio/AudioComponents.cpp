@@ -8,7 +8,8 @@ namespace eng {
 
 void RegisterAudioComponents(ComponentRegistry& registry) { registry.Register<AudioSource>("AudioSource"); }
 
-// Sounds are named "sounds/NAME" and made at load time from the recipe content/sounds/NAME.json.
+// Sounds are named "sounds/NAME" and made from the recipe content/sounds/NAME.json: checked at
+// load time, synthesized on worker threads so a scene with many sounds loads without waiting.
 void RegisterAudioAssetLoaders(ResourceStore& store) {
     store.RegisterLoader(
         typeid(AudioClip),
@@ -20,7 +21,7 @@ void RegisterAudioAssetLoaders(ResourceStore& store) {
             const std::string file = path + ".json";
             auto doc = s.ReadJson(file, error);
             if (!doc) return nullptr;
-            auto clip = Synth::RenderJson(*doc, path.substr(7), error);
+            auto clip = Synth::RenderJson(*doc, path.substr(7), error, true);
             if (!clip) {
                 error = file + ": " + error;
                 return nullptr;

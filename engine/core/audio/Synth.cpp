@@ -284,25 +284,60 @@ void LayerVoices(const Layer& l, size_t layerIndex, unsigned seed, std::vector<V
 
 }  // namespace
 
-std::vector<std::vector<float>> Synth::Mix(const SynthRecipe& recipe, std::string& error) {
+namespace {
+
+// What a recipe plays and for how long, worked out before any sample is made.
+struct Plan {
+    std::vector<std::vector<Voice>> voices;  // per layer
+    size_t frames = 0;                       // length of the clip
+    size_t rendered = 0;                     // length made, ringing included
+};
+
+bool MakePlan(const SynthRecipe& recipe, Plan& plan, std::string& error) {
     // How long everything rings.
-    std::vector<std::vector<Voice>> voices(recipe.layers.size());
+    plan.voices.assign(recipe.layers.size(), {});
     double end = 0.0;
     for (size_t i = 0; i < recipe.layers.size(); ++i) {
         const Layer& l = recipe.layers[i];
-        LayerVoices(l, i, recipe.seed, voices[i]);
-        for (const Voice& v : voices[i])
+        LayerVoices(l, i, recipe.seed, plan.voices[i]);
+        for (const Voice& v : plan.voices[i])
             end = std::max(end, v.start + static_cast<double>(v.hold + Release(l) + EchoTail(l.echo)));
     }
     end += static_cast<double>(EchoTail(recipe.echo));
-    if (end > static_cast<double>(kMaxSeconds)) {
+    if (end > static_cast<double>(Synth::kMaxSeconds)) {
         error = "the recipe rings for " + std::to_string(static_cast<int>(end)) + " s; at most " +
-                std::to_string(static_cast<int>(kMaxSeconds)) + " s";
-        return {};
+                std::to_string(static_cast<int>(Synth::kMaxSeconds)) + " s";
+        return false;
     }
     const size_t ringing = static_cast<size_t>(std::ceil(end * kRate));
-    const size_t frames = recipe.length > 0.0f ? static_cast<size_t>(std::lround(recipe.length * kRateF)) : ringing;
-    const size_t rendered = std::max(std::max(frames, ringing), size_t{1});
+    plan.frames = recipe.length > 0.0f ? static_cast<size_t>(std::lround(recipe.length * kRateF)) : ringing;
+    plan.rendered = std::max(std::max(plan.frames, ringing), size_t{1});
+    return true;
+}
+
+std::vector<int16_t> ToPcm(const std::vector<std::vector<float>>& mix) {
+    const size_t frames = mix[0].size(), channels = mix.size();
+    std::vector<int16_t> samples(frames * channels);
+    for (size_t c = 0; c < channels; ++c) {
+        const float* src = mix[c].data();
+        int16_t* dst = samples.data() + c;
+        for (size_t f = 0; f < frames; ++f) {
+            // Rounds to nearest without a branch: shift into positive range, truncate, shift back.
+            const float x = std::clamp(src[f], -1.0f, 1.0f) * 32767.0f + 32768.5f;
+            dst[f * channels] = static_cast<int16_t>(static_cast<int32_t>(x) - 32768);
+        }
+    }
+    return samples;
+}
+
+}  // namespace
+
+std::vector<std::vector<float>> Synth::Mix(const SynthRecipe& recipe, std::string& error) {
+    Plan plan;
+    if (!MakePlan(recipe, plan, error)) return {};
+    const std::vector<std::vector<Voice>>& voices = plan.voices;
+    const size_t frames = plan.frames;
+    const size_t rendered = plan.rendered;
 
     const size_t channels = static_cast<size_t>(recipe.channels);
     std::vector<std::vector<float>> mix(channels, std::vector<float>(rendered, 0.0f));
@@ -368,24 +403,26 @@ std::vector<std::vector<float>> Synth::Mix(const SynthRecipe& recipe, std::strin
 std::unique_ptr<AudioClip> Synth::Render(const SynthRecipe& recipe, std::string name, std::string& error) {
     auto mix = Mix(recipe, error);
     if (mix.empty()) return nullptr;
-    const size_t frames = mix[0].size(), channels = mix.size();
-    std::vector<int16_t> samples(frames * channels);
-    for (size_t c = 0; c < channels; ++c) {
-        const float* src = mix[c].data();
-        int16_t* dst = samples.data() + c;
-        for (size_t f = 0; f < frames; ++f) {
-            // Rounds to nearest without a branch: shift into positive range, truncate, shift back.
-            const float x = std::clamp(src[f], -1.0f, 1.0f) * 32767.0f + 32768.5f;
-            dst[f * channels] = static_cast<int16_t>(static_cast<int32_t>(x) - 32768);
-        }
-    }
-    return std::make_unique<AudioClip>(std::move(name), static_cast<int>(channels), std::move(samples));
+    const int channels = static_cast<int>(mix.size());
+    return std::make_unique<AudioClip>(std::move(name), channels, ToPcm(mix));
 }
 
-std::unique_ptr<AudioClip> Synth::RenderJson(const nlohmann::json& doc, std::string name, std::string& error) {
+std::unique_ptr<AudioClip> Synth::RenderInBackground(const SynthRecipe& recipe, std::string name, std::string& error) {
+    // Only the plan is made here: a recipe that rings too long fails now, not on the worker.
+    Plan plan;
+    if (!MakePlan(recipe, plan, error)) return nullptr;
+    const int channels = std::clamp(recipe.channels, 1, 2);
+    return std::make_unique<AudioClip>(std::move(name), channels, plan.frames, [recipe] {
+        std::string unused;
+        const auto mix = Mix(recipe, unused);
+        return mix.empty() ? std::vector<int16_t>{} : ToPcm(mix);
+    });
+}
+
+std::unique_ptr<AudioClip> Synth::RenderJson(const nlohmann::json& doc, std::string name, std::string& error, bool inBackground) {
     auto recipe = SynthRecipe::Parse(doc, error);
     if (!recipe) return nullptr;
-    return Render(*recipe, std::move(name), error);
+    return inBackground ? RenderInBackground(*recipe, std::move(name), error) : Render(*recipe, std::move(name), error);
 }
 
 }  // namespace eng

@@ -31,6 +31,7 @@
 #include "game/GameTypes.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
+#include "engine/backend/sdl/SdlAudioOutput.h"
 #endif
 
 namespace {
@@ -67,10 +68,12 @@ int SystemMemoryMb() {
 // Drives the world from a script, 60 frames a second, as the headless contract says.
 class HeadlessRun {
 public:
-    HeadlessRun(eng::World& world, const CommandLine& cl) : world_(world), cl_(cl) {}
+    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio)
+        : world_(world), cl_(cl), recordingAudio_(audio) {}
 
     void Frame() {
         world_.Frame(static_cast<float>(1.0 / kDriverFps));
+        if (recordingAudio_) recordingAudio_->Advance(static_cast<float>(1.0 / kDriverFps));
         if (auto* web = world_.services().web) web->Poll();
 #ifdef AISLE_HAVE_BACKEND
         if (platform_) platform_->Render(world_);
@@ -180,6 +183,7 @@ private:
 
     eng::World& world_;
     const CommandLine& cl_;
+    eng::RecordingAudioOutput* recordingAudio_;  // simulated sound: voices end as game time passes
     glm::vec2 pointer_{0.0f};
     bool pressed_ = false;
 #ifdef AISLE_HAVE_BACKEND
@@ -196,8 +200,10 @@ int RunWindow(eng::World& world) {
         std::fprintf(stderr, "aisle-dash: cannot open the game window: %s\n", error.c_str());
         return kExitInternal;
     }
-    // Toasts show in the window from now on.
+    // Toasts show in the window from now on, and sound plays on the real device if there is one.
     world.services().toast = &platform.toasts();
+    eng::SdlAudioOutput audio(world.services().log);
+    if (audio.Init(error)) world.services().audio = &audio;
     double last = platform.NowSeconds();
     while (platform.PumpEvents(world.input())) {
         const double now = platform.NowSeconds();
@@ -206,6 +212,8 @@ int RunWindow(eng::World& world) {
         if (auto* web = world.services().web) web->Poll();
         platform.Render(world);
     }
+    world.services().audio = nullptr;
+    audio.Shutdown();
     platform.Shutdown();
     return kExitOk;
 }
@@ -330,14 +338,14 @@ int Run(int argc, char** argv) {
 
     int rc;
     if (cl.headless) {
-        HeadlessRun run(world, cl);
+        HeadlessRun run(world, cl, &recording.audio);
         rc = run.Run(script ? &*script : nullptr);
     } else {
 #ifdef AISLE_HAVE_BACKEND
         rc = RunWindow(world);
 #else
         std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
-        HeadlessRun run(world, cl);
+        HeadlessRun run(world, cl, &recording.audio);
         rc = run.Run(nullptr);
 #endif
     }

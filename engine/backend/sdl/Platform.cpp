@@ -87,11 +87,14 @@ struct Platform::Impl {
     const World* lastWorld = nullptr;
 
     bool mouseDown = false;
+    bool mouseUpPending = false;  // a click that went down and up within one frame
     glm::vec2 mouse{0.0f};
     struct Finger {
         SDL_FingerID sdl;
         int id;
         glm::vec2 pos;
+        bool isNew = true;     // came down in this frame's events
+        bool lifted = false;   // went up in the same frame: shown for one frame, then removed
     };
     std::vector<Finger> fingers;
     std::vector<Touch> touches;
@@ -255,6 +258,13 @@ bool Platform::PumpEvents(eng::Input& input) {
     SDL_GL_GetDrawableSize(m.window, &dw, &dh);
     const glm::vec2 toPixels(static_cast<float>(std::max(1, dw)) / static_cast<float>(std::max(1, ww)),
                              static_cast<float>(std::max(1, dh)) / static_cast<float>(std::max(1, wh)));
+    // A quick click or tap comes down and up between two frames; the game still has to see it
+    // pressed for one frame, so the release is kept for the next one.
+    if (m.mouseUpPending) m.mouseDown = m.mouseUpPending = false;
+    m.fingers.erase(std::remove_if(m.fingers.begin(), m.fingers.end(), [](const Impl::Finger& f) { return f.lifted; }),
+                    m.fingers.end());
+    for (auto& f : m.fingers) f.isNew = false;
+    bool mousePressedNow = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -270,8 +280,15 @@ bool Platform::PumpEvents(eng::Input& input) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == kTouchMouseId || e.button.button != SDL_BUTTON_LEFT) break;
-                m.mouseDown = e.type == SDL_MOUSEBUTTONDOWN;
                 m.mouse = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * toPixels;
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    m.mouseDown = mousePressedNow = true;
+                    m.mouseUpPending = false;
+                } else if (mousePressedNow) {
+                    m.mouseUpPending = true;
+                } else {
+                    m.mouseDown = false;
+                }
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == kTouchMouseId) break;
@@ -283,14 +300,16 @@ bool Platform::PumpEvents(eng::Input& input) {
                 const glm::vec2 p(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
                 auto it = std::find_if(m.fingers.begin(), m.fingers.end(), [&](const Impl::Finger& f) { return f.sdl == e.tfinger.fingerId; });
                 if (e.type == SDL_FINGERUP) {
-                    if (it != m.fingers.end()) m.fingers.erase(it);
+                    if (it != m.fingers.end() && it->isNew) it->lifted = true;
+                    else if (it != m.fingers.end()) m.fingers.erase(it);
                 } else if (it != m.fingers.end()) {
                     it->pos = p;
+                    it->lifted = false;
                 } else {
                     // Smallest free id, like phones number fingers.
                     int id = 0;
                     while (std::any_of(m.fingers.begin(), m.fingers.end(), [&](const Impl::Finger& f) { return f.id == id; })) ++id;
-                    m.fingers.push_back(Impl::Finger{e.tfinger.fingerId, id, p});
+                    m.fingers.push_back(Impl::Finger{e.tfinger.fingerId, id, p, true, false});
                 }
                 break;
             }

@@ -1,58 +1,11 @@
-// A steady frame of a running scene must not touch the heap. This file replaces the global
-// allocation functions for the whole test binary; they only count while a test asks them to.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+// A steady frame of a running scene must not touch the heap (allocations are counted by
+// tests/support/AllocationCounter).
 #include "engine/core/object/Component.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/core/physics/Rigidbody.h"
 #include "engine/core/tween/TweenSystem.h"
 #include "tests/engine/CoreFixture.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace eng::test {
 namespace {
@@ -123,11 +76,9 @@ TEST_F(FrameAllocationTest, SteadyFrameOfARunningSceneDoesNotAllocate) {
     Frames(30);  // warm up: starts, list growth, first contacts
     const long staysBefore = watcher->stays;
     const long ticksBefore = watcher->ticks;
-    g_allocations = 0;
-    g_counting = true;
+    StartCountingAllocations();
     Frames(120);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(StopCountingAllocations(), 0);
     EXPECT_GT(watcher->stays, staysBefore) << "the trigger contact stayed";
     EXPECT_EQ(watcher->ticks - ticksBefore, 120);
     EXPECT_GT(mover->transform().position().y, 0.0f);

@@ -1,0 +1,84 @@
+// A steady running frame of the shipped gameplay scene must not touch the heap: the runner
+// moving down the ramp and being steered, with nothing picked up.
+#include "engine/core/content/SceneManager.h"
+#include "engine/core/ui/Input.h"
+#include "game/runner/PlayerMovement.h"
+#include "tests/game/GameFixture.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace game::test {
+namespace {
+
+constexpr int kScreenW = 1080;
+constexpr int kScreenH = 1920;
+
+class GamePlayFrameAllocationTest : public GameFixture {
+protected:
+    // The shipped content on an install whose privacy notice is accepted, launched from the
+    // boot scene and run until the gameplay menu is up. No trace: a normal launch builds none.
+    void Launch() {
+        eng::Trace::SetSink(nullptr);
+        prefs_.SetInt(GameData::Keys::PP, 1);
+        eng::WorldConfig config;
+        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
+        config.services = &services_.services;
+        config.prefs = &prefs_;
+        config.seed = 7;
+        world_ = std::make_unique<eng::World>(config);
+        world_->input().SetScreenSize(kScreenW, kScreenH);
+        ASSERT_TRUE(world_->scenes().LoadScene(0));
+        world_->scenes().EndOfFrame();
+        for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) Frame();
+        ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
+        for (int i = 0; i < 30; ++i) Frame();
+    }
+    void Frame() {
+        world_->Frame(1.0f / 60.0f);
+        services_.audio.Advance(1.0f / 60.0f);
+    }
+    // The finger as the driver puts it, in pixels.
+    void Finger(bool down, glm::vec2 at) {
+        world_->input().SetPointer(down, at);
+        if (down) world_->input().SetTouches({eng::Touch{0, at}});
+        else world_->input().SetTouches({});
+    }
+};
+
+TEST_F(GamePlayFrameAllocationTest, RunningAndSteeringFramesDoNotAllocate) {
+    Launch();
+    GameManager& gm = Manager();
+    ASSERT_NE(gm.Player, nullptr);
+    ASSERT_EQ(gm.CurrentLevelIndex(), 0);
+
+    // Touch and slide right slowly; the first item of level 1 is about three seconds ahead.
+    glm::vec2 at(0.3f * kScreenW, 0.6f * kScreenH);
+    const float step = 0.2f * kScreenW / 180.0f;
+    // Returns the allocations made inside the frames (the finger is put down outside them, as the
+    // platform layer does it before a frame).
+    auto steer = [&](int frames) {
+        long allocations = 0;
+        for (int i = 0; i < frames; ++i) {
+            at.x += step;
+            Finger(true, at);
+            eng::test::StartCountingAllocations();
+            Frame();
+            allocations += eng::test::StopCountingAllocations();
+        }
+        return allocations;
+    };
+    steer(90);  // settle: the run starts, first-use growth of lists and pools
+    ASSERT_TRUE(gm.CanMove);
+    const glm::vec3 before = gm.Player->transform().position();
+    const size_t soundsBefore = services_.audio.Calls().size();
+
+    const long allocations = steer(60);
+
+    const glm::vec3 after = gm.Player->transform().position();
+    EXPECT_EQ(services_.audio.Calls().size(), soundsBefore) << "nothing was picked up in the measured frames";
+    EXPECT_GT(after.z - before.z, 1.0f) << "she ran";
+    EXPECT_GT(after.x, before.x) << "she was steered";
+    EXPECT_EQ(allocations, 0);
+}
+
+}  // namespace
+}  // namespace game::test

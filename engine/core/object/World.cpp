@@ -50,6 +50,7 @@ World::World(const WorldConfig& config)
     fixedList_.reserve(256);
     lateList_.reserve(256);
     startList_.reserve(1024);
+    pendingDestroy_.reserve(256);  // objects destroyed mid-run (passed pickups) queue without allocating
 }
 
 World::~World() {

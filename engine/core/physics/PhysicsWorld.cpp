@@ -17,6 +17,8 @@ void PhysicsWorld::Add(Collider& c) {
         slot = static_cast<int32_t>(entries_.size());
         entries_.emplace_back();
         bounds_.emplace_back();
+        // Room for every slot to come free, so that removing a collider mid-run never allocates.
+        if (freeSlots_.capacity() < entries_.capacity()) freeSlots_.reserve(entries_.capacity());
     }
     Entry& e = entries_[static_cast<size_t>(slot)];
     e = Entry{};

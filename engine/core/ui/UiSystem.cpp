@@ -1,7 +1,6 @@
 #include "engine/core/ui/UiSystem.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/core/object/World.h"
 #include "engine/core/ui/Button.h"
@@ -19,28 +18,38 @@ glm::vec2 UiSystem::ScreenToCanvas(const Canvas& canvas, const glm::vec2& p) con
     return glm::vec2(p.x, static_cast<float>(screen.y) - p.y) / s;
 }
 
+namespace {
+// Depth first, last drawn first: reverse child order. A plain recursive function, so that a
+// raycast (every touch) builds nothing on the heap.
+GameObject* HitInTree(GameObject& o, const GameObject& canvasObject, const glm::vec2& p) {
+    if (!o.activeInHierarchy()) return nullptr;
+    const auto& ch = o.children();
+    for (size_t i = ch.size(); i-- > 0;)
+        if (GameObject* h = HitInTree(*ch[i], canvasObject, p)) return h;
+    if (&o == &canvasObject) return nullptr;
+    const Graphic* g = o.GetComponent<Graphic>();
+    if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) return nullptr;
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    if (!rt) return nullptr;
+    return rt->ComputeDrawnRect().Contains(p) ? &o : nullptr;
+}
+}  // namespace
+
 GameObject* UiSystem::Raycast(const glm::vec2& screenPoint) const {
     canvases_.clear();
     world_.FindObjectsOfType<Canvas>(canvases_);
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    // Highest sorting order first, ties in scene order. Insertion sort: stable without the
+    // scratch buffer std::stable_sort takes, and there are only a few canvases.
+    for (size_t i = 1; i < canvases_.size(); ++i) {
+        Canvas* c = canvases_[i];
+        size_t j = i;
+        for (; j > 0 && canvases_[j - 1]->sortingOrder < c->sortingOrder; --j) canvases_[j] = canvases_[j - 1];
+        canvases_[j] = c;
+    }
     for (const Canvas* canvas : canvases_) {
         if (!canvas->isActiveAndEnabled()) continue;
         const glm::vec2 p = ScreenToCanvas(*canvas, screenPoint);
-        // Depth first, last drawn first: reverse child order.
-        std::function<GameObject*(GameObject&)> hit = [&](GameObject& o) -> GameObject* {
-            if (!o.activeInHierarchy()) return nullptr;
-            const auto& ch = o.children();
-            for (size_t i = ch.size(); i-- > 0;)
-                if (GameObject* h = hit(*ch[i])) return h;
-            if (&o == &canvas->gameObject()) return nullptr;
-            const Graphic* g = o.GetComponent<Graphic>();
-            if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) return nullptr;
-            const RectTransform* rt = o.GetComponent<RectTransform>();
-            if (!rt) return nullptr;
-            return rt->ComputeDrawnRect().Contains(p) ? &o : nullptr;
-        };
-        if (GameObject* h = hit(canvas->gameObject())) return h;
+        if (GameObject* h = HitInTree(canvas->gameObject(), canvas->gameObject(), p)) return h;
     }
     return nullptr;
 }

@@ -14,6 +14,7 @@
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Material.h"
 #include "engine/core/ui/Image.h"
+#include "engine/core/ui/Input.h"
 #include "engine/core/ui/Text.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AutoRotate.h"
@@ -323,6 +324,8 @@ void GameManager::FixEnding() {
 // ---- per frame ----
 
 void GameManager::Update() {
+    // Back (Escape) closes the settings pop-up; nothing else handles back yet.
+    if (world().input().GetKeyDown(eng::Key::Escape) && ActiveInHierarchy(SettingsPopUp)) SettingsPopup(false);
     if (!TouchField::start && TouchField::Pressed()) {
         StartGame();
         TouchField::start = true;

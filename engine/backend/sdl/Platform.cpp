@@ -88,6 +88,7 @@ struct Platform::Impl {
 
     bool mouseDown = false;
     bool mouseUpPending = false;  // a click that went down and up within one frame
+    bool keyUpPending[static_cast<int>(Key::Count)] = {};  // same for a quick key press
     glm::vec2 mouse{0.0f};
     struct Finger {
         SDL_FingerID sdl;
@@ -265,6 +266,24 @@ bool Platform::PumpEvents(eng::Input& input) {
                     m.fingers.end());
     for (auto& f : m.fingers) f.isNew = false;
     bool mousePressedNow = false;
+    bool keyPressedNow[static_cast<int>(Key::Count)] = {};
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        if (m.keyUpPending[k]) {
+            m.keyUpPending[k] = false;
+            input.SetKey(static_cast<Key>(k), false);
+        }
+    auto setKey = [&](Key k, bool down) {
+        const int i = static_cast<int>(k);
+        if (down) {
+            keyPressedNow[i] = true;
+            m.keyUpPending[i] = false;
+            input.SetKey(k, true);
+        } else if (keyPressedNow[i]) {
+            m.keyUpPending[i] = true;
+        } else {
+            input.SetKey(k, false);
+        }
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -317,12 +336,12 @@ bool Platform::PumpEvents(eng::Input& input) {
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
                 switch (e.key.keysym.scancode) {
-                    case SDL_SCANCODE_LEFT: input.SetKey(Key::Left, down); break;
-                    case SDL_SCANCODE_RIGHT: input.SetKey(Key::Right, down); break;
-                    case SDL_SCANCODE_A: input.SetKey(Key::A, down); break;
-                    case SDL_SCANCODE_D: input.SetKey(Key::D, down); break;
+                    case SDL_SCANCODE_LEFT: setKey(Key::Left, down); break;
+                    case SDL_SCANCODE_RIGHT: setKey(Key::Right, down); break;
+                    case SDL_SCANCODE_A: setKey(Key::A, down); break;
+                    case SDL_SCANCODE_D: setKey(Key::D, down); break;
                     case SDL_SCANCODE_ESCAPE:
-                    case SDL_SCANCODE_AC_BACK: input.SetKey(Key::Escape, down); break;
+                    case SDL_SCANCODE_AC_BACK: setKey(Key::Escape, down); break;
                     default: break;
                 }
                 break;

@@ -54,6 +54,18 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
                 return fail("\"tap\" needs a button name");
             c.kind = ScriptCommand::Kind::Tap;
             c.name = j["tap"].get<std::string>();
+        } else if (j.contains("type")) {
+            if (j.size() != 1 || !j["type"].is_string()) return fail("\"type\" needs a text");
+            c.kind = ScriptCommand::Kind::Type;
+            c.name = j["type"].get<std::string>();
+        } else if (j.contains("key")) {
+            static const char* kKeys[] = {"Left", "Right", "A", "D", "Escape", "Backspace", "Return"};
+            if (j.size() != 1 || !j["key"].is_string()) return fail("\"key\" needs a key name");
+            c.kind = ScriptCommand::Kind::Key;
+            c.name = j["key"].get<std::string>();
+            bool known = false;
+            for (const char* k : kKeys) known = known || c.name == k;
+            if (!known) return fail("unknown key \"" + c.name + "\" (Left, Right, A, D, Escape, Backspace, Return)");
         } else if (j.contains("quit")) {
             if (j.size() != 1 || j["quit"] != true) return fail("\"quit\" must be true");
             c.kind = ScriptCommand::Kind::Quit;

@@ -175,6 +175,26 @@ private:
                 world_.ui().Tap(*b);
                 return true;
             }
+            case K::Type:
+                // Typed into the focused text field during the next frame ("\n" ends the edit).
+                world_.input().AddTypedText(c.name);
+                Frame();
+                return true;
+            case K::Key: {
+                static const struct {
+                    const char* name;
+                    eng::Key key;
+                } kKeys[] = {{"Left", eng::Key::Left},     {"Right", eng::Key::Right},         {"A", eng::Key::A},
+                             {"D", eng::Key::D},           {"Escape", eng::Key::Escape},       {"Backspace", eng::Key::Backspace},
+                             {"Return", eng::Key::Return}};
+                for (const auto& k : kKeys) {
+                    if (c.name != k.name) continue;
+                    world_.input().SetKey(k.key, true);  // down for one frame
+                    Frame();
+                    world_.input().SetKey(k.key, false);
+                }
+                return true;
+            }
             case K::Quit:
                 return false;
         }

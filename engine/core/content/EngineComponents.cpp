@@ -7,6 +7,7 @@
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Canvas.h"
 #include "engine/core/ui/Image.h"
+#include "engine/core/ui/InputField.h"
 #include "engine/core/ui/RectTransform.h"
 #include "engine/core/ui/Text.h"
 
@@ -34,6 +35,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<Text>("Text");
     r.Register<Button>("Button");
     r.Register<EventTrigger>("EventTrigger");
+    r.Register<InputField>("InputField");
 }
 
 void RegisterCoreAssetLoaders(ResourceStore& store) {

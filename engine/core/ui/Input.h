@@ -1,11 +1,13 @@
 #pragma once
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 namespace eng {
 
-enum class Key { Left, Right, A, D, Escape, Count };
+enum class Key { Left, Right, A, D, Escape, Backspace, Return, Count };
 
 struct Touch {
     int fingerId = 0;
@@ -25,6 +27,8 @@ public:
     void SetPointerPosition(const glm::vec2& position) { pointer_ = position; }
     void SetTouches(const std::vector<Touch>& touches) { touches_ = touches; }
     void SetKey(Key k, bool down) { keys_[static_cast<int>(k)] = down; }
+    // Text typed since the last frame (UTF-8), from the platform's text input.
+    void AddTypedText(std::string_view utf8) { typed_.append(utf8); }
 
     void BeginFrame() {
         pressedThisFrame_ = pointerDown_ && !wasDown_;
@@ -33,6 +37,7 @@ public:
     }
     void EndFrame() {
         wasDown_ = pointerDown_;
+        typed_.clear();
         for (int i = 0; i < static_cast<int>(Key::Count); ++i) keysBefore_[i] = keys_[i];
     }
 
@@ -45,6 +50,7 @@ public:
     const Touch& GetTouch(int i) const { return touches_[static_cast<size_t>(i)]; }
     bool GetKey(Key k) const { return keys_[static_cast<int>(k)]; }
     bool GetKeyDown(Key k) const { return keyPressed_[static_cast<int>(k)]; }
+    const std::string& typedText() const { return typed_; }
     glm::ivec2 screenSize() const { return screen_; }
     int screenWidth() const { return screen_.x; }
     int screenHeight() const { return screen_.y; }
@@ -57,6 +63,7 @@ private:
     bool pressedThisFrame_ = false;
     bool releasedThisFrame_ = false;
     std::vector<Touch> touches_;
+    std::string typed_;
     bool keys_[static_cast<int>(Key::Count)] = {};
     bool keysBefore_[static_cast<int>(Key::Count)] = {};
     bool keyPressed_[static_cast<int>(Key::Count)] = {};

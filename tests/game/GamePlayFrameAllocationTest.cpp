@@ -78,6 +78,20 @@ TEST_F(GamePlayFrameAllocationTest, RunningAndSteeringFramesDoNotAllocate) {
     EXPECT_GT(after.z - before.z, 1.0f) << "she ran";
     EXPECT_GT(after.x, before.x) << "she was steered";
     EXPECT_EQ(allocations, 0);
+
+    // On to the finish line: frames where nothing is picked up (no sound) allocate nothing either,
+    // passed items being cleared away included. A pickup's sound and effect copy may allocate.
+    int pickupFrames = 0;
+    long quietAllocations = 0;
+    for (int i = 0; i < 60 * 30 && !gm.Isfinished; ++i) {
+        const size_t sounds = services_.audio.Calls().size();
+        const long a = steer(1);
+        if (services_.audio.Calls().size() != sounds) ++pickupFrames;
+        else quietAllocations += a;
+    }
+    EXPECT_TRUE(gm.Isfinished) << "she reached the finish line";
+    EXPECT_GT(pickupFrames, 0) << "she picked things up on the way";
+    EXPECT_EQ(quietAllocations, 0);
 }
 
 }  // namespace

@@ -128,8 +128,9 @@ private:
     void SetPointer(bool down) {
         eng::Input& in = world_.input();
         in.SetPointer(down, pointer_);
-        if (down) in.SetTouches({eng::Touch{0, pointer_}});
-        else in.SetTouches({});
+        touches_.clear();  // one list kept for the run: steering frames build nothing
+        if (down) touches_.push_back(eng::Touch{0, pointer_});
+        in.SetTouches(touches_);
     }
     static long long FramesFor(double seconds) { return std::llround(seconds * kDriverFps); }
 
@@ -205,6 +206,7 @@ private:
     const CommandLine& cl_;
     eng::RecordingAudioOutput* recordingAudio_;  // simulated sound: voices end as game time passes
     glm::vec2 pointer_{0.0f};
+    std::vector<eng::Touch> touches_;
     bool pressed_ = false;
 #ifdef AISLE_HAVE_BACKEND
     std::unique_ptr<eng::backend::Platform> platform_;

@@ -7,11 +7,13 @@
 #include <new>
 
 namespace {
-std::atomic<bool> g_counting{false};
+// Only the thread that asked counts: the frame runs there, while worker threads (the loader,
+// sound synthesis) may still be busy with their own work.
+thread_local bool t_counting = false;
 std::atomic<long> g_allocations{0};
 
 void Count() {
-    if (g_counting.load(std::memory_order_relaxed)) {
+    if (t_counting) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
         eng::test::CountedAllocation();
     }
@@ -33,10 +35,10 @@ namespace eng::test {
 
 void StartCountingAllocations() {
     g_allocations = 0;
-    g_counting = true;
+    t_counting = true;
 }
 long StopCountingAllocations() {
-    g_counting = false;
+    t_counting = false;
     return g_allocations.load();
 }
 __attribute__((noinline)) void CountedAllocation() { asm volatile(""); }

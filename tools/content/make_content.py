@@ -578,8 +578,10 @@ def vcam(name, follow=None, offset=(0, 3, -6), look=None, priority=10, active=No
 
 def lighting(sky_top, horizon):
     return [
-        obj("Sun", [comp("Light", color="#FFF4E8", intensity=1.1)], rotation=[50, -30, 0]),
-        obj("RenderSettings", [comp("RenderSettings", ambientColor="#F3E6EE", fog=True, fogColor=horizon,
+        # Sun and ambient add up to about 1.2 on an upward face: pastel floors keep their colour
+        # instead of washing out to white (and white pickups stand out on them).
+        obj("Sun", [comp("Light", color="#FFF4E8", intensity=0.95)], rotation=[50, -30, 0]),
+        obj("RenderSettings", [comp("RenderSettings", ambientColor="#A89BA8", fog=True, fogColor=horizon,
                                     fogStartDistance=40.0, fogEndDistance=140.0, sky=True, skyTopColor=sky_top,
                                     skyHorizonColor=horizon)]),
     ]
@@ -685,8 +687,11 @@ def finale_rig(name, position, look):
 
 
 def hud():
-    keys = [obj(f"Key{k + 1}", [rect((0, 0.5), None, (40 + 90 * k, 0), (70, 70)), image("gold", "key", raycast=False)],
-                active=False) for k in range(3)]
+    # Faint key outlines show the three slots before any key is won, so the bar never looks empty.
+    slots = [obj(f"KeySlot{k + 1}", [rect((0, 0.5), None, (40 + 90 * k, 0), (70, 70)), image("#3A2E3926", "key", raycast=False)])
+             for k in range(3)]
+    keys = slots + [obj(f"Key{k + 1}", [rect((0, 0.5), None, (40 + 90 * k, 0), (70, 70)), image("gold", "key", raycast=False)],
+                        active=False) for k in range(3)]
     return panel("GamePlayScreen", [
         obj("LevelLabel", [rect((0.5, 1), None, (0, -90), (600, 90)), text("LEVEL 1", 56, "ink", bold=True)]),
         fill_bar("Distance_Bar", "mint", (0.5, 1), (0, -170), (700, 40)),

@@ -224,8 +224,9 @@ int RunWindow(eng::World& world) {
     }
     // Toasts show in the window from now on, and sound plays on the real device if there is one.
     world.services().toast = &platform.toasts();
+    // The sound device opens after the first frame is on screen: opening it can take a while.
     eng::SdlAudioOutput audio(world.services().log);
-    if (audio.Init(error)) world.services().audio = &audio;
+    bool audioTried = false;
     double last = platform.NowSeconds();
     while (platform.PumpEvents(world.input())) {
         const double now = platform.NowSeconds();
@@ -233,6 +234,10 @@ int RunWindow(eng::World& world) {
         last = now;
         if (auto* web = world.services().web) web->Poll();
         platform.Render(world);
+        if (!audioTried) {
+            audioTried = true;
+            if (audio.Init(error)) world.services().audio = &audio;
+        }
     }
     world.services().audio = nullptr;
     audio.Shutdown();

@@ -342,10 +342,16 @@ bool Platform::PumpEvents(eng::Input& input) {
                     case SDL_SCANCODE_D: setKey(Key::D, down); break;
                     case SDL_SCANCODE_ESCAPE:
                     case SDL_SCANCODE_AC_BACK: setKey(Key::Escape, down); break;
+                    case SDL_SCANCODE_BACKSPACE: setKey(Key::Backspace, down); break;
+                    case SDL_SCANCODE_RETURN:
+                    case SDL_SCANCODE_KP_ENTER: setKey(Key::Return, down); break;
                     default: break;
                 }
                 break;
             }
+            case SDL_TEXTINPUT:  // what the keyboard (or the on-screen one) typed, UTF-8
+                input.AddTypedText(e.text.text);
+                break;
             default:
                 break;
         }

@@ -133,10 +133,15 @@ class WakeProbe : public Component {
 public:
     GameObject* target = nullptr;
     bool removeSelf = false;
+    bool removeComponent = false;
     static void Describe(TypeBuilder<WakeProbe>& t) {
-        t.Field("target", &WakeProbe::target).Field("removeSelf", &WakeProbe::removeSelf);
+        t.Field("target", &WakeProbe::target).Field("removeSelf", &WakeProbe::removeSelf).Field("removeComponent", &WakeProbe::removeComponent);
     }
     void Awake() override {
+        if (removeComponent) {
+            world().DestroyImmediate(this);
+            return;
+        }
         if (removeSelf) {
             Note(gameObject().name() + ":removes itself");
             world().DestroyImmediate(&gameObject());
@@ -155,12 +160,15 @@ TEST_F(SceneWakeTest, EveryRootIsActiveBeforeTheFirstAwakeAndSelfRemovalSkipsNoN
     Write("scenes/S.json", R"({"objects": [
         {"name": "Early", "components": [{"type": "WakeProbe", "target": "Late/Child"}]},
         {"name": "Twin", "components": [{"type": "WakeProbe", "removeSelf": true}]},
+        {"name": "Solo", "components": [{"type": "WakeProbe", "removeComponent": true}, {"type": "Holder"}]},
         {"name": "Late", "children": [{"name": "Child", "components": [{"type": "Holder"}]}]}]})");
     MakeWorld();
     ASSERT_TRUE(world().scenes().LoadScene("S"));
     Frames(1);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"sees Child active", "Twin:removes itself", "Child:Awake"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"sees Child active", "Twin:removes itself", "Solo:Awake", "Child:Awake"}));
     EXPECT_EQ(world().Find("Twin"), nullptr);
+    Frames(1);
+    EXPECT_EQ(world().Find("Solo")->GetComponent<WakeProbe>(), nullptr) << "freed at the end of the frame";
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     }
     activeInHierarchy_ = now;
     world_->OnHierarchyActiveChanged(*this, now);
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy(now);
+    // A callback may have switched this object off again: the children follow what it is now.
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {

@@ -291,12 +291,14 @@ void World::Unlist(std::vector<Component*>& list, int32_t& slot, bool& dirty) {
 void World::OnHierarchyActiveChanged(GameObject& object, bool active) {
     if (active) {
         object.awoken_ = true;
+        ++waking_;  // immediate destruction waits while objects wake (see DestroyImmediate)
         for (size_t i = 0; i < object.components_.size(); ++i) {
             if (!object.activeInHierarchy_) break;  // an Awake turned it off again
             Component& c = *object.components_[i];
             if (c.pendingDestroy_ || c.destroyed_) continue;
             EnableComponent(c);
         }
+        --waking_;
     } else {
         for (size_t i = 0; i < object.components_.size(); ++i) DisableComponent(*object.components_[i]);
     }
@@ -408,6 +410,13 @@ void World::Destroy(Component* component) {
 
 void World::DestroyImmediate(Component* component) {
     if (!component || component->destroyed_) return;
+    if (waking_ > 0) {
+        // Asked from an Awake or OnEnable while objects wake: switch it off now, free it at
+        // the end of the frame, so the waking code never touches freed memory.
+        component->SetEnabled(false);
+        Destroy(component);
+        return;
+    }
     pendingComponentDestroy_.erase(
         std::remove(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(), component),
         pendingComponentDestroy_.end());
@@ -434,6 +443,14 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyImmediate(GameObject* object) {
     if (!object) return;
+    if (waking_ > 0 && object->scene_) {
+        // As above: out of the hierarchy at once, freed at the end of the frame.
+        object->pendingDestroy_ = true;
+        if (object->activeInHierarchy_) object->RefreshActiveInHierarchy(false);
+        object->pendingDestroy_ = false;
+        Destroy(object);
+        return;
+    }
     DestroyNow(*object);
 }
 

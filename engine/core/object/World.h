@@ -184,6 +184,7 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<WorldObserver*> observers_;
     bool inFrame_ = false;
+    int waking_ = 0;  // nesting of Awake/OnEnable passes
 };
 
 }  // namespace eng

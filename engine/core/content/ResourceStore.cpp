@@ -30,7 +30,9 @@ bool IsSafeRelative(std::string_view p) {
     return true;
 }
 
-std::pair<std::optional<nlohmann::json>, std::string> ReadAndParse(const std::string& full) {
+}  // namespace
+
+std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonFile(const std::string& full) {
     std::ifstream in(full, std::ios::binary);
     if (!in) return {std::nullopt, "cannot open " + full};
     std::stringstream ss;
@@ -39,7 +41,6 @@ std::pair<std::optional<nlohmann::json>, std::string> ReadAndParse(const std::st
     if (j.is_discarded()) return {std::nullopt, full + ": not valid JSON"};
     return {std::move(j), {}};
 }
-}  // namespace
 
 ResourceStore::ResourceStore(World& world, std::string contentDir) : world_(world), contentDir_(std::move(contentDir)) {}
 
@@ -59,7 +60,7 @@ std::optional<nlohmann::json> ResourceStore::ReadJson(const std::string& relativ
         error = "refused content path \"" + relativePath + "\"";
         return std::nullopt;
     }
-    auto [doc, err] = ReadAndParse(FullPath(relativePath));
+    auto [doc, err] = ParseJsonFile(FullPath(relativePath));
     error = err;
     return doc;
 }
@@ -131,7 +132,7 @@ std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_vi
         return req;
     }
     const std::string full = FullPath("templates/" + key + ".json");
-    pending_.push_back(PendingRequest{req, std::async(std::launch::async, [full] { return ReadAndParse(full); })});
+    pending_.push_back(PendingRequest{req, std::async(std::launch::async, [full] { return ParseJsonFile(full); })});
     return req;
 }
 

@@ -69,6 +69,9 @@ public:
     std::optional<nlohmann::json> ReadJson(const std::string& relativePath, std::string& error) const;
     std::string FullPath(const std::string& relativePath) const;
 
+    // Reads and parses a JSON file by full path (any thread): the document, or nullopt and a reason.
+    static std::pair<std::optional<nlohmann::json>, std::string> ParseJsonFile(const std::string& fullPath);
+
     // Every relative path of a JSON file below a sub folder ("templates", "scenes", ...).
     std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension) const;
 

@@ -13,18 +13,6 @@
 
 namespace eng {
 
-namespace {
-std::pair<std::optional<nlohmann::json>, std::string> ParseFile(const std::string& full) {
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return {std::nullopt, "cannot open " + full};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded()) return {std::nullopt, full + ": not valid JSON"};
-    return {std::move(j), {}};
-}
-}  // namespace
-
 SceneManager::SceneManager(World& world) : world_(world) {
     std::string error;
     auto doc = world_.resources().ReadJson("scenes/build.json", error);
@@ -79,7 +67,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
     const std::string full = world_.resources().FullPath("scenes/" + op->name + ".json");
     Pending p;
     p.op = op;
-    p.parsed = std::async(std::launch::async, [full] { return ParseFile(full); });
+    p.parsed = std::async(std::launch::async, [full] { return ResourceStore::ParseJsonFile(full); });
     pending_.push_back(std::move(p));
     return op;
 }

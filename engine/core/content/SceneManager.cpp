@@ -1,7 +1,5 @@
 #include "engine/core/content/SceneManager.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/content/ContentError.h"
 #include "engine/core/content/LoadContext.h"

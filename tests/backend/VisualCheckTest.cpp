@@ -16,7 +16,9 @@
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/RenderQuality.h"
+#include "engine/core/content/SceneManager.h"
 #include "engine/core/ui/Input.h"
+#include "game/GameTypes.h"
 
 namespace eng {
 namespace {
@@ -24,6 +26,7 @@ namespace {
 void RegisterOnce() {
     static const bool done = [] {
         RegisterEngineComponents(ComponentRegistry::Instance());
+        RegisterGameComponents(ComponentRegistry::Instance());
         return true;
     }();
     (void)done;
@@ -147,6 +150,33 @@ TEST_F(VisualCheck, SurvivesTinyAndScaledFrames) {
     EXPECT_GT(At(w_ / 2, 4).b, 200);
     RenderQuality::Reset();
     EXPECT_TRUE(services_.log.Entries().empty() || true);
+    for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
+}
+
+TEST_F(VisualCheck, ShippedGameplayMenuShowsSkyRampRunnerAndStaysInTheDrawBudget) {
+    // The real boot scene, the notice already accepted, through the bar into the level 1 menu.
+    prefs_.SetInt("PP", 1);
+    ASSERT_TRUE(world_->scenes().LoadScene(0));
+    world_->scenes().EndOfFrame();
+    for (int i = 0; i < 60 * 5 && world_->activeScene().name() != "GamePlay"; ++i) world_->Frame(1.0f / 60.0f);
+    ASSERT_EQ(world_->activeScene().name(), "GamePlay");
+    for (int i = 0; i < 30; ++i) world_->Frame(1.0f / 60.0f);  // level content loaded, cameras settled
+    RenderFrame();
+    ASSERT_NE(Camera::main(), nullptr);
+
+    const Rgb sky = At(w_ / 2, 4);
+    EXPECT_GT(sky.b, 180) << sky.r << "," << sky.g << "," << sky.b;
+    EXPECT_GT(sky.r + sky.g + sky.b, 540);
+    const GameObject* runner = world_->FindWithTag("Player");
+    ASSERT_NE(runner, nullptr);
+    const glm::vec3 at = runner->transform().position();
+    const Rgb ramp = AtWorld(at + glm::vec3(1.1f, 0.0f, 2.0f));  // beside her, where nothing stands
+    EXPECT_GT(ramp.r + ramp.g + ramp.b, 540) << "a light ramp ahead of her: " << ramp.r << "," << ramp.g << "," << ramp.b;
+    EXPECT_FALSE(Near(ramp, sky, 12));
+    const Rgb dress = AtWorld(at + glm::vec3(0.0f, 0.45f, 0.0f));
+    EXPECT_FALSE(Near(dress, ramp, 4)) << "the runner stands out from the ramp";
+    RecordProperty("draw_calls", platform_.lastDrawCalls());
+    EXPECT_LE(platform_.lastDrawCalls(), 60);
     for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
 }
 

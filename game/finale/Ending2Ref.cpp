@@ -172,5 +172,5 @@ void Ending2Ref::EndingByChoice(int EndingNo) {
     }
     Show(Ending2ChoicePanel, false);
     if (EndingNo >= 0 && EndingNo <= 3)
-        AnalyticsManager::SendAnalatics(std::to_string(GameData::VisibleLevelId() + 1), kNames[EndingNo]);
+        AnalyticsManager::SendAnalatics(std::to_string(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)), kNames[EndingNo]);
 }

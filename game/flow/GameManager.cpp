@@ -361,7 +361,7 @@ void GameManager::StartGame() {
     if (Player) Player->OnStartMoving();
     GameData::Temp_Coins = 0;
     CanMove = true;
-    const int level = GameData::VisibleLevelId() + 1;
+    const int level = eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1);
     AnalyticsManager::SendAnalatics(Num(level), "Start");
     AnalyticsManager::SendProgression("Start", level);
 }
@@ -391,7 +391,7 @@ void GameManager::pickDimond(eng::GameObject* diamond) {
     if (!diamond) return;
     RemoveSpin(*diamond);
     StartRoutine(DiamondFlight(diamond));
-    GameData::SetCoins(GameData::Coins() + 1);
+    GameData::SetCoins(eng::Mathf::AddSaturated(GameData::Coins(), 1));
     GameData::Temp_Coins += 1;
     Haptics::Vibrate(20);
     PlaySound(SoundType::PickGem, 1.0f);
@@ -495,9 +495,9 @@ void GameManager::StartFight(eng::Transform* FightPoint, eng::Transform* Monster
 // ---- outcomes and transitions ----
 
 void GameManager::Complete() {
-    GameData::SetLevelNo(GameData::LevelNo() + 1);
-    GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
-    GameData::SetCoins(GameData::Coins() - GameData::Temp_Coins);
+    GameData::SetLevelNo(eng::Mathf::AddSaturated(GameData::LevelNo(), 1));
+    GameData::SetVisibleLevelId(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1));
+    GameData::SetCoins(eng::Mathf::AddSaturated(GameData::Coins(), -GameData::Temp_Coins));
     UIUpdate::oldvalue = GameData::Coins();
     Show(CompleteScreen, true);
     const int level = GameData::VisibleLevelId();
@@ -515,7 +515,7 @@ void GameManager::FailGame(const std::string& reason, bool videoBtn, bool CanRev
     if (FailReason_txt) FailReason_txt->text = reason;
     Show(GamePlayScreen, false);
     Show(CanRevive ? ReviveScreen : FailScreen, true);
-    const int level = GameData::VisibleLevelId() + 1;
+    const int level = eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1);
     AnalyticsManager::SendAnalatics(Num(level), "Fail");
     AnalyticsManager::SendProgression("Fail", level);
 }
@@ -535,14 +535,14 @@ void GameManager::Restart() {
 void GameManager::Restart_Btn() { Restart(); }
 
 void GameManager::Next() {
-    if (KeyGained) world().prefs().SetInt(GameData::Keys::KeyVal, world().prefs().GetInt(GameData::Keys::KeyVal, 0) + 1);
-    AnalyticsManager::SendAnalatics(Num(GameData::VisibleLevelId() + 1), "Next_Btn");
+    if (KeyGained) world().prefs().SetInt(GameData::Keys::KeyVal, eng::Mathf::AddSaturated(world().prefs().GetInt(GameData::Keys::KeyVal, 0), 1));
+    AnalyticsManager::SendAnalatics(Num(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)), "Next_Btn");
     ReloadScene();
 }
 
 void GameManager::Skip() {
-    GameData::SetLevelNo(GameData::LevelNo() + 1);
-    GameData::SetVisibleLevelId(GameData::VisibleLevelId() + 1);
+    GameData::SetLevelNo(eng::Mathf::AddSaturated(GameData::LevelNo(), 1));
+    GameData::SetVisibleLevelId(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1));
     AnalyticsManager::SendAnalatics(Num(GameData::VisibleLevelId()), "Skip_Btn");
     ReloadScene();
 }
@@ -551,7 +551,7 @@ void GameManager::Revive() {
     IsCommingAgain = true;
     const float z = Player ? Player->transform().position().z : 0.0f;
     AgainPosition = glm::vec3(0.0f, 0.0f, z - 4.0f);
-    AnalyticsManager::SendAnalatics(Num(GameData::VisibleLevelId() + 1), "Revive");
+    AnalyticsManager::SendAnalatics(Num(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)), "Revive");
     ReloadScene();
 }
 
@@ -563,7 +563,7 @@ void GameManager::ForceKiss() {
         CompleteScreen->GetComponentsInChildren(triggers, true);
         for (ShowAds* s : triggers) s->SetEnabled(false);
     }
-    AnalyticsManager::SendAnalatics(Num(GameData::VisibleLevelId() + 1), "Force Kiss");
+    AnalyticsManager::SendAnalatics(Num(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)), "Force Kiss");
     StartRoutine(Delay([this] { Complete(); }, 3.0f));
 }
 

@@ -82,6 +82,24 @@ TEST(MathfTest, RoundToEvenTies) {
     }
 }
 
+TEST(MathfTest, IntegerResultsSaturateInsteadOfOverflowing) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Sum { int a, b, out; };
+    for (const Sum c : std::vector<Sum>{{kMax, 1, kMax}, {kMin, -1, kMin}, {kMax, kMin, -1}, {2, 3, 5}, {-2, -3, -5}})
+        EXPECT_EQ(Mathf::AddSaturated(c.a, c.b), c.out) << c.a << " + " << c.b;
+    struct Conv { float in; int floor, round; };
+    for (const Conv c : std::vector<Conv>{{3e9f, kMax, kMax},
+                                          {-3e9f, kMin, kMin},
+                                          {std::numeric_limits<float>::infinity(), kMax, kMax},
+                                          {std::numeric_limits<float>::quiet_NaN(), 0, 0},
+                                          {-2147483648.0f, kMin, kMin},
+                                          {2147483520.0f, 2147483520, 2147483520}}) {
+        EXPECT_EQ(Mathf::FloorToInt(c.in), c.floor) << c.in;
+        EXPECT_EQ(Mathf::RoundToEvenInt(c.in), c.round) << c.in;
+    }
+}
+
 TEST(MathfTest, ScalarHelpers) {
     EXPECT_EQ(Mathf::Lerp(2.0f, 4.0f, 1.5f), 4.0f);
     EXPECT_EQ(Mathf::Lerp(2.0f, 4.0f, -1.0f), 2.0f);

@@ -1,6 +1,7 @@
 // The level controller: level choice, set-up, the score, pickups handed to it, and the
 // transitions with their counters and analytics.
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/physics/Collider.h"
 #include "engine/core/ui/Image.h"
@@ -177,6 +178,24 @@ TEST_F(LevelControllerTest, CompleteRaisesTheCountersAndTakesTheRunsDiamondsBack
         {{"sink", "progression"}, {"status", "Complete"}, {"name", "Lvl7"}},
     };
     EXPECT_EQ(analytics_.events(), expected);
+}
+
+TEST_F(LevelControllerTest, CountersFromAHandEditedStoreStopAtTheLimit) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    prefs_.SetInt("VisibleLevelId", kMax);
+    prefs_.SetInt("Coins", kMax);
+    prefs_.SetInt("KeyVal", kMax);
+    LoadGamePlay(GamePlayScene(1));
+    prefs_.SetInt("LevelNo", kMax);  // set-up has drawn a level at random, past the catalogue's end
+    Manager().pickDimond(world().CreateObject("Diamond"));
+    EXPECT_EQ(prefs_.GetInt("Coins"), kMax);
+    Manager().Complete();
+    EXPECT_EQ(prefs_.GetInt("LevelNo"), kMax);
+    EXPECT_EQ(prefs_.GetInt("VisibleLevelId"), kMax);
+    EXPECT_EQ(prefs_.GetInt("Coins"), kMax - 1) << "the run's diamond is taken back";
+    GameManager::KeyGained = true;
+    Manager().Next();
+    EXPECT_EQ(prefs_.GetInt("KeyVal"), kMax);
 }
 
 TEST_F(LevelControllerTest, FailShowsTheReasonAndTheRightOffer) {

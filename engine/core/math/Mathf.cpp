@@ -53,9 +53,24 @@ float Mathf::RoundToEven(float value) {
     return result == 0.0f ? 0.0f : result;  // no negative zero
 }
 
-int Mathf::RoundToEvenInt(float value) { return static_cast<int>(RoundToEven(value)); }
+namespace {
+int SaturatedInt(float whole) {
+    if (std::isnan(whole)) return 0;
+    // 2^31 is exactly representable; every float below it converts without overflow.
+    if (whole >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (whole <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(whole);
+}
+}  // namespace
 
-int Mathf::FloorToInt(float value) { return static_cast<int>(std::floor(value)); }
+int Mathf::RoundToEvenInt(float value) { return SaturatedInt(RoundToEven(value)); }
+
+int Mathf::FloorToInt(float value) { return SaturatedInt(std::floor(value)); }
+
+int Mathf::AddSaturated(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 float Mathf::Repeat(float t, float length) {
     return Clamp(t - std::floor(t / length) * length, 0.0f, length);

@@ -28,8 +28,13 @@ public:
 
     // Round to the nearest integer, ties to the even neighbour (0.5 -> 0, 1.5 -> 2).
     static float RoundToEven(float value);
+    // The float-to-int conversions saturate at the int range (NaN gives 0): values from content
+    // or saved data may be anything, and an out-of-range cast is undefined.
     static int RoundToEvenInt(float value);
     static int FloorToInt(float value);
+    // a + b held at the int range. Stored counters go through this: a hand-edited store may hold
+    // a value next to the limit, and signed overflow is undefined.
+    static int AddSaturated(int a, int b);
 
     // t wrapped into [0, length].
     static float Repeat(float t, float length);

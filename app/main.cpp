@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,7 +133,12 @@ private:
         if (down) touches_.push_back(eng::Touch{0, pointer_});
         in.SetTouches(touches_);
     }
-    static long long FramesFor(double seconds) { return std::llround(seconds * kDriverFps); }
+    // Held at the long long range: a wait too long to count is as good as endless, not a no-op.
+    static long long FramesFor(double seconds) {
+        const double frames = seconds * kDriverFps;
+        if (frames >= 9.2e18) return std::numeric_limits<long long>::max();
+        return std::llround(frames);
+    }
 
     // Returns false to end the run (quit).
     bool Execute(const ScriptCommand& c) {

@@ -66,7 +66,10 @@ void TouchField::Update() {
     const eng::Input& in = world().input();
     const int dir = ((in.GetKey(eng::Key::Right) || in.GetKey(eng::Key::D)) ? 1 : 0) -
                     ((in.GetKey(eng::Key::Left) || in.GetKey(eng::Key::A)) ? 1 : 0);
+    const bool wasKeySteering = keySteering;
     keySteering = dir != 0;
+    // Keys stand in for a finger, so the hint goes while they steer, as it does for a drag.
+    if (hint && keySteering != wasKeySteering && !pressed) hint->SetActive(!keySteering);
     if (keySteering)
         dragDelta.x += static_cast<float>(dir) * keyDragSpeed * static_cast<float>(in.screenWidth()) *
                        world().time().deltaTime();

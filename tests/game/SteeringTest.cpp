@@ -2,8 +2,10 @@
 #include "engine/core/animation/Animator.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/core/physics/Rigidbody.h"
+#include "engine/core/ui/Input.h"
 #include "game/runner/ChangeRampWidth.h"
 #include "game/runner/PlayerMovement.h"
+#include "game/runner/TouchField.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::test {
@@ -77,6 +79,32 @@ TEST_F(SteeringTest, ForwardSpeedFollowsConfidenceExceptOnFatLevels) {
         p.Movemnt(kDt, 0.0f, false);
         EXPECT_FLOAT_EQ(body_->velocity.z, r.speed);
         EXPECT_FLOAT_EQ(anim_->GetFloat("Confidence"), r.animConfidence);
+    }
+}
+
+TEST_F(SteeringTest, HeldKeysSteerLikeADragAndHideTheHint) {
+    world().input().SetScreenSize(500, 1000);
+    eng::GameObject* hint = world().CreateObject("Hand");
+    TouchField* field = world().CreateObject("TouchFeild")->AddComponent<TouchField>();
+    field->hint = hint;
+    field->keyDragSpeed = 0.6f;
+    Frames(1);
+    ASSERT_TRUE(hint->activeSelf());
+    struct Row {
+        eng::Key key;
+        float drag;  // screen widths this frame
+    };
+    for (const Row r : {Row{eng::Key::Left, -0.01f}, Row{eng::Key::D, 0.01f}}) {
+        world().input().SetKey(r.key, true);
+        Frames(1);
+        EXPECT_TRUE(TouchField::Pressed());
+        EXPECT_NEAR(TouchField::NormalizedDrag().x, r.drag, 1e-5f);
+        EXPECT_FALSE(hint->activeSelf()) << "a held key stands in for the finger";
+        world().input().SetKey(r.key, false);
+        Frames(1);
+        EXPECT_FALSE(TouchField::Pressed());
+        EXPECT_EQ(TouchField::NormalizedDrag().x, 0.0f);
+        EXPECT_TRUE(hint->activeSelf());
     }
 }
 

@@ -150,9 +150,13 @@ private:
             case K::Press:
                 pointer_ = ToPixels(c.x, c.y);
                 pressed_ = true;
+                pressFrame_ = world_.time().frameCount();
                 SetPointer(true);
                 return true;
             case K::Release:
+                // A release right after its press is a quick tap: the window shows such a tap
+                // pressed for one frame, and so does the driver.
+                if (pressed_ && pressFrame_ == world_.time().frameCount()) Frame();
                 pressed_ = false;
                 SetPointer(false);
                 return true;
@@ -214,6 +218,7 @@ private:
     glm::vec2 pointer_{0.0f};
     std::vector<eng::Touch> touches_;
     bool pressed_ = false;
+    long long pressFrame_ = -1;  // frame count when the pointer went down
 #ifdef AISLE_HAVE_BACKEND
     std::unique_ptr<eng::backend::Platform> platform_;
 #endif

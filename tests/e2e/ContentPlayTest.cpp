@@ -80,8 +80,9 @@ const char* kLaterLaunchBoot = "{\"wait\": 4}\n";
 // Touch and slide right by 0.9 of the screen width: she ends up in the right lane (x about 0.75),
 // where the first level keeps all its good items.
 const char* kSteerRight = "{\"press\": [0.05, 0.6]}\n{\"drag\": [0.9, 0], \"seconds\": 1}\n{\"release\": true}\n";
-// Touch once and let her walk the middle of the ramp, between every pair.
-const char* kStraight = "{\"press\": [0.5, 0.6]}\n{\"wait\": 0.1}\n{\"release\": true}\n";
+// A quick tap (released before any frame ran: the driver shows it pressed for one frame, as the
+// window does) starts the run; she walks the middle of the ramp, between every pair.
+const char* kStraight = "{\"press\": [0.5, 0.6]}\n{\"release\": true}\n";
 
 // Taps NAME every half second for a while: the screen that carries it shows up when it does,
 // and taps before that only leave an error line in the trace.

@@ -19,9 +19,13 @@
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/ui/Input.h"
 #include "game/GameTypes.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace eng {
 namespace {
+
+using test::StartCountingAllocations;
+using test::StopCountingAllocations;
 
 void RegisterOnce() {
     static const bool done = [] {
@@ -178,6 +182,28 @@ TEST_F(VisualCheck, ShippedGameplayMenuShowsSkyRampRunnerAndStaysInTheDrawBudget
     RecordProperty("draw_calls", platform_.lastDrawCalls());
     EXPECT_LE(platform_.lastDrawCalls(), 60);
     for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
+}
+
+TEST_F(VisualCheck, SteadyDrawnFramesOfTheRunDoNotAllocate) {
+    prefs_.SetInt("PP", 1);
+    ASSERT_TRUE(world_->scenes().LoadScene(0));
+    world_->scenes().EndOfFrame();
+    for (int i = 0; i < 60 * 5 && world_->activeScene().name() != "GamePlay"; ++i) world_->Frame(1.0f / 60.0f);
+    ASSERT_EQ(world_->activeScene().name(), "GamePlay");
+    // A finger down starts the run; the first item of level 1 is about three seconds ahead.
+    world_->input().SetPointer(true, {270.0f, 600.0f});
+    world_->input().SetTouches({Touch{0, {270.0f, 600.0f}}});
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            world_->Frame(1.0f / 60.0f);
+            platform_.Render(*world_);
+        }
+    };
+    frames(60);  // settle: first-use growth of batches and lists
+    StartCountingAllocations();
+    frames(30);
+    const long allocations = StopCountingAllocations();
+    EXPECT_EQ(allocations, 0) << "break on eng::test::CountedAllocation to see who allocates";
 }
 
 }  // namespace

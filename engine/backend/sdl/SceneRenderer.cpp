@@ -481,6 +481,12 @@ void SceneRenderer::DrawShadows(const glm::mat4& viewProj, int& calls) {
 void SceneRenderer::DrawParticles(const glm::mat4& view, const glm::mat4& proj, int& calls) {
     if (systems_.empty()) return;
     particleData_.clear();
+    // Room for every system at its full pool, so a burst growing in later frames allocates
+    // nothing; the capacity only grows when a bigger set of systems shows up.
+    constexpr size_t kFloatsPerParticle = 13;
+    size_t most = 0;
+    for (const ParticleSystem* ps : systems_) most += static_cast<size_t>(std::max(0, ps->maxParticles));
+    if (particleData_.capacity() < most * kFloatsPerParticle) particleData_.reserve(most * kFloatsPerParticle);
     int n = 0;
     for (const ParticleSystem* ps : systems_) {
         bool known = true;

@@ -263,7 +263,7 @@ int UiRenderer::Draw(World& world, const glm::ivec2& uiSize, const glm::ivec2& f
                 for (const auto& ch : o->children()) stack_.push_back(ch.get());
             }
         }
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    Canvas::SortBySortingOrder(canvases_, false);  // back to front
     glViewport(0, 0, fbSize_.x, fbSize_.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/content/TypeBuilder.h"
@@ -20,6 +22,22 @@ public:
     float ScaleFactor(const glm::ivec2& screen) const;
     // The canvas rectangle in canvas units for a screen of this size.
     glm::vec2 CanvasSize(const glm::ivec2& screen) const;
+
+    // Orders canvases by sortingOrder (lowest first, or highest first for hit tests), ties
+    // kept in scene order. Insertion sort: stable without the scratch buffer std::stable_sort
+    // takes every frame, and there are only a few canvases.
+    template <class CanvasPtr>
+    static void SortBySortingOrder(std::vector<CanvasPtr>& canvases, bool highestFirst) {
+        for (size_t i = 1; i < canvases.size(); ++i) {
+            CanvasPtr c = canvases[i];
+            size_t j = i;
+            for (; j > 0 && (highestFirst ? canvases[j - 1]->sortingOrder < c->sortingOrder
+                                          : c->sortingOrder < canvases[j - 1]->sortingOrder);
+                 --j)
+                canvases[j] = canvases[j - 1];
+            canvases[j] = c;
+        }
+    }
 };
 
 }  // namespace eng

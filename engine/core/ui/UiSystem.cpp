@@ -38,14 +38,7 @@ GameObject* HitInTree(GameObject& o, const GameObject& canvasObject, const glm::
 GameObject* UiSystem::Raycast(const glm::vec2& screenPoint) const {
     canvases_.clear();
     world_.FindObjectsOfType<Canvas>(canvases_);
-    // Highest sorting order first, ties in scene order. Insertion sort: stable without the
-    // scratch buffer std::stable_sort takes, and there are only a few canvases.
-    for (size_t i = 1; i < canvases_.size(); ++i) {
-        Canvas* c = canvases_[i];
-        size_t j = i;
-        for (; j > 0 && canvases_[j - 1]->sortingOrder < c->sortingOrder; --j) canvases_[j] = canvases_[j - 1];
-        canvases_[j] = c;
-    }
+    Canvas::SortBySortingOrder(canvases_, true);  // the front canvas is hit first
     for (const Canvas* canvas : canvases_) {
         if (!canvas->isActiveAndEnabled()) continue;
         const glm::vec2 p = ScreenToCanvas(*canvas, screenPoint);

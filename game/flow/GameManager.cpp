@@ -507,8 +507,8 @@ void GameManager::Complete() {
 
 void GameManager::FailGame(const std::string& reason, bool videoBtn, bool CanRevive) {
     if (AngryParticles) {
-        world().Destroy(AngryParticles);
-        AngryParticles = nullptr;
+        world().Destroy(AngryParticles.Get());
+        AngryParticles.Reset(nullptr);
     }
     Show(Fail_kissReward, videoBtn);
     Show(Fail_SkipLvlReward, !videoBtn);

@@ -115,7 +115,8 @@ public:
     eng::Transform* FightPos = nullptr;
     eng::Animator* Monster = nullptr;
     eng::GameObject* PetObj = nullptr;
-    eng::GameObject* AngryParticles = nullptr;
+    // Effect copies remove themselves when they have played, so the reference must notice that.
+    eng::Weak<eng::GameObject> AngryParticles;
 
     GameManager() { Listen(kUpdate); }
     static void Describe(eng::TypeBuilder<GameManager>& t);

@@ -211,7 +211,7 @@ void PlayerMovement::FallOrHit(const char* trigger, float recovery) {
             ResumeSquad(false);
             if (anim) anim->applyRootMotion = false;
             transform().SetPosition(transform().position() - glm::vec3(0.0f, 0.1f, 0.0f));
-            Show(particle, false);
+            Show(particle.Get(), false);
         },
         recovery));
     Haptics::Vibrate(50);

@@ -42,7 +42,7 @@ public:
     glm::vec3 DesireMoveDir{0.0f};
     float MinValue = 0.0f;
     float MaxValue = 0.0f;
-    eng::GameObject* particle = nullptr;
+    eng::Weak<eng::GameObject> particle;  // the dizzy stars; gone on their own once played
     ::ExtraPath* _path = nullptr;
     glm::quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
     eng::GameObject* MagnetCol = nullptr;

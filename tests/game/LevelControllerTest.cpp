@@ -198,6 +198,27 @@ TEST_F(LevelControllerTest, CountersFromAHandEditedStoreStopAtTheLimit) {
     EXPECT_EQ(prefs_.GetInt("KeyVal"), kMax);
 }
 
+TEST_F(LevelControllerTest, FailScreenCopesWithAnAngryEffectThatHasAlreadyGone) {
+    // The lost monster fight waits 5 s, longer than the angry effect lives: by the time the fail
+    // screen opens the effect has removed itself.
+    LoadGamePlay(GamePlayScene(1));
+    GameManager& gm = Manager();
+    eng::GameObject* effect = world().CreateObject("AngryEmoji(Clone)");
+    gm.AngryParticles = effect;
+    world().Destroy(effect);
+    Frames(1);
+    EXPECT_FALSE(gm.AngryParticles);
+    gm.FailGame("GAIN WEIGHT TO SURVIVE", false, false);
+    EXPECT_TRUE(Active("Canvas/FailScreen"));
+
+    // Still there: the fail screen takes it away.
+    eng::Weak<eng::GameObject> live = world().CreateObject("AngryEmoji(Clone)");
+    gm.AngryParticles = live.Get();
+    gm.FailGame("GAIN WEIGHT TO SURVIVE", false, false);
+    Frames(1);
+    EXPECT_FALSE(live);
+}
+
 TEST_F(LevelControllerTest, FailShowsTheReasonAndTheRightOffer) {
     struct Row {
         bool videoBtn, canRevive;

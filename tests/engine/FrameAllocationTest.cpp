@@ -85,5 +85,28 @@ TEST_F(FrameAllocationTest, SteadyFrameOfARunningSceneDoesNotAllocate) {
     EXPECT_EQ(world().tweens().liveCount(), 1u);
 }
 
+// Starts a short routine every frame, as pickups start their flights and effects their removal.
+class Starter : public Component {
+public:
+    Starter() { Listen(kUpdate); }
+    void Update() override { StartRoutine(Short(frames++)); }
+    Routine Short(long n) {
+        co_await Seconds(0.1 + 0.01 * static_cast<double>(n % 5));
+        ended++;
+    }
+    long frames = 0, ended = 0;
+};
+
+TEST_F(FrameAllocationTest, StartingAndEndingRoutinesReusesTheirFrames) {
+    if (!RoutineFrames::kPooled) GTEST_SKIP() << "sanitizer build: routine frames come from the heap";
+    auto* starter = world().CreateObject("Starter")->AddComponent<Starter>();
+    Frames(30);  // warm up: as many frames in flight as there will ever be
+    const long endedBefore = starter->ended;
+    StartCountingAllocations();
+    Frames(120);
+    EXPECT_EQ(StopCountingAllocations(), 0);
+    EXPECT_EQ(starter->ended - endedBefore, 120) << "one started and one ended every frame";
+}
+
 }  // namespace
 }  // namespace eng::test

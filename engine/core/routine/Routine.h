@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/routine/RoutineFrames.h"
+
 namespace eng {
 
 // How a suspended routine waits. The scheduler reads this from the outermost routine.
@@ -41,6 +43,10 @@ public:
         long long frameSuspended = -1;
         std::function<bool()> condition;       // for Until
         bool finished = false;
+
+        // Frames come from a recycling pool: starting a routine in a steady frame allocates nothing.
+        static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::Free(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -11,6 +11,7 @@ void ParticleManager::Describe(eng::TypeBuilder<ParticleManager>& t) {
 
 void ParticleManager::Awake() {
     if (!Instance) Instance = this;
+    idle_.reserve(kIdleRoom);
 }
 
 ParticleManager* ParticleManager::Get() {
@@ -27,12 +28,23 @@ eng::GameObject* ParticleManager::Spawn(ParticleType type, const glm::vec3& Pos,
 
 eng::GameObject* ParticleManager::spawnParticles(ParticleType type, const glm::vec3& Pos, const glm::vec3& rot,
                                                  eng::Transform* parent) {
-    const ParticleClass* row = nullptr;
-    for (const ParticleClass& r : particleData)
-        if (r.Type == type) { row = &r; break; }
-    if (!row || !row->Particle) return nullptr;
+    size_t rowIndex = particleData.size();
+    for (size_t i = 0; i < particleData.size(); ++i)
+        if (particleData[i].Type == type) { rowIndex = i; break; }
+    if (rowIndex == particleData.size() || !particleData[rowIndex].Particle) return nullptr;
+    const eng::GameObject& original = *particleData[rowIndex].Particle;
 
-    eng::GameObject* copy = world().Instantiate(*row->Particle, &transform());
+    eng::GameObject* copy = TakeIdle(rowIndex);
+    if (copy) {
+        // Back where a fresh copy would start: under the manager at the template's placement.
+        eng::Transform& t = copy->transform();
+        t.SetParent(&transform(), false);
+        t.SetLocalPosition(original.transform().localPosition());
+        t.SetLocalRotation(original.transform().localRotation());
+        t.SetLocalScale(original.transform().localScale());
+    } else {
+        copy = world().Instantiate(original, &transform());
+    }
     if (parent) copy->transform().SetParent(parent, true);
     if (Pos != glm::vec3(0.0f)) copy->transform().SetPosition(Pos);
     if (rot != glm::vec3(0.0f)) copy->transform().SetEulerAngles(rot);
@@ -49,15 +61,37 @@ eng::GameObject* ParticleManager::spawnParticles(ParticleType type, const glm::v
                               type == ParticleType::Hearts || (m_RootParticle && m_RootParticle->loop);
     if (!staysForever) {
         const float life = (m_RootParticle ? m_RootParticle->duration : 0.0f) + 2.0f;
-        StartRoutine(RemoveAfter(copy, life));
+        StartRoutine(RemoveAfter(copy, rowIndex, life));
     }
     if (eng::Trace::enabled()) eng::Trace::Emit("particle", {{"type", eng::EnumName(type)}});
     return copy;
 }
 
-eng::Routine ParticleManager::RemoveAfter(eng::Weak<eng::GameObject> copy, float seconds) {
+eng::Routine ParticleManager::RemoveAfter(eng::Weak<eng::GameObject> copy, size_t row, float seconds) {
     co_await eng::Seconds(seconds);
-    if (eng::GameObject* o = copy.Get()) world().Destroy(o);
+    eng::GameObject* o = copy.Get();
+    if (!o || o->pendingDestroy()) co_return;  // gone with its parent, or taken away by its owner
+    o->SetActive(false);
+    o->transform().SetParent(&transform(), false);
+    idle_.push_back(IdleCopy{row, std::move(copy)});
+}
+
+eng::GameObject* ParticleManager::TakeIdle(size_t row) {
+    for (size_t i = 0; i < idle_.size();) {
+        eng::GameObject* o = idle_[i].copy.Get();
+        if (!o || o->pendingDestroy()) {  // destroyed while it waited
+            idle_[i] = std::move(idle_.back());
+            idle_.pop_back();
+            continue;
+        }
+        if (idle_[i].row == row) {
+            idle_[i] = std::move(idle_.back());
+            idle_.pop_back();
+            return o;
+        }
+        ++i;
+    }
+    return nullptr;
 }
 
 void ParticleManager::SetFxArray() {

@@ -28,7 +28,7 @@ public:
     static eng::GameObject* Spawn(ParticleType type, const glm::vec3& Pos, const glm::vec3& rot,
                                   eng::Transform* parent);
 
-    // A copy of the first row of `type`, placed at Pos / rotated to rot (world; a zero vector
+    // A copy of the first row of `type` (a fresh one, or one that has played out), placed at Pos / rotated to rot (world; a zero vector
     // keeps the template's placement) under parent (may be null). Null when no row has the type.
     eng::GameObject* spawnParticles(ParticleType type, const glm::vec3& Pos, const glm::vec3& rot,
                                     eng::Transform* parent);
@@ -36,6 +36,17 @@ public:
     void SetFxArray();
 
 private:
-    eng::Routine RemoveAfter(eng::Weak<eng::GameObject> copy, float seconds);
+    // A copy that has played is switched off and kept under the manager for the next spawn of
+    // its row: copying a template allocates, and pickups spawn effects all through a run.
+    struct IdleCopy {
+        size_t row = 0;
+        eng::Weak<eng::GameObject> copy;
+    };
+    eng::GameObject* TakeIdle(size_t row);
+    eng::Routine RemoveAfter(eng::Weak<eng::GameObject> copy, size_t row, float seconds);
     std::vector<eng::ParticleSystem*> scratch_;
+    std::vector<IdleCopy> idle_;
+    // Room kept for played copies, so returning one in a quiet frame allocates nothing;
+    // a run rarely has more effects in flight than this.
+    static constexpr size_t kIdleRoom = 64;
 };

@@ -52,10 +52,43 @@ TEST_F(PresentationTest, OneShotEffectsGoTwoSecondsAfterTheirDurationOthersStay)
         ASSERT_TRUE(copy);
         EXPECT_TRUE(copy->activeSelf());
         Frames(204);  // 3.4 s
-        EXPECT_TRUE(copy);
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->activeInHierarchy());
         Frames(12);  // 3.6 s
-        EXPECT_EQ(!copy, r.removed) << eng::EnumName(r.type) << (r.looping ? " looping" : "");
+        EXPECT_EQ(!copy || !copy->activeInHierarchy(), r.removed) << eng::EnumName(r.type) << (r.looping ? " looping" : "");
     }
+}
+
+TEST_F(PresentationTest, AnEffectThatHasPlayedIsReusedFromItsStartingPlacement) {
+    LoadEffects();
+    eng::Transform* holder = &Obj("Holder")->transform();
+    eng::Weak<eng::GameObject> first = ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f, 0.0f, 9.0f),
+                                                              glm::vec3(0.0f, 90.0f, 0.0f), holder);
+    ASSERT_TRUE(first);
+    first->transform().SetLocalScale(glm::vec3(0.5f));  // as callers shrink the smell trail
+    Frames(216);  // played out
+    ASSERT_TRUE(first);
+    ASSERT_FALSE(first->activeInHierarchy());
+
+    eng::GameObject* again = ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f), glm::vec3(0.0f), nullptr);
+    EXPECT_EQ(again, first.Get()) << "the played copy is taken again";
+    EXPECT_TRUE(again->activeInHierarchy());
+    EXPECT_EQ(again->transform().parent(), &Obj("Effects")->transform());
+    EXPECT_EQ(again->transform().position(), glm::vec3(1.0f, 3.0f, 3.0f)) << "the template's placement";
+    EXPECT_EQ(again->transform().localScale(), glm::vec3(1.0f));
+    EXPECT_TRUE(again->GetComponent<eng::ParticleSystem>()->isPlaying());
+
+    // A copy taken away by its owner (or with its parent) is never handed out again.
+    eng::Weak<eng::GameObject> owned = ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f), glm::vec3(0.0f), holder);
+    ASSERT_TRUE(owned);
+    EXPECT_NE(owned.Get(), again);
+    Frames(216);
+    world().Destroy(owned.Get());
+    world().Destroy(again);
+    Frames(1);
+    eng::GameObject* fresh = ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f), glm::vec3(0.0f), nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->activeInHierarchy());
 }
 
 TEST_F(PresentationTest, AZeroPositionKeepsTheTemplatePlacement) {

@@ -150,6 +150,52 @@ TEST_F(TriggerTest, EnterStayExitReachBothSidesWithTheOtherTag) {
         }
 }
 
+TEST_F(TriggerTest, AStaticZoneIsSeenWhereItIsNowAfterAnyChange) {
+    // Static volumes keep their world shape between steps; every way of changing it must count.
+    struct Row {
+        const char* what;
+        std::function<void(GameObject& holder, GameObject& zone, Collider& c)> change;
+    };
+    const Row rows[] = {
+        {"zone moved", [](GameObject&, GameObject& z, Collider&) { z.transform().SetLocalPosition({10, 0, 0}); }},
+        {"holder moved", [](GameObject& h, GameObject&, Collider&) { h.transform().SetPosition({10, 0, 0}); }},
+        {"zone scaled", [](GameObject&, GameObject& z, Collider&) { z.transform().SetLocalScale({30, 1, 1}); }},
+        {"holder turned", [](GameObject& h, GameObject&, Collider&) { h.transform().SetEulerAngles({0, 90, 0}); }},
+        {"centre moved", [](GameObject&, GameObject&, Collider& c) { c.center = {10, 0, 0}; }},
+        {"box grown", [](GameObject&, GameObject&, Collider& c) { static_cast<BoxCollider&>(c).size = {30, 1, 1}; }},
+        {"reparented", [](GameObject& h, GameObject& z, Collider&) {
+             h.transform().SetPosition({10, 0, 0});
+             z.transform().SetParent(&h.transform(), false);
+         }},
+    };
+    for (const Row& r : rows) {
+        Journal().clear();
+        GameObject* holder = world().CreateObject("Holder");
+        GameObject* zone = world().CreateObject("Zone", &holder->transform());
+        zone->transform().SetLocalPosition({0, 0, 0});
+        // A turned holder swings a zone placed along its z axis over to +x.
+        if (std::string(r.what) == "holder turned") zone->transform().SetLocalPosition({0, 0, 10});
+        auto* box = zone->AddComponent<BoxCollider>();
+        box->isTrigger = true;
+        if (std::string(r.what) == "reparented") zone->transform().SetParent(nullptr, false);
+        GameObject* mover = world().CreateObject("Mover");
+        mover->transform().SetPosition({10, 0, 0});
+        mover->AddComponent<SphereCollider>();
+        auto* body = mover->AddComponent<Rigidbody>();
+        body->useGravity = false;
+        body->isKinematic = true;
+        mover->AddComponent<TriggerProbe>();
+        Step(2);
+        EXPECT_TRUE(Journal().empty()) << r.what;
+        r.change(*holder, *zone, *box);
+        Step(1);
+        EXPECT_EQ(Journal(), Lines{"Mover:Enter:Zone:"}) << r.what;
+        world().DestroyImmediate(zone);
+        world().DestroyImmediate(holder);
+        world().DestroyImmediate(mover);
+    }
+}
+
 TEST_F(TriggerTest, WhoReports) {
     struct Case {
         const char* what;

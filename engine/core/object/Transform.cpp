@@ -60,6 +60,7 @@ glm::quat LookRotation(const glm::vec3& dirIn, const glm::vec3& up) {
 void Transform::MarkDirty() {
     if (dirty_) return;  // children are dirty too then
     dirty_ = true;
+    ++changes_;
     for (const auto& c : owner_->children_) c->transform_.MarkDirty();
 }
 

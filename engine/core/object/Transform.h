@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -59,6 +60,9 @@ public:
     bool IsChildOf(const Transform& other) const;
 
     void MarkDirty();
+    // Goes up each time the world placement goes stale (this one or an ancestor moved): two
+    // equal readings mean the world matrix in between did not change. Caches key on it.
+    uint32_t changeCount() const { return changes_; }
 
 private:
     friend class World;
@@ -69,6 +73,7 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
+    uint32_t changes_ = 0;
 };
 
 // Rotation from Euler angles in degrees, in the editor's order (z first, then x, then y).

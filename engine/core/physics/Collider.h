@@ -45,6 +45,14 @@ public:
     // The rigid body on this object or its nearest ancestor (may be null).
     Rigidbody* attachedRigidbody() const;
     virtual WorldShape ComputeShape() const = 0;
+    // The collider's own shape values; with the transform's change count it tells the physics
+    // world when a cached world shape is still good (static triggers are most of a level).
+    struct ShapeKey {
+        glm::vec3 center{0.0f};
+        glm::vec4 params{0.0f};
+        bool operator==(const ShapeKey&) const = default;
+    };
+    virtual ShapeKey Key() const = 0;
     static Aabb Bounds(const WorldShape& s);
 
     int physicsSlot = -1;
@@ -55,6 +63,7 @@ public:
     glm::vec3 size{1.0f};
     static void Describe(TypeBuilder<BoxCollider>& t);
     WorldShape ComputeShape() const override;
+    ShapeKey Key() const override { return {center, glm::vec4(size, 0.0f)}; }
 };
 
 class SphereCollider final : public Collider {
@@ -62,6 +71,7 @@ public:
     float radius = 0.5f;
     static void Describe(TypeBuilder<SphereCollider>& t);
     WorldShape ComputeShape() const override;
+    ShapeKey Key() const override { return {center, glm::vec4(radius, 0.0f, 0.0f, 0.0f)}; }
 };
 
 class CapsuleCollider final : public Collider {
@@ -71,6 +81,7 @@ public:
     int direction = 1;  // 0 x, 1 y, 2 z
     static void Describe(TypeBuilder<CapsuleCollider>& t);
     WorldShape ComputeShape() const override;
+    ShapeKey Key() const override { return {center, glm::vec4(radius, height, static_cast<float>(direction), 0.0f)}; }
 };
 
 // Whether two world shapes overlap (touching counts).

@@ -77,8 +77,15 @@ void PhysicsWorld::Step(float dt) {
             bounds_[k] = Aabb{glm::vec3(1e30f), glm::vec3(-1e30f)};  // an empty slot meets nothing
             continue;
         }
-        e.shape = e.collider->ComputeShape();
-        e.bounds = Collider::Bounds(e.shape);
+        const uint32_t changes = e.collider->transform().changeCount();
+        const Collider::ShapeKey key = e.collider->Key();
+        if (!e.shapeValid || changes != e.transformChanges || !(key == e.key)) {
+            e.shape = e.collider->ComputeShape();
+            e.bounds = Collider::Bounds(e.shape);
+            e.transformChanges = changes;
+            e.key = key;
+            e.shapeValid = true;
+        }
         bounds_[k] = e.bounds;
         e.trigger = e.collider->isTrigger;
     }

@@ -43,8 +43,11 @@ private:
         uint32_t id = 0;
         Rigidbody* body = nullptr;
         Aabb bounds;
-        bool trigger = false;  // the collider's isTrigger, read with its shape each step
-        WorldShape shape;
+        bool trigger = false;  // the collider's isTrigger, read each step
+        WorldShape shape;      // recomputed only when the transform or the shape values changed
+        bool shapeValid = false;
+        uint32_t transformChanges = 0;
+        Collider::ShapeKey key;
     };
     struct Pair {
         uint64_t key;

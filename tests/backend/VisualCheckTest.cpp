@@ -17,7 +17,10 @@
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/RenderQuality.h"
 #include "engine/core/content/SceneManager.h"
+#include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/Image.h"
 #include "engine/core/ui/Input.h"
+#include "engine/core/ui/RectTransform.h"
 #include "game/GameTypes.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -155,6 +158,31 @@ TEST_F(VisualCheck, SurvivesTinyAndScaledFrames) {
     RenderQuality::Reset();
     EXPECT_TRUE(services_.log.Entries().empty() || true);
     for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
+}
+
+TEST_F(VisualCheck, PartlyFilledRoundedBarKeepsItsRoundedStart) {
+    // A 380 x 28 bar, 40 % filled, centred on a 540 x 960 canvas drawn 1:1: it spans x 80..232,
+    // y 466..494, and the rounded sprite's corners are 14 pixels (half the bar's height).
+    GameObject* canvasObject = world_->CreateObject("Canvas");
+    canvasObject->AddComponent<RectTransform>();
+    Canvas* canvas = canvasObject->AddComponent<Canvas>();
+    canvas->referenceResolution = {540.0f, 960.0f};
+    GameObject* bar = world_->CreateObject("Bar", &canvasObject->transform());
+    bar->AddComponent<RectTransform>()->sizeDelta = {380.0f, 28.0f};
+    Image* fill = bar->AddComponent<Image>();
+    fill->sprite = "rounded";
+    fill->type = Image::Type::Filled;
+    fill->fillAmount = 0.4f;
+    fill->color = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    world_->Frame(1.0f / 60.0f);
+    RenderFrame();
+    const Rgb outside = At(270, 100);
+    auto red = [](const Rgb& c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+    EXPECT_TRUE(red(At(100, 469))) << "full height just past the rounded corner, not a stretched taper";
+    EXPECT_TRUE(red(At(150, 480)));
+    EXPECT_TRUE(red(At(229, 469))) << "the filled end is cut straight";
+    EXPECT_TRUE(Near(At(81, 467), outside, 40)) << "the start corner stays rounded";
+    EXPECT_TRUE(Near(At(240, 480), outside, 12)) << "nothing past the fill";
 }
 
 TEST_F(VisualCheck, ShippedGameplayMenuShowsSkyRampRunnerAndStaysInTheDrawBudget) {

@@ -105,6 +105,34 @@ void UiRenderer::Flush() {
     batch_.Clear();
 }
 
+// Nine-slice of r over p0..p1: corners keep their size (in canvas-scaled pixels), edges and
+// middle stretch. Only the part inside clip0..clip1 is drawn, so a filled bar keeps the
+// sprite's rounded start instead of stretching it.
+void UiRenderer::SlicedQuads(const AtlasRegion& r, const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& clip0,
+                             const glm::vec2& clip1, const glm::vec4& colour) {
+    const glm::vec4 uv = r.uv;
+    const glm::vec2 size = p1 - p0;
+    const float b = std::min({static_cast<float>(r.border) * borderScale_, size.x * 0.5f, size.y * 0.5f});
+    const float bu = (uv.z - uv.x) * static_cast<float>(r.border) / static_cast<float>(r.width);
+    const float bv = (uv.w - uv.y) * static_cast<float>(r.border) / static_cast<float>(r.height);
+    const float xs[4] = {p0.x, p0.x + b, p1.x - b, p1.x};
+    const float ys[4] = {p0.y, p0.y + b, p1.y - b, p1.y};
+    const float us[4] = {uv.x, uv.x + bu, uv.z - bu, uv.z};
+    const float vs[4] = {uv.y, uv.y + bv, uv.w - bv, uv.w};
+    // Position a..b maps to texture ta..tb; t at the clipped position v.
+    auto lerpAt = [](float lo, float hi, float ta, float tb, float v) { return hi > lo ? ta + (tb - ta) * (v - lo) / (hi - lo) : ta; };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const float x0 = std::max(xs[i], clip0.x), x1 = std::min(xs[i + 1], clip1.x);
+            const float y0 = std::max(ys[j], clip0.y), y1 = std::min(ys[j + 1], clip1.y);
+            if (x1 <= x0 || y1 <= y0) continue;
+            batch_.Quad({x0, y0}, {x1, y1},
+                        {lerpAt(xs[i], xs[i + 1], us[i], us[i + 1], x0), lerpAt(ys[j], ys[j + 1], vs[j], vs[j + 1], y0),
+                         lerpAt(xs[i], xs[i + 1], us[i], us[i + 1], x1), lerpAt(ys[j], ys[j + 1], vs[j], vs[j + 1], y1)},
+                        colour);
+        }
+}
+
 void UiRenderer::DrawImage(const Image& img, const glm::vec2& p0In, const glm::vec2& p1In, const glm::vec4& colour) {
     glm::vec2 p0 = p0In, p1 = p1In;
     const AtlasRegion* r = &atlas_->White();
@@ -129,10 +157,12 @@ void UiRenderer::DrawImage(const Image& img, const glm::vec2& p0In, const glm::v
         if (f <= 0.0f) return;
         if (img.fillMethod == Image::FillMethod::Horizontal) {
             const float x = p0.x + (p1.x - p0.x) * f;
-            batch_.Quad(p0, {x, p1.y}, {uv.x, uv.y, uv.x + (uv.z - uv.x) * f, uv.w}, colour);
+            if (r->border > 0) SlicedQuads(*r, p0, p1, p0, {x, p1.y}, colour);  // rounded start, cut end
+            else batch_.Quad(p0, {x, p1.y}, {uv.x, uv.y, uv.x + (uv.z - uv.x) * f, uv.w}, colour);
         } else if (img.fillMethod == Image::FillMethod::Vertical) {
             const float y = p1.y - (p1.y - p0.y) * f;  // fills from the bottom up
-            batch_.Quad({p0.x, y}, p1, {uv.x, uv.w - (uv.w - uv.y) * f, uv.z, uv.w}, colour);
+            if (r->border > 0) SlicedQuads(*r, p0, p1, {p0.x, y}, p1, colour);
+            else batch_.Quad({p0.x, y}, p1, {uv.x, uv.w - (uv.w - uv.y) * f, uv.z, uv.w}, colour);
         } else {
             // Radial from 12 o'clock, clockwise: a fan of thin triangles.
             const glm::vec2 c = (p0 + p1) * 0.5f, half = (p1 - p0) * 0.5f;
@@ -153,19 +183,7 @@ void UiRenderer::DrawImage(const Image& img, const glm::vec2& p0In, const glm::v
         return;
     }
     if (r->border > 0) {
-        // Nine-slice: corners keep their size (in canvas-scaled pixels), edges and middle stretch.
-        const glm::vec2 size = p1 - p0;
-        const float b = std::min({static_cast<float>(r->border) * borderScale_, size.x * 0.5f, size.y * 0.5f});
-        const float bu = (uv.z - uv.x) * static_cast<float>(r->border) / static_cast<float>(r->width);
-        const float bv = (uv.w - uv.y) * static_cast<float>(r->border) / static_cast<float>(r->height);
-        const float xs[4] = {p0.x, p0.x + b, p1.x - b, p1.x};
-        const float ys[4] = {p0.y, p0.y + b, p1.y - b, p1.y};
-        const float us[4] = {uv.x, uv.x + bu, uv.z - bu, uv.z};
-        const float vs[4] = {uv.y, uv.y + bv, uv.w - bv, uv.w};
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i)
-                if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                    batch_.Quad({xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j], us[i + 1], vs[j + 1]}, colour);
+        SlicedQuads(*r, p0, p1, p0, p1, colour);
         return;
     }
     batch_.Quad(p0, p1, uv, colour);

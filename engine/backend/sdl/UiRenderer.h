@@ -45,6 +45,8 @@ private:
     void DrawCanvas(const Canvas& canvas, const glm::ivec2& uiSize);
     void DrawTree(const GameObject& o, float scale, float screenH);
     void DrawImage(const Image& img, const glm::vec2& p0, const glm::vec2& p1, const glm::vec4& colour);
+    void SlicedQuads(const AtlasRegion& r, const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& clip0,
+                     const glm::vec2& clip1, const glm::vec4& colour);
     void DrawText(const Text& t, const glm::vec2& p0, const glm::vec2& p1, float scale, const glm::vec4& colour);
     void DrawToasts(const std::vector<Toast>& toasts, double now, const glm::ivec2& uiSize);
     void Flush();

@@ -16,6 +16,7 @@
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/RenderQuality.h"
+#include "engine/core/render/ShaderVariantCollection.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/ui/Canvas.h"
 #include "engine/core/ui/Image.h"
@@ -138,6 +139,20 @@ TEST_F(VisualCheck, ShowcaseShowsSkyRampAndRunner) {
         }
     EXPECT_LT(dark, (w_ / 8) * (h_ / 8) / 20);
     EXPECT_LE(platform_.lastDrawCalls(), 60);
+}
+
+TEST_F(VisualCheck, ShaderWarmUpLeavesNoTraceInTheFrame) {
+    ASSERT_NE(LoadShowcase(), nullptr);
+    RenderFrame();
+    const std::vector<unsigned char> before = pixels_;
+    ShaderVariantCollection variants;
+    variants.WarmUp();  // as the loading screen does; the next frame draws the warm-up first
+    RenderFrame();
+    ASSERT_EQ(pixels_.size(), before.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < before.size(); ++i) differing += std::abs(pixels_[i] - before[i]) > 2 ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "the warm-up draws and their GL state must not show in the frame";
+    for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
 }
 
 TEST_F(VisualCheck, EmptyWorldWithoutCameraIsNotMistakenForAScene) {

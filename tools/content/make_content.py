@@ -618,8 +618,9 @@ def write_boot():
     ])
     objects = drop_none([
         camera("Main Camera", (0, 1, -10), (0, 0, 0), background=PALETTE["blush"]),
+        # The shader warm-up runs behind the loading bar, so the first level frame does not stall.
         obj("Splash", [comp("Splash", PP="Canvas/PP", Loading="Canvas/Loading", FillBar="Canvas/Loading/Bar/FillBar",
-                            inital="AdsInitilizer")]),
+                            inital="AdsInitilizer", shadervarient="shadervariants/Game")]),
         obj("Init", [comp("Init")]),
         obj("PerformanceAdapter", [comp("PerformanceAdapter")]) if "PerformanceAdapter" in HAVE else None,
         obj("AdsInitilizer", [comp("AdsInitilizer")]),

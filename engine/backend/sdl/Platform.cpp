@@ -67,6 +67,7 @@ struct Platform::Impl {
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
     bool minimised = false;
+    bool warmUpPending = false;  // the game asked for a shader warm-up; done in the next frame
 
     SpriteAtlas atlas;
     TextEngine text;
@@ -212,8 +213,10 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     m.text.Init(m.atlas, fontLog);
     if (!fontLog.empty()) m.startupLog.push_back(fontLog);
     m.toastService = std::make_unique<PlatformToastService>([this](std::string_view t) { ShowToast(t); });
+    // The game asks between frames; the warm-up draws go into the next frame's own target, so
+    // the driver prepares the states that frame really uses (format, samples).
     ShaderVariantCollection::SetWarmUpHook([this](const ShaderVariantCollection&) {
-        if (impl_) impl_->scene.WarmUp();
+        if (impl_) impl_->warmUpPending = true;
     });
     return true;
 }
@@ -397,6 +400,10 @@ void Platform::Render(eng::World& world) {
         return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, m.msaaFbo ? m.msaaFbo : m.resolveFbo);
+    if (m.warmUpPending) {
+        m.warmUpPending = false;
+        m.scene.Prewarm(rw, rh);
+    }
     int calls = m.scene.Draw(world, rw, rh);
     calls += m.ui.Draw(world, world.input().screenSize(), glm::ivec2(rw, rh), m.toasts, NowSeconds());
     if (m.msaaFbo) {

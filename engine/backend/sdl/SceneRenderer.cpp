@@ -238,6 +238,10 @@ bool SceneRenderer::Init(SpriteAtlas& atlas, std::string& error) {
     MeshBuilder(quad).Plane(glm::vec2(1.0f));
     quad.MarkChanged();
     shadowQuad_ = Upload(quad);
+    MeshBuilder(warmMesh_).Plane(glm::vec2(1.0f));
+    warmTextured_.mainTexture = "solid:#FFFFFF";
+    warmGlass_.transparent = true;
+    warmGlass_.color = Color(1.0f, 1.0f, 1.0f, 0.4f);
     meshes_.erase(&quad);
     if (glGetError() != GL_NO_ERROR) {
         error = "GL error while setting up the scene renderer";
@@ -276,9 +280,35 @@ void SceneRenderer::Shutdown() {
     particles_.Destroy();
 }
 
-void SceneRenderer::WarmUp() {
-    for (const GlProgram* p : {&lit_, &sky_, &particles_}) glUseProgram(p->id());
-    glUseProgram(0);
+void SceneRenderer::Prewarm(int width, int height) {
+    opaque_.clear();
+    transparent_.clear();
+    casters_.clear();
+    systems_.clear();
+    light_ = nullptr;
+    settings_ = nullptr;
+    glViewport(0, 0, width, height);
+    // A camera a few metres back and up, looking at the origin, as the gameplay camera does.
+    cameraPos_ = glm::vec3(0.0f, 3.0f, -4.0f);
+    view_ = glm::lookAtLH(cameraPos_, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(std::max(1, height)), 0.1f, 100.0f);
+    int calls = 0;
+    DrawSky(glm::inverse(proj * view_), glm::vec3(0.5f, 0.7f, 1.0f), glm::vec3(1.0f), calls);
+    const glm::mat4 at = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+    opaque_.push_back(Item{&warmMesh_, &warmPlain_, at, 0.0f, 0.0f});
+    opaque_.push_back(Item{&warmMesh_, &warmTextured_, glm::translate(at, glm::vec3(0.0f, 0.1f, 0.0f)), 0.5f, 0.0f});
+    transparent_.push_back(Item{&warmMesh_, &warmGlass_, glm::translate(at, glm::vec3(0.0f, 0.2f, 0.0f)), 0.0f, 1.0f});
+    casters_.push_back(Caster{nullptr, glm::vec3(-0.5f), glm::vec3(0.5f), 0.0f});
+    DrawLists(proj, calls);
+    particleData_.assign({0.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f});
+    SubmitParticles(view_, proj, 1, calls);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    opaque_.clear();
+    transparent_.clear();
+    casters_.clear();
 }
 
 void SceneRenderer::SetupInstanceAttributes(GLuint vao) {
@@ -505,6 +535,10 @@ void SceneRenderer::DrawParticles(const glm::mat4& view, const glm::mat4& proj, 
             ++n;
         }
     }
+    SubmitParticles(view, proj, n, calls);
+}
+
+void SceneRenderer::SubmitParticles(const glm::mat4& view, const glm::mat4& proj, int n, int& calls) {
     if (n == 0) return;
     glUseProgram(particles_.id());
     glUniformMatrix4fv(particles_.Uniform("uView"), 1, GL_FALSE, glm::value_ptr(view));
@@ -576,7 +610,12 @@ int SceneRenderer::Draw(World& world, int width, int height) {
         for (const auto& root : s->roots()) Collect(*root, viewProj);
 
     if (settings_ && settings_->sky) DrawSky(glm::inverse(viewProj), Rgb(settings_->skyTopColor), Rgb(settings_->skyHorizonColor), calls);
+    DrawLists(proj, calls);
+    return calls;
+}
 
+void SceneRenderer::DrawLists(const glm::mat4& proj, int& calls) {
+    const glm::mat4 viewProj = proj * view_;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
@@ -619,7 +658,6 @@ int SceneRenderer::Draw(World& world, int width, int height) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
-    return calls;
 }
 
 }  // namespace eng::backend

@@ -8,12 +8,12 @@
 
 #include "engine/backend/sdl/GlProgram.h"
 #include "engine/backend/sdl/SpriteAtlas.h"
+#include "engine/core/render/Material.h"
+#include "engine/core/render/Mesh.h"
 
 namespace eng {
 class World;
 class GameObject;
-class Mesh;
-class Material;
 class MeshRenderer;
 class ParticleSystem;
 class Light;
@@ -36,9 +36,11 @@ public:
 
     bool Init(SpriteAtlas& atlas, std::string& error);
     void Shutdown();
-    // Compiles nothing new (all programs are built at Init) but touches every program once so
-    // drivers that compile lazily do it now.
-    void WarmUp();
+    // Programs are built at Init, but drivers finish them per pipeline state on first use: the
+    // first frame of a level would stall on it. Prewarm makes one small draw of every kind a
+    // scene makes (plain and textured opaque meshes, a blob shadow, glass, particles, the sky)
+    // into the bound frame buffer of the given size; the frame's clear wipes it right after.
+    void Prewarm(int width, int height);
 
     // Draws into the bound framebuffer of the given size. Returns the number of draw calls.
     int Draw(World& world, int width, int height);
@@ -71,7 +73,10 @@ private:
     GLuint TextureFor(const std::string& name);
     void DrawItems(std::vector<Item>& items, bool transparent, int& calls);
     void DrawShadows(const glm::mat4& viewProj, int& calls);
+    // Everything after collection but the sky: lit setup, opaque, shadows, transparent, particles.
+    void DrawLists(const glm::mat4& proj, int& calls);
     void DrawParticles(const glm::mat4& view, const glm::mat4& proj, int& calls);
+    void SubmitParticles(const glm::mat4& view, const glm::mat4& proj, int count, int& calls);
     void DrawSky(const glm::mat4& invViewProj, const glm::vec3& top, const glm::vec3& horizon, int& calls);
     void SetupInstanceAttributes(GLuint vao);
     void Note(const std::string& line);
@@ -84,6 +89,8 @@ private:
     size_t particleCapacity_ = 0;
     GLuint skyVao_ = 0;
     GpuMesh shadowQuad_;
+    Mesh warmMesh_;
+    Material warmPlain_, warmTextured_, warmGlass_;
     GLuint shadowTexture_ = 0;
     GLuint whiteTexture_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

@@ -175,6 +175,18 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
         return false;
     }
     m.videoStarted = true;
+    if (!config.offscreen && !std::getenv("SDL_VIDEODRIVER")) {
+        // With no display SDL falls back to a driver that shows nothing: the game would run
+        // unseen and never end. Asked for on purpose (SDL_VIDEODRIVER), it is the caller's call.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name == "offscreen" || name == "dummy" || name.empty()) {
+            error = "no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); "
+                    "aisle-dash --headless runs without one";
+            Shutdown();
+            return false;
+        }
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

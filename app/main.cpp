@@ -277,10 +277,9 @@ int Run(int argc, char** argv) {
 
     // Saved state lives in the data directory.
     const std::filesystem::path dataDir = eng::DataDirectory::Resolve(cl.dataDir);
-    if (!eng::DataDirectory::Ensure(dataDir, error)) {
-        std::fprintf(stderr, "aisle-dash: %s\n", error.c_str());
-        return kExitInternal;
-    }
+    // A data folder that cannot be made (a read-only home) does not stop the game: the store
+    // then keeps this run's changes in memory and says so.
+    if (!eng::DataDirectory::Ensure(dataDir, error)) std::fprintf(stderr, "aisle-dash: %s\n", error.c_str());
     std::vector<std::string> earlyLog;  // store messages before the trace is open
     eng::SqlitePreferenceStore prefs(dataDir / eng::SqlitePreferenceStore::kFileName,
                                      [&](const std::string& line) { earlyLog.push_back(line); });

@@ -112,6 +112,18 @@ TEST_F(DriverExit, TraceHasSceneScreenAndErrors) {
     EXPECT_TRUE(error);
 }
 
+TEST_F(DriverExit, ADataFolderThatCannotBeMadeDoesNotStopTheGame) {
+    Write("blocker", "a file where the data folder's parent should be");
+    Write("s.txt", "{\"wait\": 0.2}\n");
+    const std::string args = "--headless --content " + Quote((root_ / "content").string()) + " --data-dir " +
+                             Quote((root_ / "blocker" / "data").string()) + " --trace - --script " +
+                             Quote((root_ / "s.txt").string());
+    const Result r = RunDriver(args);
+    ASSERT_EQ(r.code, 0) << "runs on, saving nothing";
+    EXPECT_NE(r.out.find("kept in memory only"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"ev\":\"scene\""), std::string::npos) << r.out;
+}
+
 TEST_F(DriverExit, DumpPrefsPrintsOneJsonObject) {
     const Result empty = RunDriver(Base() + " --dump-prefs");
     ASSERT_EQ(empty.code, 0);

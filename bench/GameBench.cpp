@@ -15,13 +15,8 @@
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/ui/Input.h"
 #include "game/GameTypes.h"
-#include "game/appearance/UpdateDress.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/Splash.h"
-#include "game/presentation/PerformanceSettings.h"
-#include "game/progression/UIUpdate.h"
-#include "game/runner/TouchField.h"
 
 namespace {
 
@@ -45,20 +40,7 @@ public:
     GameSession() {
         RegisterGameTypesOnce();
         // Process-wide game state starts clean, as in a fresh launch.
-        GameManager::Reward_Successful = false;
-        GameManager::IsCommingAgain = false;
-        GameManager::AgainPosition = glm::vec3(0.0f);
-        GameManager::KeyGained = false;
-        GameManager::From_Shop = false;
-        TouchField::ResetStatics();
-        Splash::GameScenerio2.clear();
-        Splash::LowEnd = false;
-        Splash::FromSplash = false;
-        Splash::PetScenerio = false;
-        GameData::Temp_Coins = 0;
-        UIUpdate::oldvalue = 0;
-        UpdateDress::CrownIndex = 0;
-        PerformanceSettings::Reset();
+        ResetGameStatics();
 
         prefs_.SetInt(GameData::Keys::PP, 1);
         services_.device.SetScreenSize(glm::ivec2(kScreenW, kScreenH));

@@ -1,4 +1,3 @@
-#include "game/progression/ReviveScreen.h"
 #include "game/GameTypes.h"
 
 #include "engine/core/content/ComponentRegistry.h"
@@ -22,7 +21,10 @@
 #include "game/presentation/Effect.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/PerformanceAdapter.h"
+#include "game/presentation/PerformanceSettings.h"
 #include "game/presentation/SoundManager.h"
+#include "game/progression/ReviveScreen.h"
+#include "game/progression/UIUpdate.h"
 #include "game/runner/ChangeRampWidth.h"
 #include "game/runner/DestiCheck.h"
 #include "game/runner/ExtraPath.h"
@@ -66,4 +68,21 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AdsInitilizer>("AdsInitilizer");
     registry.Register<ShowAds>("ShowAds");
     registry.Register<AnalyticsManager>("AnalyticsManager");
+}
+
+void ResetGameStatics() {
+    GameManager::Reward_Successful = false;
+    GameManager::IsCommingAgain = false;
+    GameManager::AgainPosition = glm::vec3(0.0f);
+    GameManager::KeyGained = false;
+    GameManager::From_Shop = false;
+    TouchField::ResetStatics();
+    Splash::GameScenerio2.clear();
+    Splash::LowEnd = false;
+    Splash::FromSplash = false;
+    Splash::PetScenerio = false;
+    GameData::Temp_Coins = 0;
+    UIUpdate::oldvalue = 0;
+    UpdateDress::CrownIndex = 0;
+    PerformanceSettings::Reset();
 }

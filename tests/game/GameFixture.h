@@ -37,20 +37,7 @@ class GameFixture : public eng::test::CoreFixture {
 protected:
     GameFixture() {
         RegisterGameTypesOnce();
-        GameManager::Reward_Successful = false;
-        GameManager::IsCommingAgain = false;
-        GameManager::AgainPosition = glm::vec3(0.0f);
-        GameManager::KeyGained = false;
-        GameManager::From_Shop = false;
-        TouchField::ResetStatics();
-        Splash::GameScenerio2.clear();
-        Splash::LowEnd = false;
-        Splash::FromSplash = false;
-        Splash::PetScenerio = false;
-        GameData::Temp_Coins = 0;
-        UIUpdate::oldvalue = 0;
-        UpdateDress::CrownIndex = 0;
-        PerformanceSettings::Reset();
+        ResetGameStatics();
         AnalyticsSink::Install(&analytics_);
         eng::Trace::SetSink([this](const json& line) { trace_.push_back(line); });
     }

@@ -3,41 +3,22 @@
 // start to the first presented frame.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "engine/backend/sdl/Platform.h"
 #include "engine/core/content/ComponentRegistry.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/object/World.h"
+#include "engine/core/platform/ProcessAge.h"
 #include "engine/core/platform/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/RenderQuality.h"
 #include "engine/core/ui/Input.h"
 
 namespace {
-
-// Seconds since this process started, from /proc (10 ms resolution); -1 when unknown.
-double ProcessAgeSeconds() {
-    std::ifstream stat("/proc/self/stat"), up("/proc/uptime");
-    std::string line;
-    double uptime = 0.0;
-    if (!std::getline(stat, line) || !(up >> uptime)) return -1.0;
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) return -1.0;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    unsigned long long start = 0;
-    for (int i = 3; i <= 22 && rest >> field; ++i)
-        if (i == 22) start = std::stoull(field);
-    return uptime - static_cast<double>(start) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 struct Scene {
     eng::RecordingServices services;
@@ -94,7 +75,7 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         state.counters["init_to_first_frame_ms"] = inProcess;
         state.counters["platform_init_ms"] = s.platformMs;
         state.counters["content_load_ms"] = s.contentMs;
-        state.counters["process_start_to_first_frame_ms"] = ProcessAgeSeconds() * 1000.0;
+        state.counters["process_start_to_first_frame_ms"] = eng::ProcessAge::Seconds() * 1000.0;
     }
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

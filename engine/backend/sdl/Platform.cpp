@@ -4,11 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
-
-#include <unistd.h>
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -20,6 +16,7 @@
 #include "engine/backend/sdl/TextEngine.h"
 #include "engine/backend/sdl/UiRenderer.h"
 #include "engine/core/object/World.h"
+#include "engine/core/platform/ProcessAge.h"
 #include "engine/core/render/RenderQuality.h"
 #include "engine/core/render/ShaderVariantCollection.h"
 #include "engine/core/ui/Input.h"
@@ -46,18 +43,8 @@ double MillisecondsSinceLaunch(const char* probe) {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - launchNs) / 1e6;
     }
-    std::ifstream stat("/proc/self/stat"), up("/proc/uptime");
-    std::string line;
-    double uptime = 0.0;
-    if (!std::getline(stat, line) || !(up >> uptime)) return -1.0;
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) return -1.0;
-    std::istringstream rest(line.substr(close + 2));
-    std::string field;
-    unsigned long long start = 0;
-    for (int i = 3; i <= 22 && rest >> field; ++i)
-        if (i == 22) start = std::stoull(field);
-    return (uptime - static_cast<double>(start) / static_cast<double>(sysconf(_SC_CLK_TCK))) * 1000.0;
+    const double age = ProcessAge::Seconds();
+    return age < 0.0 ? -1.0 : age * 1000.0;
 }
 }  // namespace
 

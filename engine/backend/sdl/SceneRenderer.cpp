@@ -81,10 +81,10 @@ void main() {
         float diff = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
         vec3 v = normalize(uCamPos - vPos);
         vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 90.0, uSmooth)) * uSmooth * 0.45;
+        float specular = pow(max(dot(n, h), 0.0), mix(8.0, 90.0, uSmooth)) * uSmooth * 0.45;
         float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
         vec3 hemi = uAmbient * mix(0.8, 1.1, n.y * 0.5 + 0.5);
-        col = base.rgb * (hemi + uSunColor * diff * 0.55) + uSunColor * spec + vec3(rim);
+        col = base.rgb * (hemi + uSunColor * diff * 0.55) + uSunColor * specular + vec3(rim);
         col = col / (1.0 + max(col - 1.0, 0.0) * 0.6);
     }
     if (uFog.z > 0.5) {
@@ -281,13 +281,7 @@ void SceneRenderer::Shutdown() {
 }
 
 void SceneRenderer::Prewarm(int width, int height) {
-    opaque_.clear();
-    transparent_.clear();
-    casters_.clear();
-    systems_.clear();
-    light_ = nullptr;
-    settings_ = nullptr;
-    glViewport(0, 0, width, height);
+    BeginLists(width, height);
     // A camera a few metres back and up, looking at the origin, as the gameplay camera does.
     cameraPos_ = glm::vec3(0.0f, 3.0f, -4.0f);
     view_ = glm::lookAtLH(cameraPos_, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
@@ -302,13 +296,24 @@ void SceneRenderer::Prewarm(int width, int height) {
     DrawLists(proj, calls);
     particleData_.assign({0.0f, 0.5f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f});
     SubmitParticles(view_, proj, 1, calls);
+    EndLists();
+}
+
+void SceneRenderer::BeginLists(int width, int height) {
+    opaque_.clear();
+    transparent_.clear();
+    casters_.clear();
+    systems_.clear();
+    light_ = nullptr;
+    settings_ = nullptr;
+    glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::EndLists() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
-    opaque_.clear();
-    transparent_.clear();
-    casters_.clear();
 }
 
 void SceneRenderer::SetupInstanceAttributes(GLuint vao) {
@@ -513,10 +518,10 @@ void SceneRenderer::DrawParticles(const glm::mat4& view, const glm::mat4& proj, 
     particleData_.clear();
     // Room for every system at its full pool, so a burst growing in later frames allocates
     // nothing; the capacity only grows when a bigger set of systems shows up.
-    constexpr size_t kFloatsPerParticle = 13;
     size_t most = 0;
     for (const ParticleSystem* ps : systems_) most += static_cast<size_t>(std::max(0, ps->maxParticles));
-    if (particleData_.capacity() < most * kFloatsPerParticle) particleData_.reserve(most * kFloatsPerParticle);
+    const size_t room = most * static_cast<size_t>(kParticleFloats);
+    if (particleData_.capacity() < room) particleData_.reserve(room);
     int n = 0;
     for (const ParticleSystem* ps : systems_) {
         bool known = true;
@@ -576,13 +581,7 @@ void SceneRenderer::DrawSky(const glm::mat4& invViewProj, const glm::vec3& top, 
 
 int SceneRenderer::Draw(World& world, int width, int height) {
     int calls = 0;
-    opaque_.clear();
-    transparent_.clear();
-    casters_.clear();
-    systems_.clear();
-    light_ = nullptr;
-    settings_ = nullptr;
-    glViewport(0, 0, width, height);
+    BeginLists(width, height);
     Camera* cam = Camera::main();
     const Color bg = cam ? cam->backgroundColor : Color(0.98f, 0.86f, 0.92f, 1.0f);
     glClearColor(bg.r, bg.g, bg.b, 1.0f);
@@ -653,11 +652,7 @@ void SceneRenderer::DrawLists(const glm::mat4& proj, int& calls) {
     glDepthMask(GL_FALSE);
     DrawItems(transparent_, true, calls);
     DrawParticles(view_, proj, calls);
-
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(0);
+    EndLists();
 }
 
 }  // namespace eng::backend

@@ -73,6 +73,9 @@ private:
     GLuint TextureFor(const std::string& name);
     void DrawItems(std::vector<Item>& items, bool transparent, int& calls);
     void DrawShadows(const glm::mat4& viewProj, int& calls);
+    // Empties the per-frame lists and sets the viewport; EndLists leaves GL as drawing found it.
+    void BeginLists(int width, int height);
+    void EndLists();
     // Everything after collection but the sky: lit setup, opaque, shadows, transparent, particles.
     void DrawLists(const glm::mat4& proj, int& calls);
     void DrawParticles(const glm::mat4& view, const glm::mat4& proj, int& calls);

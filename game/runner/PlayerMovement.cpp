@@ -36,6 +36,10 @@ void StartSpinning(eng::Transform* rig) {
     if (!rig) return;
     if (AutoRotate* spin = rig->gameObject().GetComponent<AutoRotate>()) spin->SetEnabled(true);
 }
+// A second after she arrives at a finale, its camera rig starts its slow spin.
+void SpinSoon(GameManager& gm, eng::Transform* rig) {
+    gm.StartRoutine(GameManager::Delay([rig] { StartSpinning(rig); }, 1.0f));
+}
 // Progress per second along a move of `distance` at `speed`; a zero distance arrives at once.
 float StepOf(float dt, float distance, float speed) {
     return distance > 1e-6f ? dt / distance * speed : 1.0f;
@@ -315,27 +319,29 @@ void PlayerMovement::StartFinishRun() {
     world().Log("FinishMMMMM");
 }
 
+eng::Routine PlayerMovement::WalkTo(eng::Transform* to, float speed) {
+    const glm::vec3 p0 = transform().position();
+    const glm::quat r0 = transform().rotation();
+    const glm::vec3 target = to ? to->position() : p0;
+    const glm::quat targetRot = to ? to->rotation() : r0;
+    const float distance = glm::length(p0 - target);
+    for (float t = 0.0f; t < 1.0f;) {
+        t += StepOf(world().time().deltaTime(), distance, speed);
+        transform().SetPositionAndRotation(eng::Mathf::Lerp(p0, target, t), eng::Mathf::Lerp(r0, targetRot, t));
+        co_await eng::NextFrame();
+    }
+}
+
 eng::Routine PlayerMovement::KissingMove(eng::Transform* K) {
     GameManager* gm = GameManager::Get();
     if (!gm) co_return;
-    const glm::vec3 p0 = transform().position();
-    const glm::quat r0 = transform().rotation();
-    const glm::vec3 target = K ? K->position() : p0;
-    const glm::quat targetRot = K ? K->rotation() : r0;
     if (Confidence > 0.5f) {
         SoundManager::Play(SoundType::cheering, 1.0f);
         SoundManager::Play(SoundType::FinishVoiceOver, 1.0f);
     }
     Show(gm->RotatingCam, true);
-    const float distance = glm::length(p0 - target);
-    float t = 0.0f;
-    while (t < 1.0f) {
-        t += StepOf(world().time().deltaTime(), distance, 5.0f);
-        transform().SetPositionAndRotation(eng::Mathf::Lerp(p0, target, t), eng::Mathf::Lerp(r0, targetRot, t));
-        co_await eng::NextFrame();
-    }
-    eng::Transform* rig = gm->RotatingCam;
-    gm->StartRoutine(GameManager::Delay([rig] { StartSpinning(rig); }, 1.0f));
+    co_await WalkTo(K, 5.0f);
+    SpinSoon(*gm, gm->RotatingCam);
     eng::Animator* groom = AnimatorOf(gm->Groom);
     if (Confidence > 0.5f) {
         if (anim) anim->SetBool("Kissing", true);
@@ -406,8 +412,7 @@ eng::Routine PlayerMovement::MonsterFight(eng::Transform* F, eng::Transform* M) 
         }
         co_await eng::NextFrame();
     }
-    eng::Transform* rig = gm->RotatingCamMonster;
-    gm->StartRoutine(GameManager::Delay([rig] { StartSpinning(rig); }, 1.0f));
+    SpinSoon(*gm, gm->RotatingCamMonster);
     if (monster) monster->SetBool("Fight", true);
     if (anim) anim->SetTrigger("Fight");
     co_await eng::Seconds(1.2);
@@ -444,20 +449,9 @@ void PlayerMovement::MontserFinish() {
 eng::Routine PlayerMovement::MonsterFinale(eng::Transform* F) {
     GameManager* gm = GameManager::Get();
     if (!gm) co_return;
-    const glm::vec3 p0 = transform().position();
-    const glm::quat r0 = transform().rotation();
-    const glm::vec3 fightAt = F ? F->position() : p0;
-    const glm::quat fightRot = F ? F->rotation() : r0;
     Show(gm->RotatingCam, true);
-    const float distance = glm::length(p0 - fightAt);
-    float t = 0.0f;
-    while (t < 1.0f) {
-        t += StepOf(world().time().deltaTime(), distance, 5.0f);
-        transform().SetPositionAndRotation(eng::Mathf::Lerp(p0, fightAt, t), eng::Mathf::Lerp(r0, fightRot, t));
-        co_await eng::NextFrame();
-    }
-    eng::Transform* rig = gm->RotatingCam;
-    gm->StartRoutine(GameManager::Delay([rig] { StartSpinning(rig); }, 1.0f));
+    co_await WalkTo(F, 5.0f);
+    SpinSoon(*gm, gm->RotatingCam);
     if (gm->Monster) gm->Monster->SetBool("Fight", true);
     if (anim) anim->SetTrigger("Fight");
     co_await eng::Seconds(3.0);

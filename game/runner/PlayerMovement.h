@@ -87,6 +87,8 @@ private:
     void PauseSquad(bool rotateToo);
     void ResumeSquad(bool rotateToo);
     void StartFinishRun();
+    // Walks her from where she stands onto `to` (position and rotation) at `speed` m/s.
+    eng::Routine WalkTo(eng::Transform* to, float speed);
     eng::Routine KissingMove(eng::Transform* K);
     eng::Routine MonsterFight(eng::Transform* F, eng::Transform* M);
     eng::Routine MonsterFinale(eng::Transform* F);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/object/KeepFirst.h"
 #include "engine/core/object/World.h"
 #include "game/monetisation/AnalyticsSink.h"
 
@@ -21,13 +22,8 @@ void AssignAdIds_CB::Describe(eng::TypeBuilder<AssignAdIds_CB>& t) {
 }
 
 void AssignAdIds_CB::Awake() {
-    // The first controller of the run stays; one that comes with a later scene is a duplicate.
-    if (AssignAdIds_CB* live = instance.Get(); live && live != this) {
-        world().Destroy(&gameObject());
-        return;
-    }
-    instance = this;
-    if (!gameObject().parent()) world().DontDestroyOnLoad(&gameObject());
+    // The first one of the run stays; one that comes with a later scene is a duplicate.
+    eng::KeepFirst(instance, *this);
 }
 
 void AssignAdIds_CB::CallInterstitialAd(Adspref adspref, bool /*oneToOne*/) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/diag/Trace.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/object/KeepFirst.h"
 #include "engine/core/object/World.h"
 #include "game/flow/GameData.h"
 
@@ -21,12 +22,8 @@ void SoundManager::Describe(eng::TypeBuilder<SoundManager>& t) {
 }
 
 void SoundManager::Awake() {
-    if (SoundManager* live = Instance.Get(); live && live != this) {
-        world().Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    if (!gameObject().parent()) world().DontDestroyOnLoad(&gameObject());
+    // The first one of the run stays; one that comes with a later scene is a duplicate.
+    eng::KeepFirst(Instance, *this);
 }
 
 SoundManager* SoundManager::Get() {

@@ -4,6 +4,7 @@
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/physics/Rigidbody.h"
+#include "game/SceneRefs.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/monetisation/AnalyticsManager.h"
@@ -12,15 +13,9 @@
 #include "game/runner/PlayerMovement.h"
 
 namespace {
-void Show(eng::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
 PlayerMovement* Runner() {
     const GameManager* gm = GameManager::Get();
     return gm ? gm->Player : nullptr;
-}
-eng::Animator* AnimatorOf(eng::Transform* t) {
-    return t ? t->gameObject().GetComponentInChildren<eng::Animator>(true) : nullptr;
 }
 }  // namespace
 

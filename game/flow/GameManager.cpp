@@ -16,6 +16,7 @@
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Input.h"
 #include "engine/core/ui/Text.h"
+#include "game/SceneRefs.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AutoRotate.h"
 #include "game/finale/CamStepBack.h"
@@ -47,17 +48,6 @@ constexpr bool kDevelopmentBuild = false;
 constexpr bool kDevelopmentBuild = true;
 #endif
 
-void Show(eng::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(eng::Transform* t, bool on) {
-    if (t) t->gameObject().SetActive(on);
-}
-bool ActiveInHierarchy(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
-
-void PlaySound(SoundType type, float volume) {
-    if (SoundManager* s = SoundManager::Get()) s->PlayOnShot(type, volume);
-}
 
 void RemoveSpin(eng::GameObject& o) {
     if (AutoRotate* spin = o.GetComponent<AutoRotate>()) o.world().Destroy(spin);
@@ -394,7 +384,7 @@ void GameManager::pickDimond(eng::GameObject* diamond) {
     GameData::SetCoins(eng::Mathf::AddSaturated(GameData::Coins(), 1));
     GameData::Temp_Coins += 1;
     Haptics::Vibrate(20);
-    PlaySound(SoundType::PickGem, 1.0f);
+    SoundManager::Play(SoundType::PickGem, 1.0f);
     if (!Splash::LowEnd)
         if (ParticleManager* p = ParticleManager::Get())
             p->spawnParticles(ParticleType::PickGem, diamond->transform().position(), glm::vec3(0.0f), nullptr);
@@ -418,7 +408,7 @@ void GameManager::pickKey(eng::GameObject* key) {
     if (!key) return;
     StartRoutine(KeyFlight(key));
     Haptics::Vibrate(20);
-    PlaySound(SoundType::PickGem, 1.0f);
+    SoundManager::Play(SoundType::PickGem, 1.0f);
     if (!Splash::LowEnd)
         if (ParticleManager* p = ParticleManager::Get())
             p->spawnParticles(ParticleType::PickGem, key->transform().position(), glm::vec3(0.0f), nullptr);

@@ -7,6 +7,7 @@
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
 #include "engine/core/physics/Rigidbody.h"
+#include "game/SceneRefs.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AutoRotate.h"
 #include "game/finale/SquadController.h"
@@ -22,15 +23,6 @@
 namespace {
 constexpr float kFinaleWalkConfidence = 1.25f;
 
-void Show(eng::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-void Show(eng::Transform* t, bool on) {
-    if (t) t->gameObject().SetActive(on);
-}
-eng::Animator* AnimatorOf(eng::Transform* t) {
-    return t ? t->gameObject().GetComponentInChildren<eng::Animator>(true) : nullptr;
-}
 // Switches on the slow spin of a finale camera rig (its AutoRotate, authored switched off).
 void StartSpinning(eng::Transform* rig) {
     if (!rig) return;

@@ -74,6 +74,14 @@ protected:
         for (int i = 0; i < 10; ++i) world_->Frame(1.0f / 60.0f);
         return o;
     }
+    // The real boot scene, the notice already accepted, through the loading bar into level 1.
+    void LaunchToGamePlay() {
+        prefs_.SetInt("PP", 1);
+        ASSERT_TRUE(world_->scenes().LoadScene(0));
+        world_->scenes().EndOfFrame();
+        for (int i = 0; i < 60 * 5 && world_->activeScene().name() != "GamePlay"; ++i) world_->Frame(1.0f / 60.0f);
+        ASSERT_EQ(world_->activeScene().name(), "GamePlay");
+    }
     void RenderFrame() {
         platform_.Render(*world_);
         ASSERT_TRUE(platform_.ReadFrame(pixels_, w_, h_));
@@ -202,11 +210,7 @@ TEST_F(VisualCheck, PartlyFilledRoundedBarKeepsItsRoundedStart) {
 
 TEST_F(VisualCheck, ShippedGameplayMenuShowsSkyRampRunnerAndStaysInTheDrawBudget) {
     // The real boot scene, the notice already accepted, through the bar into the level 1 menu.
-    prefs_.SetInt("PP", 1);
-    ASSERT_TRUE(world_->scenes().LoadScene(0));
-    world_->scenes().EndOfFrame();
-    for (int i = 0; i < 60 * 5 && world_->activeScene().name() != "GamePlay"; ++i) world_->Frame(1.0f / 60.0f);
-    ASSERT_EQ(world_->activeScene().name(), "GamePlay");
+    ASSERT_NO_FATAL_FAILURE(LaunchToGamePlay());
     for (int i = 0; i < 30; ++i) world_->Frame(1.0f / 60.0f);  // level content loaded, cameras settled
     RenderFrame();
     ASSERT_NE(Camera::main(), nullptr);
@@ -228,11 +232,7 @@ TEST_F(VisualCheck, ShippedGameplayMenuShowsSkyRampRunnerAndStaysInTheDrawBudget
 }
 
 TEST_F(VisualCheck, SteadyDrawnFramesOfTheRunDoNotAllocate) {
-    prefs_.SetInt("PP", 1);
-    ASSERT_TRUE(world_->scenes().LoadScene(0));
-    world_->scenes().EndOfFrame();
-    for (int i = 0; i < 60 * 5 && world_->activeScene().name() != "GamePlay"; ++i) world_->Frame(1.0f / 60.0f);
-    ASSERT_EQ(world_->activeScene().name(), "GamePlay");
+    ASSERT_NO_FATAL_FAILURE(LaunchToGamePlay());
     // A finger down starts the run; the first item of level 1 is about three seconds ahead.
     world_->input().SetPointer(true, {270.0f, 600.0f});
     world_->input().SetTouches({Touch{0, {270.0f, 600.0f}}});

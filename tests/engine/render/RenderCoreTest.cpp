@@ -2,17 +2,7 @@
 // particle lifetimes, shared versus own materials, and stand-ins for bad meshes.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-
-#include "engine/core/content/ComponentRegistry.h"
 #include "engine/core/content/ResourceStore.h"
-#include "engine/core/object/World.h"
-#include "engine/core/platform/RecordingServices.h"
-#include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/CameraBrain.h"
 #include "engine/core/render/Material.h"
@@ -21,53 +11,12 @@
 #include "engine/core/render/ParticleSystem.h"
 #include "engine/core/render/PoseAnimator.h"
 #include "engine/core/render/VirtualCamera.h"
+#include "tests/engine/CoreFixture.h"
 
 namespace eng {
 namespace {
 
-class RenderCore : public ::testing::Test {
-protected:
-    RenderCore() {
-        static const bool registered = [] {
-            RegisterEngineComponents(ComponentRegistry::Instance());
-            return true;
-        }();
-        (void)registered;
-        std::string pattern = (std::filesystem::temp_directory_path() / "render-test-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
-    ~RenderCore() override {
-        world_.reset();
-        std::filesystem::remove_all(dir_);
-    }
-    void Write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((dir_ / rel).parent_path());
-        std::ofstream(dir_ / rel) << text;
-    }
-    World& world() {
-        if (!world_) {
-            WorldConfig c;
-            c.contentDir = dir_.string();
-            c.services = &services_.services;
-            c.prefs = &prefs_;
-            world_ = std::make_unique<World>(c);
-        }
-        return *world_;
-    }
-    void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) world().Frame(dt);
-    }
-    bool Logged(const std::string& part) const {
-        for (const auto& e : services_.log.Entries())
-            if (e.text.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    std::filesystem::path dir_;
-    RecordingServices services_;
-    MemoryPreferenceStore prefs_;
-    std::unique_ptr<World> world_;
-};
+class RenderCore : public test::CoreFixture {};
 
 TEST_F(RenderCore, BrainFollowsHighestPriorityAndBlendsWithEaseOnSwitch) {
     World& w = world();
@@ -211,7 +160,7 @@ TEST_F(RenderCore, BadMeshesAndMaterialsBecomeVisiblePlaceholders) {
         EXPECT_TRUE(m->placeholder()) << name;
         EXPECT_FALSE(m->indices.empty()) << name;
         EXPECT_EQ(m->vertices.front().color, glm::vec4(1, 0, 1, 1)) << "placeholders are magenta";
-        EXPECT_TRUE(Logged(std::string(name).substr(7))) << name;
+        EXPECT_TRUE(Logged({std::string(name).substr(7)})) << name;
     }
     EXPECT_TRUE(w.resources().Load<Material>("materials/Bad")->placeholder());
     Mesh* good = w.resources().Load<Mesh>("meshes/Good");

@@ -37,6 +37,16 @@ const char* StartupProbe() {
     return probe && *probe ? probe : nullptr;
 }
 
+// Frame probe (tools/measure-hitches.sh): with AISLE_FRAME_PROBE set, every drawn frame that
+// takes longer than that many milliseconds is reported on stderr with its frame number.
+double FrameProbeMs() {
+    static const double limit = [] {
+        const char* v = std::getenv("AISLE_FRAME_PROBE");
+        return v && *v ? std::atof(v) : -1.0;
+    }();
+    return limit;
+}
+
 double MillisecondsSinceLaunch(const char* probe) {
     const long long launchNs = std::atoll(probe);
     if (launchNs > 1000000000LL) {
@@ -369,6 +379,17 @@ bool Platform::PumpEvents(eng::Input& input) {
 }
 
 void Platform::Render(eng::World& world) {
+    if (FrameProbeMs() >= 0.0) {
+        const Clock::time_point start = Clock::now();
+        RenderFrame(world);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (ms > FrameProbeMs()) std::fprintf(stderr, "slow-frame %lld %.1f\n", world.time().frameCount(), ms);
+        return;
+    }
+    RenderFrame(world);
+}
+
+void Platform::RenderFrame(eng::World& world) {
     if (!impl_) return;
     Impl& m = *impl_;
     for (const auto& l : m.startupLog) world.LogWarning(l);

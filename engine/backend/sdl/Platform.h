@@ -54,6 +54,7 @@ public:
     bool ReadFrame(std::vector<unsigned char>& rgba, int& width, int& height);
 
 private:
+    void RenderFrame(eng::World& world);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int lastDrawCalls_ = 0;

@@ -26,9 +26,10 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-Result RunDriver(const std::string& args) {
+// `prefix` goes before the binary (a `timeout N` for runs that are meant not to end).
+Result RunDriver(const std::string& args, const std::string& prefix = "") {
     Result r;
-    const std::string cmd = std::string(AISLE_BINARY_PATH) + " " + args + " 2>/dev/null";
+    const std::string cmd = prefix + std::string(AISLE_BINARY_PATH) + " " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -85,6 +86,12 @@ TEST_F(DriverExit, CodesFollowTheContract) {
         {"--headless --content " + Quote((root_ / "nowhere").string()) + " --data-dir " + Quote((root_ / "data").string()), 1},
     };
     for (const auto& c : cases) EXPECT_EQ(RunDriver(c.args).code, c.code) << c.args;
+}
+
+TEST_F(DriverExit, AWaitTooLongToCountRunsOnInsteadOfEnding) {
+    Write("long.txt", "{\"wait\": 1e308}\n");
+    const Result r = RunDriver(Base() + " --script " + Quote((root_ / "long.txt").string()), "timeout 2 ");
+    EXPECT_EQ(r.code, 124) << "still running when the time-out stopped it";
 }
 
 TEST_F(DriverExit, TraceHasSceneScreenAndErrors) {

@@ -54,7 +54,6 @@ public:
     }
     ~GameSession() { world_.reset(); }
 
-    eng::World& world() { return *world_; }
     eng::PreferenceStore& prefs() { return prefs_; }
 
     void Frame() {

@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/ContentLocator.h"
 #include "app/Script.h"
+#include "app/StateHash.h"
 #include "app/TraceRecorder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/world/EngineComponents.h"
@@ -271,8 +272,8 @@ int Run(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return kExitOk;
     }
-    if (!cl.headless && (!cl.script.empty() || !cl.trace.empty())) {
-        std::fprintf(stderr, "aisle-dash: --script and --trace need --headless\n%s", UsageText());
+    if (!cl.headless && (!cl.script.empty() || !cl.trace.empty() || cl.stateHash)) {
+        std::fprintf(stderr, "aisle-dash: --script, --trace and --state-hash need --headless\n%s", UsageText());
         return kExitUsage;
     }
 
@@ -388,6 +389,13 @@ int Run(int argc, char** argv) {
 #endif
     }
     world.RemoveObserver(&trace);
+    // The fingerprint is the last line of standard output, after any trace written there.
+    if (cl.headless && cl.stateHash && rc == kExitOk) {
+        std::cout << std::flush;
+        std::fflush(stdout);
+        std::printf("%s\n", WorldStateHashText(world).c_str());
+        std::fflush(stdout);
+    }
     return rc;
 }
 

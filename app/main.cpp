@@ -16,15 +16,17 @@
 #include "app/CommandLine.h"
 #include "app/ContentLocator.h"
 #include "app/Script.h"
+#include "app/StateHash.h"
 #include "app/TraceRecorder.h"
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/CurlWebClient.h"
 #include "engine/core/platform/DataDirectory.h"
 #include "engine/core/platform/DesktopUrlOpener.h"
-#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/world/RecordingServices.h"
 #include "engine/core/platform/StderrLogSink.h"
 #include "engine/core/prefs/SqlitePreferenceStore.h"
 #include "engine/core/ui/Button.h"
@@ -271,8 +273,8 @@ int Run(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return kExitOk;
     }
-    if (!cl.headless && (!cl.script.empty() || !cl.trace.empty())) {
-        std::fprintf(stderr, "aisle-dash: --script and --trace need --headless\n%s", UsageText());
+    if (!cl.headless && (!cl.script.empty() || !cl.trace.empty() || cl.stateHash)) {
+        std::fprintf(stderr, "aisle-dash: --script, --trace and --state-hash need --headless\n%s", UsageText());
         return kExitUsage;
     }
 
@@ -429,6 +431,13 @@ int Run(int argc, char** argv) {
     if (!trace.WriteError().empty()) {
         std::fprintf(stderr, "aisle-dash: %s\n", trace.WriteError().c_str());
         return kExitUsage;
+    }
+    // The fingerprint is the last line of standard output, after any trace written there.
+    if (cl.headless && cl.stateHash && rc == kExitOk) {
+        std::cout << std::flush;
+        std::fflush(stdout);
+        std::printf("%s\n", WorldStateHashText(world).c_str());
+        std::fflush(stdout);
     }
     return rc;
 }

@@ -19,6 +19,7 @@ struct CommandLine {
     std::string screenshot;
     long long frames = -1;   // -1: not given
     bool dumpPrefs = false;
+    bool stateHash = false;  // --state-hash: print the world's fingerprint when the run ends
     std::string contentDir;  // --content DIR
     bool help = false;
 };

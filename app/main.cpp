@@ -1,7 +1,5 @@
 // aisle-dash: the game. With --headless it is also the automation driver: it plays the real
 // scenes from a script of inputs and waits, and writes a trace of what happened.
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,19 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/CommandLine.h"
 #include "app/ContentLocator.h"
 #include "app/Script.h"
+#include "app/StateHash.h"
 #include "app/TraceRecorder.h"
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
+#include "engine/core/audio/RecordingAudioOutput.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
 #include "engine/core/object/World.h"
-#include "engine/core/platform/CurlWebClient.h"
 #include "engine/core/platform/DataDirectory.h"
-#include "engine/core/platform/DesktopUrlOpener.h"
-#include "engine/core/platform/RecordingServices.h"
-#include "engine/core/platform/StderrLogSink.h"
+#include "engine/core/platform/LogSink.h"
+#include "engine/core/platform/WebClient.h"
 #include "engine/core/prefs/SqlitePreferenceStore.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Input.h"
@@ -58,13 +58,6 @@ nlohmann::json PrefsAsJson(const eng::PreferenceStore& prefs) {
         else out[key] = std::get<std::string>(v);
     });
     return out;
-}
-
-int SystemMemoryMb() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || size <= 0) return 4096;
-    return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
 }
 
 // Drives the world from a script, 60 frames a second, as the headless contract says.
@@ -234,7 +227,7 @@ private:
 };
 
 #ifdef AISLE_HAVE_BACKEND
-int RunWindow(eng::World& world) {
+int RunWindow(eng::World& world, AppServices& platformServices) {
     eng::backend::Platform platform;
     eng::backend::PlatformConfig pc;
     std::string error;
@@ -243,7 +236,7 @@ int RunWindow(eng::World& world) {
         return kExitInternal;
     }
     // Toasts show in the window from now on, and sound plays on the real device if there is one.
-    world.services().toast = &platform.toasts();
+    platformServices.UseWindowToasts(&platform.toasts());
     // The sound device opens after the first frame is on screen: opening it can take a while.
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
@@ -256,10 +249,11 @@ int RunWindow(eng::World& world) {
         platform.Render(world);
         if (!audioTried) {
             audioTried = true;
-            if (audio.Init(error)) world.services().audio = &audio;
+            if (audio.Init(error)) platformServices.UseSoundDevice(&audio);
         }
     }
-    world.services().audio = nullptr;
+    platformServices.UseSoundDevice(nullptr);
+    platformServices.UseWindowToasts(nullptr);
     audio.Shutdown();
     platform.Shutdown();
     return kExitOk;
@@ -279,8 +273,8 @@ int Run(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return kExitOk;
     }
-    if (!cl.headless && (!cl.script.empty() || !cl.trace.empty())) {
-        std::fprintf(stderr, "aisle-dash: --script and --trace need --headless\n%s", UsageText());
+    if (!cl.headless && (!cl.script.empty() || !cl.trace.empty() || cl.stateHash)) {
+        std::fprintf(stderr, "aisle-dash: --script, --trace and --state-hash need --headless\n%s", UsageText());
         return kExitUsage;
     }
 
@@ -329,26 +323,10 @@ int Run(int argc, char** argv) {
         return kExitUsage;
     }
 
-    // The platform: simulated for the driver; on the desktop the real log, browser and network.
-    eng::RecordingServices recording;
-    eng::StderrLogSink stderrLog;
-    eng::DesktopUrlOpener urlOpener;
-    std::unique_ptr<eng::CurlWebClient> curl;
-    recording.device.SetSystemMemoryMb(cl.headless ? cl.memoryMb : SystemMemoryMb());
-    recording.device.SetScreenSize(glm::ivec2(cl.screenW, cl.screenH));
-    recording.SetOffline(cl.offline);
-    eng::Services services = recording.services;
-    if (!cl.headless) {
-        services.log = &stderrLog;
-        services.urlOpener = &urlOpener;
-        curl = std::make_unique<eng::CurlWebClient>();
-        services.web = curl.get();
-    }
-    recording.log.SetListener([](const eng::RecordingLogSink::Entry& e) {
-        eng::Trace::Emit("log", {{"text", e.text}});
-        if (e.level == eng::RecordingLogSink::Level::Error) std::fprintf(stderr, "aisle-dash: %s\n", e.text.c_str());
-    });
-    recording.toast.SetListener([](const std::string& text) { eng::Trace::Emit("toast", {{"text", text}}); });
+    // The platform: the desktop's own, or the driver's recording one (app/AppServices).
+    const std::unique_ptr<AppServices> platformServices =
+        cl.headless ? AppServices::ForDriver(cl) : AppServices::ForDesktop(cl);
+    eng::Services& services = platformServices->services();
     for (const auto& l : earlyLog) services.log->Warning(l);
     prefs.SetWriteObserver([](std::string_view key, const eng::PrefValue& v) {
         if (!eng::Trace::enabled()) return;
@@ -393,18 +371,25 @@ int Run(int argc, char** argv) {
 
     int rc;
     if (cl.headless) {
-        HeadlessRun run(world, cl, &recording.audio, &rewarded);
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), &rewarded);
         rc = run.Run(script ? &*script : nullptr);
     } else {
 #ifdef AISLE_HAVE_BACKEND
-        rc = RunWindow(world);
+        rc = RunWindow(world, *platformServices);
 #else
         std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
-        HeadlessRun run(world, cl, &recording.audio, &rewarded);
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), &rewarded);
         rc = run.Run(nullptr);
 #endif
     }
     world.RemoveObserver(&trace);
+    // The fingerprint is the last line of standard output, after any trace written there.
+    if (cl.headless && cl.stateHash && rc == kExitOk) {
+        std::cout << std::flush;
+        std::fflush(stdout);
+        std::printf("%s\n", WorldStateHashText(world).c_str());
+        std::fflush(stdout);
+    }
     return rc;
 }
 

@@ -1,6 +1,6 @@
 #include "game/GameTypes.h"
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AutoRotate.h"
 #include "game/finale/CamStepBack.h"

@@ -13,6 +13,9 @@ struct ScriptCommand {
     int line = 0;
 };
 
+// Longest script line read; a longer one is an error.
+constexpr size_t kMaxScriptLineBytes = 64 * 1024;
+
 // Reads the whole script first, so a malformed line stops the run before it starts.
 // Returns nullopt with `error` naming the line number.
 std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::string& error);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -283,12 +284,27 @@ int Run(int argc, char** argv) {
     // A data folder that cannot be made (a read-only home) does not stop the game: the store
     // then keeps this run's changes in memory and says so.
     if (!eng::DataDirectory::Ensure(dataDir, error)) std::fprintf(stderr, "aisle-dash: %s\n", error.c_str());
-    std::vector<std::string> earlyLog;  // store messages before the trace is open
+    // The store reports a failed save and its recovery as they happen, for the whole run: kept
+    // until the log and trace are open, then passed on at once (see StoreLog below).
+    using StoreLogKind = eng::SqlitePreferenceStore::LogKind;
+    std::vector<std::string> earlyLog;
+    std::function<void(StoreLogKind, const std::string&)> storeLog;
+    bool storeLogClosed = false;
     eng::SqlitePreferenceStore prefs(dataDir / eng::SqlitePreferenceStore::kFileName,
-                                     [&](const std::string& line) { earlyLog.push_back(line); });
+                                     [&](StoreLogKind kind, const std::string& line) {
+                                         if (storeLog) storeLog(kind, line);
+                                         else if (storeLogClosed) std::fprintf(stderr, "aisle-dash: %s\n", line.c_str());
+                                         else earlyLog.push_back(line);
+                                     });
     if (cl.dumpPrefs) {
         for (const auto& l : earlyLog) std::fprintf(stderr, "aisle-dash: %s\n", l.c_str());
+        storeLogClosed = true;
         std::cout << PrefsAsJson(prefs).dump() << "\n";
+        std::cout.flush();
+        if (!std::cout) {
+            std::fprintf(stderr, "aisle-dash: cannot write the preferences to standard output\n");
+            return kExitUsage;
+        }
         return kExitOk;
     }
 
@@ -298,8 +314,11 @@ int Run(int argc, char** argv) {
         if (cl.script == "-") {
             script = ReadScript(std::cin, error);
         } else {
-            std::ifstream in(cl.script);
-            if (!in) {
+            std::error_code ec;
+            std::ifstream in;
+            // A folder opens as a file that reads as empty: refuse it rather than run no script.
+            if (!std::filesystem::is_directory(cl.script, ec)) in.open(cl.script, std::ios::binary);
+            if (!in.is_open()) {
                 std::fprintf(stderr, "aisle-dash: cannot read the script %s\n", cl.script.c_str());
                 return kExitUsage;
             }
@@ -327,7 +346,26 @@ int Run(int argc, char** argv) {
     const std::unique_ptr<AppServices> platformServices =
         cl.headless ? AppServices::ForDriver(cl) : AppServices::ForDesktop(cl);
     eng::Services& services = platformServices->services();
-    for (const auto& l : earlyLog) services.log->Warning(l);
+    // A save that fails is a warning in the log and an `error` in the trace; its recovery is news.
+    storeLog = [&services](StoreLogKind kind, const std::string& line) {
+        if (kind == StoreLogKind::Recovered) {
+            services.log->Info(line);
+            return;
+        }
+        services.log->Warning(line);
+        eng::Trace::Emit("error", {{"text", line}});
+    };
+    // The store outlives the services: what it says when it closes goes to standard error.
+    struct StoreLogReset {
+        std::function<void(StoreLogKind, const std::string&)>& log;
+        bool& closed;
+        ~StoreLogReset() {
+            log = nullptr;
+            closed = true;
+        }
+    } storeLogReset{storeLog, storeLogClosed};
+    for (const auto& l : earlyLog) storeLog(StoreLogKind::Problem, l);
+    earlyLog.clear();
     prefs.SetWriteObserver([](std::string_view key, const eng::PrefValue& v) {
         if (!eng::Trace::enabled()) return;
         nlohmann::json value;
@@ -383,6 +421,11 @@ int Run(int argc, char** argv) {
 #endif
     }
     world.RemoveObserver(&trace);
+    // A trace that lost lines is no record of the run.
+    if (!trace.WriteError().empty()) {
+        std::fprintf(stderr, "aisle-dash: %s\n", trace.WriteError().c_str());
+        return kExitUsage;
+    }
     // The fingerprint is the last line of standard output, after any trace written there.
     if (cl.headless && cl.stateHash && rc == kExitOk) {
         std::cout << std::flush;

@@ -82,6 +82,12 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
             bool known = false;
             for (const char* k : kKeys) known = known || c.name == k;
             if (!known) return fail("unknown key \"" + c.name + "\" (Left, Right, A, D, Escape, Backspace, Return)");
+        } else if (j.contains("rewarded")) {
+            const auto& r = j["rewarded"];
+            if (j.size() != 1 || !r.is_string() || (r != "grant" && r != "refuse"))
+                return fail("\"rewarded\" must be \"grant\" or \"refuse\"");
+            c.kind = ScriptCommand::Kind::Rewarded;
+            c.name = r.get<std::string>();
         } else if (j.contains("quit")) {
             if (j.size() != 1 || j["quit"] != true) return fail("\"quit\" must be true");
             c.kind = ScriptCommand::Kind::Quit;

@@ -6,10 +6,10 @@
 
 // One line of a driver script.
 struct ScriptCommand {
-    enum class Kind { Wait, Press, Release, Drag, Tap, Quit, Type, Key } kind = Kind::Wait;
+    enum class Kind { Wait, Press, Release, Drag, Tap, Quit, Type, Key, Rewarded } kind = Kind::Wait;
     double seconds = 0.0;   // wait, drag
     double x = 0.0, y = 0.0;  // press position or drag offset (normalised)
-    std::string name;       // tap: button; type: text; key: key name
+    std::string name;       // tap: button; type: text; key: key name; rewarded: grant or refuse
     int line = 0;
 };
 

@@ -31,6 +31,7 @@
 #include "engine/core/ui/Input.h"
 #include "engine/core/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "game/monetisation/RecordingRewardedVideo.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
 #include "engine/backend/sdl/SdlAudioOutput.h"
@@ -63,8 +64,8 @@ nlohmann::json PrefsAsJson(const eng::PreferenceStore& prefs) {
 // Drives the world from a script, 60 frames a second, as the headless contract says.
 class HeadlessRun {
 public:
-    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio)
-        : world_(world), cl_(cl), recordingAudio_(audio) {}
+    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio, RecordingRewardedVideo* rewarded)
+        : world_(world), cl_(cl), recordingAudio_(audio), rewarded_(rewarded) {}
 
     void Frame() {
         world_.Frame(static_cast<float>(1.0 / kDriverFps));
@@ -200,6 +201,13 @@ private:
                 }
                 return true;
             }
+            case K::Rewarded:
+                // How the simulated ad network answers the rewarded videos asked for from now on.
+                if (rewarded_) {
+                    RecordingRewardedVideo::Answer a;
+                    if (RecordingRewardedVideo::Parse(c.name, a)) rewarded_->SetAnswer(a);
+                }
+                return true;
             case K::Quit:
                 return false;
         }
@@ -209,6 +217,7 @@ private:
     eng::World& world_;
     const CommandLine& cl_;
     eng::RecordingAudioOutput* recordingAudio_;  // simulated sound: voices end as game time passes
+    RecordingRewardedVideo* rewarded_;
     glm::vec2 pointer_{0.0f};
     std::vector<eng::Touch> touches_;
     bool pressed_ = false;
@@ -365,6 +374,15 @@ int Run(int argc, char** argv) {
         eng::Trace::Emit("pref", {{"key", std::string(key)}, {"value", value}});
     });
 
+    // Rewarded videos are simulated until the ad networks are wired up: granted at once unless
+    // the command line (or a script line) says refuse.
+    RecordingRewardedVideo rewarded;
+    if (cl.refuseRewarded) rewarded.SetAnswer(RecordingRewardedVideo::Answer::Refuse);
+    RewardedVideo::Install(&rewarded);
+    struct Uninstall {
+        ~Uninstall() { RewardedVideo::Install(nullptr); }
+    } uninstall;
+
     RegisterTypesOnce();
     eng::WorldConfig wc;
     wc.contentDir = contentDir;
@@ -391,14 +409,14 @@ int Run(int argc, char** argv) {
 
     int rc;
     if (cl.headless) {
-        HeadlessRun run(world, cl, platformServices->simulatedAudio());
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), &rewarded);
         rc = run.Run(script ? &*script : nullptr);
     } else {
 #ifdef AISLE_HAVE_BACKEND
         rc = RunWindow(world, *platformServices);
 #else
         std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
-        HeadlessRun run(world, cl, platformServices->simulatedAudio());
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), &rewarded);
         rc = run.Run(nullptr);
 #endif
     }

@@ -176,4 +176,5 @@ private:
     static std::string Num(int v) { return std::to_string(v); }
 
     int levelIndex_ = -1;
+    bool stairsReported_ = false;
 };

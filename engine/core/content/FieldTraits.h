@@ -11,7 +11,7 @@
 #include "engine/core/content/CloneMap.h"
 #include "engine/core/content/EnumInfo.h"
 #include "engine/core/content/LoadContext.h"
-#include "engine/core/content/TypeInfo.h"
+#include "engine/core/object/TypeInfo.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/GameObject.h"
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/CameraBrain.h"

@@ -94,6 +94,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
         .Field("imageType", &Image::type)  // "type" names the component in content
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillAmount", &Image::fillAmount)
+        .Field("fillOrigin", &Image::fillOrigin)
         .Field("preserveAspect", &Image::preserveAspect);
 }
 

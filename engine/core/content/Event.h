@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/content/FieldTraits.h"
-#include "engine/core/content/TypeInfo.h"
+#include "engine/core/object/TypeInfo.h"
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Object.h"
 

@@ -1,6 +1,7 @@
 #include "engine/core/animation/Animator.h"
 #include "engine/core/animation/AnimatorController.h"
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/core/physics/Rigidbody.h"

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AutoRotate.h"

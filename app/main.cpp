@@ -30,6 +30,7 @@
 #include "engine/core/ui/Input.h"
 #include "engine/core/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "game/monetisation/AssignAdIds_CB.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
 #include "engine/backend/sdl/SdlAudioOutput.h"
@@ -69,8 +70,8 @@ int SystemMemoryMb() {
 // Drives the world from a script, 60 frames a second, as the headless contract says.
 class HeadlessRun {
 public:
-    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio)
-        : world_(world), cl_(cl), recordingAudio_(audio) {}
+    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingServices& recording)
+        : world_(world), cl_(cl), recording_(recording), recordingAudio_(&recording.audio) {}
 
     void Frame() {
         world_.Frame(static_cast<float>(1.0 / kDriverFps));
@@ -206,6 +207,24 @@ private:
                 }
                 return true;
             }
+            case K::Ads: {
+                using O = eng::LocalAdNetwork::Outcome;
+                const O outcome = c.name == "filled"   ? O::Filled
+                                  : c.name == "watch"  ? O::Watch
+                                  : c.name == "nofill" ? O::NoFill
+                                  : c.name == "failed" ? O::Failed
+                                  : c.name == "closed" ? O::Closed
+                                                       : O::Random;
+                if (c.network != "second") recording_.mediationAds.SetOutcome(outcome);
+                if (c.network != "mediation") recording_.secondAds.SetOutcome(outcome);
+                return true;
+            }
+            case K::Online:
+                recording_.SetOffline(!c.flag);
+                return true;
+            case K::Ping:
+                recording_.connectivity.SetPingMs(c.ms);
+                return true;
             case K::Quit:
                 return false;
         }
@@ -214,6 +233,7 @@ private:
 
     eng::World& world_;
     const CommandLine& cl_;
+    eng::RecordingServices& recording_;  // the simulated platform that script lines steer
     eng::RecordingAudioOutput* recordingAudio_;  // simulated sound: voices end as game time passes
     glm::vec2 pointer_{0.0f};
     std::vector<eng::Touch> touches_;
@@ -350,6 +370,14 @@ int Run(int argc, char** argv) {
     });
 
     RegisterTypesOnce();
+    if (cl.headless) {
+        // A fixed calendar for the driver: the same script gives the same trace on any day.
+        AssignAdIds_CB::clock = [] {
+            const double since = eng::World::HasCurrent() ? eng::World::Current().time().realtimeSinceStartup() : 0.0;
+            return std::chrono::system_clock::time_point(std::chrono::seconds(1767225600)) +
+                   std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(since));
+        };
+    }
     eng::WorldConfig wc;
     wc.contentDir = contentDir;
     wc.services = &services;
@@ -375,14 +403,14 @@ int Run(int argc, char** argv) {
 
     int rc;
     if (cl.headless) {
-        HeadlessRun run(world, cl, &recording.audio);
+        HeadlessRun run(world, cl, recording);
         rc = run.Run(script ? &*script : nullptr);
     } else {
 #ifdef AISLE_HAVE_BACKEND
         rc = RunWindow(world);
 #else
         std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
-        HeadlessRun run(world, cl, &recording.audio);
+        HeadlessRun run(world, cl, recording);
         rc = run.Run(nullptr);
 #endif
     }

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/core/audio/RecordingAudioOutput.h"
+#include "engine/core/platform/LocalAdNetwork.h"
 #include "engine/core/platform/RecordingAppInfo.h"
+#include "engine/core/platform/RecordingConnectivityCheck.h"
 #include "engine/core/platform/RecordingDeviceInfo.h"
 #include "engine/core/platform/RecordingLogSink.h"
 #include "engine/core/platform/RecordingReachability.h"
@@ -34,6 +36,10 @@ public:
     RecordingRemoteSettings remoteSettings;
     RecordingWebClient web;
     RecordingAudioOutput audio;
+    // Both ad networks are our own, scripted: every ad is filled and watched unless told otherwise.
+    LocalAdNetwork mediationAds{"Applovin", &reachability, 1u};
+    LocalAdNetwork secondAds{"admob", &reachability, 2u};
+    RecordingConnectivityCheck connectivity{&reachability};
     Services services;
 };
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/KeepFirst.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/AppInfo.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/Object.h"
 #include "game/monetisation/AdVocabulary.h"

@@ -23,6 +23,7 @@ void Ask(eng::World& w) {
     }
     // No rewarded-video flow in this run: the requester hears at once that there is no video.
     w.LogWarning("Rewarded video asked for, but no rewarded-video flow is running");
+    WatchRewardedVideoAd_CB::TraceOutcome(false);
     WatchRewardedVideoAd_CB::SendToRequester("RewardedVideoFailed");
     Toast(w, "Sorry,No Video Available");
 }
@@ -41,6 +42,7 @@ void RewardedVideoButton::Describe(eng::TypeBuilder<RewardedVideoButton>& t) {
 
 void RewardedVideoButton::CallRewardedVideo() {
     if (!Reachable(world())) {
+        WatchRewardedVideoAd_CB::TraceOutcome(false);
         Toast(world(), kNoNetwork);
         RewardedVideoFailed();
         return;
@@ -65,6 +67,10 @@ void RewardedVideoButton::RewardedVideoFailed() {
 void RewardedVideoButton::RequestWithAction(std::function<void()> action) {
     WatchRewardedVideoAd_CB::SetRequester(std::move(action));
     eng::World& w = eng::World::Current();
-    if (Reachable(w)) Ask(w);
-    else Toast(w, kNoNetwork);
+    if (Reachable(w)) {
+        Ask(w);
+    } else {
+        WatchRewardedVideoAd_CB::TraceOutcome(false);
+        Toast(w, kNoNetwork);
+    }
 }

@@ -3,7 +3,7 @@
 
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/Component.h"
-#include "engine/core/object/Event.h"
+#include "engine/core/content/Event.h"
 
 // The ad kit's rewarded-video button, put on reward buttons and reward pickups: it asks for a
 // video and, when it comes back, runs the reward operations bound to its success list (or its

@@ -9,6 +9,9 @@
 #include "game/monetisation/AdEventReporter.h"
 #include "game/monetisation/AssignAdIds_CB.h"
 #include "game/monetisation/IntiizeLovin_CB.h"
+#include "game/monetisation/RewardedVideo.h"
+#include "game/monetisation/RewardedVideoButton.h"
+#include "engine/core/diag/Trace.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
 
 eng::Weak<WatchRewardedVideoAd_CB> WatchRewardedVideoAd_CB::instance;
@@ -16,6 +19,13 @@ eng::Weak<eng::GameObject> WatchRewardedVideoAd_CB::callBackObject;
 std::function<void()> WatchRewardedVideoAd_CB::callBackAction;
 
 namespace {
+// Code that asks for a video with its reward as an action (the runner's shortcut) comes here.
+class FlowRewardedVideo final : public RewardedVideo {
+public:
+    void Request(std::function<void()> onReward) override { RewardedVideoButton::RequestWithAction(std::move(onReward)); }
+};
+FlowRewardedVideo g_flow;
+
 bool Reachable(eng::World& w) {
     const eng::Reachability* r = w.services().reachability;
     return r && r->IsReachable();
@@ -33,7 +43,9 @@ void WatchRewardedVideoAd_CB::Describe(eng::TypeBuilder<WatchRewardedVideoAd_CB>
 }
 
 void WatchRewardedVideoAd_CB::Awake() {
-    if (!instance) instance = this;
+    if (instance) return;
+    instance = this;
+    RewardedVideo::Install(&g_flow);
 }
 
 void WatchRewardedVideoAd_CB::Start() {
@@ -41,7 +53,13 @@ void WatchRewardedVideoAd_CB::Start() {
 }
 
 void WatchRewardedVideoAd_CB::OnDestroy() {
-    if (instance.Get() == this) instance.Reset(nullptr);
+    if (instance.Get() != this) return;
+    instance.Reset(nullptr);
+    if (RewardedVideo::Installed() == &g_flow) RewardedVideo::Install(nullptr);
+}
+
+void WatchRewardedVideoAd_CB::TraceOutcome(bool granted) {
+    if (eng::Trace::enabled()) eng::Trace::Emit("rewarded", {{"granted", granted}});
 }
 
 void WatchRewardedVideoAd_CB::SetRequester(eng::GameObject* object) {
@@ -59,6 +77,7 @@ void WatchRewardedVideoAd_CB::SendToRequester(const char* message) {
 }
 
 void WatchRewardedVideoAd_CB::DeliverReward() {
+    TraceOutcome(true);
     if (eng::GameObject* o = callBackObject.Get()) {
         o->SendMessage("VideoWatches");
     } else if (callBackAction) {
@@ -90,6 +109,7 @@ void WatchRewardedVideoAd_CB::CallRewardedAd() {
             });
             return;
         }
+        TraceOutcome(false);
         SendToRequester("RewardedVideoFailed");
         Toast(world(), "Sorry,No Internet Connection");
     });
@@ -109,6 +129,7 @@ void WatchRewardedVideoAd_CB::InternetResponce(bool resp, int pingMs) {
 void WatchRewardedVideoAd_CB::CallRewardedAdPerLovin() {
     AdGuarded([this] {
         if (!Reachable(world())) {
+            TraceOutcome(false);
             SendToRequester("RewardedVideoFailed");
             Toast(world(), "Sorry,No Internet Connection");
             return;
@@ -140,6 +161,7 @@ void WatchRewardedVideoAd_CB::AdmobAd() {
 }
 
 void WatchRewardedVideoAd_CB::FailNoVideo() {
+    TraceOutcome(false);
     SendToRequester("RewardedVideoFailed");
     Toast(world(), "Sorry,No Video Available");
 }

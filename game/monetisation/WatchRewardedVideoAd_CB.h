@@ -39,6 +39,9 @@ public:
     // Ping times above this go to the second network alone.
     static constexpr int kMediationPingMs = 159;
 
+    // The driver's "rewarded" trace event: the reward was granted, or the request failed.
+    static void TraceOutcome(bool granted);
+
 private:
     void FailNoVideo();
 };

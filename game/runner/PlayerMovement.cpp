@@ -1,5 +1,7 @@
 #include "game/runner/PlayerMovement.h"
 
+#include "engine/core/diag/Trace.h"
+
 #include <cmath>
 
 #include "engine/core/animation/Animator.h"
@@ -74,6 +76,7 @@ void PlayerMovement::Reset() {
     if (anim) anim->applyRootMotion = false;
     Show(MoveCamera, false);
     FatLevel = 0.5f;
+    if (eng::Trace::enabled()) eng::Trace::Emit("fat", {{"value", FatLevel}});
     minWidth = -RampWidth;
     maxWidth = RampWidth;
 

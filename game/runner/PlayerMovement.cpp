@@ -1,10 +1,9 @@
 #include "game/runner/PlayerMovement.h"
 
-#include "engine/core/diag/Trace.h"
-
 #include <cmath>
 
 #include "engine/core/animation/Animator.h"
+#include "engine/core/diag/Trace.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"

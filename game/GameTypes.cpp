@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/ComponentRegistry.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AutoRotate.h"
 #include "game/finale/CamStepBack.h"
@@ -11,6 +12,9 @@
 #include "game/flow/Init.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/Splash.h"
+#include "game/level/BreakableGlass.h"
+#include "game/level/BreakableGlass_Anim.h"
+#include "game/level/HurdlePlayer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/DiamondCatch.h"
 #include "game/level/FixObj.h"
@@ -18,6 +22,8 @@
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelReferences.h"
 #include "game/level/MagnetAD.h"
+#include "game/level/MonsterFightObj.h"
+#include "game/level/SpawnSidePlayer.h"
 #include "game/level/Pickable.h"
 #include "game/level/Probability.h"
 #include "game/monetisation/AdsInitilizer.h"
@@ -33,9 +39,11 @@
 #include "game/presentation/SoundManager.h"
 #include "game/progression/ReviveScreen.h"
 #include "game/progression/UIUpdate.h"
+#include "game/runner/BarOnHead.h"
 #include "game/runner/ChangeRampWidth.h"
 #include "game/runner/DestiCheck.h"
 #include "game/runner/ExtraPath.h"
+#include "game/runner/FitFaitLvlBar.h"
 #include "game/runner/PlayerMovement.h"
 #include "game/runner/ReplaceRamp.h"
 #include "game/runner/TouchField.h"
@@ -55,6 +63,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ExtraPath>("ExtraPath");
     registry.Register<ReplaceRamp>("ReplaceRamp");
     registry.Register<DestiCheck>("DestiCheck");
+    registry.Register<BarOnHead>("BarOnHead");
+    registry.Register<FitFaitLvlBar>("FitFaitLvlBar");
     // Level content.
     registry.Register<LevelProperties>("LevelProperties");
     registry.Register<Pickable>("Pickable");
@@ -65,6 +75,12 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<LevelReferences>("LevelReferences");
     registry.Register<LevelGenerator>("LevelGenerator");
     registry.Register<Probability>("Probability");
+    // Obstacles and onlookers.
+    registry.Register<BreakableGlass>("BreakableGlass");
+    registry.Register<BreakableGlass_Anim>("BreakableGlass_Anim");
+    registry.Register<HurdlePlayer>("HurdlePlayer");
+    registry.Register<MonsterFightObj>("MonsterFightObj");
+    registry.Register<SpawnSidePlayer>("SpawnSidePlayer");
     // Appearance.
     registry.Register<UpdateDress>("UpdateDress");
     // Finale and companions.

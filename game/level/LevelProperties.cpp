@@ -1,5 +1,7 @@
 #include "game/level/LevelProperties.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <memory>
 
 #include "engine/core/content/ResourceStore.h"

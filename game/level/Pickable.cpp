@@ -1,5 +1,7 @@
 #include "game/level/Pickable.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
 #include "engine/core/physics/Collider.h"

@@ -1,15 +1,8 @@
 #include "game/monetisation/RewardedVideoButton.h"
 
+#include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/World.h"
-
-namespace {
-RewardedVideoButton::Provider& provider() {
-    static RewardedVideoButton::Provider p;
-    return p;
-}
-}  // namespace
-
-void RewardedVideoButton::SetProvider(Provider p) { provider() = std::move(p); }
+#include "game/monetisation/RewardedVideo.h"
 
 void RewardedVideoButton::Describe(eng::TypeBuilder<RewardedVideoButton>& t) {
     t.Field("showPopup", &RewardedVideoButton::showPopup)
@@ -24,12 +17,12 @@ void RewardedVideoButton::Describe(eng::TypeBuilder<RewardedVideoButton>& t) {
 
 void RewardedVideoButton::CallRewardedVideo() {
     ++requests_;
-    if (!provider()) {
-        world().Log("Rewarded video asked for by \"" + gameObject().name() + "\"; no video can be shown");
-        RewardedVideoFailed();
-        return;
-    }
-    provider()(*this);
+    world().Log("Rewarded video asked for by \"" + gameObject().name() + "\"");
+    // The button may be gone (scene reloaded) by the time the reward comes back.
+    eng::Weak<RewardedVideoButton> self(this);
+    RewardedVideo::Current().Request([self] {
+        if (RewardedVideoButton* b = self.Get()) b->VideoWatches();
+    });
 }
 
 void RewardedVideoButton::VideoWatches() {

@@ -1,16 +1,12 @@
 #pragma once
-#include <functional>
-
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/Event.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
-#include "engine/core/object/Event.h"
 
 // The ad kit's rewarded-video button, as the game relies on it: designers put it on reward
 // buttons and reward pickups and bind the reward to its success list. CallRewardedVideo asks
-// for a video; VideoWatches and RewardedVideoFailed are the answers, which run the lists.
-//
-// Who shows the video is plugged in with SetProvider (the ads layer does this); without a
-// provider no video can be shown and the failure list runs at once.
+// the rewarded-video flow for a video; VideoWatches and RewardedVideoFailed are the answers,
+// which run the success and failure lists.
 class RewardedVideoButton : public eng::Component {
 public:
     bool showPopup = false;
@@ -26,10 +22,6 @@ public:
     void RewardedVideoFailed();
 
     int requests() const { return requests_; }
-
-    // Shows a video for `button` and later calls its VideoWatches or RewardedVideoFailed.
-    using Provider = std::function<void(RewardedVideoButton& button)>;
-    static void SetProvider(Provider p);
 
 private:
     int requests_ = 0;

@@ -1,5 +1,7 @@
 #include "game/presentation/ParticleManager.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/diag/Trace.h"
 #include "engine/core/object/World.h"
 

@@ -1,5 +1,7 @@
 #include "game/presentation/SoundManager.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/diag/Trace.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/object/KeepFirst.h"

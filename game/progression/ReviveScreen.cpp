@@ -1,5 +1,7 @@
 #include "game/progression/ReviveScreen.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,5 +1,8 @@
 #include "engine/core/render/CameraBrain.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include <algorithm>
 
 #include "engine/core/object/World.h"
@@ -7,6 +10,8 @@
 #include "engine/core/render/VirtualCamera.h"
 
 namespace eng {
+
+void CameraBrain::Describe(TypeBuilder<CameraBrain>& t) { t.Field("blendTime", &CameraBrain::blendTime); }
 
 void CameraBrain::LateUpdate() {
     VirtualCamera* live = VirtualCamera::Live(world());

@@ -1,5 +1,9 @@
 #include "engine/core/render/ParticleSystem.h"
 
+#include "engine/core/content/MathFieldTraits.h"
+
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +11,8 @@
 #include "engine/core/object/World.h"
 
 namespace eng {
+
+void ParticleBurst::Describe(TypeBuilder<ParticleBurst>& t) { t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }
 
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
     t.Field("duration", &ParticleSystem::duration)

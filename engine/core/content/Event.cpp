@@ -1,6 +1,8 @@
-#include "engine/core/object/Event.h"
+#include "engine/core/content/Event.h"
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/FieldTraits.h"
+
+#include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/GameObject.h"
 

@@ -6,7 +6,7 @@
 namespace eng {
 
 // App identity with set answers.
-class RecordingAppInfo final : public AppInfo {
+class FixedAppInfo final : public AppInfo {
 public:
     std::string ProductName() const override { return productName_; }
     std::string Version() const override { return version_; }

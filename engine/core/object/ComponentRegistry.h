@@ -5,10 +5,12 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/core/content/TypeBuilder.h"
-#include "engine/core/content/TypeInfo.h"
+#include "engine/core/object/TypeInfo.h"
 
 namespace eng {
+
+template <typename T>
+class TypeBuilder;
 
 // Every component type that content may name, with its fields and operations.
 // Types are registered explicitly at start-up (RegisterEngineComponents, and the game's own
@@ -17,7 +19,8 @@ class ComponentRegistry {
 public:
     static ComponentRegistry& Instance();
 
-    // T needs a default constructor and `static void Describe(eng::TypeBuilder<T>&)`.
+    // T needs a default constructor and `static void Describe(eng::TypeBuilder<T>&)`; the caller
+    // includes T's header, which brings the builder (content/TypeBuilder.h).
     template <typename T>
     void Register(const char* name) {
         // Live components point at their type record: registering a name again keeps the first.
@@ -41,8 +44,5 @@ private:
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;
 };
-
-// The engine's own component types (physics, animation, rendering, UI, audio).
-void RegisterEngineComponents(ComponentRegistry& registry);
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/world/RecordingServices.h"
 
 namespace eng {
 

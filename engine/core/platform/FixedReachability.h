@@ -3,8 +3,9 @@
 
 namespace eng {
 
-// Reachability with a set answer (the driver's --offline clears it).
-class RecordingReachability final : public Reachability {
+// Reachability with a set answer: the desktop counts on a network (a request that fails says so
+// itself), the driver's --offline clears it.
+class FixedReachability final : public Reachability {
 public:
     bool IsReachable() const override { return reachable_; }
     void SetReachable(bool reachable) { reachable_ = reachable; }

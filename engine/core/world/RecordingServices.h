@@ -1,10 +1,10 @@
 #pragma once
 #include "engine/core/audio/RecordingAudioOutput.h"
-#include "engine/core/platform/RecordingAppInfo.h"
-#include "engine/core/platform/RecordingDeviceInfo.h"
+#include "engine/core/platform/FixedAppInfo.h"
+#include "engine/core/platform/FixedDeviceInfo.h"
 #include "engine/core/platform/RecordingLogSink.h"
-#include "engine/core/platform/RecordingReachability.h"
-#include "engine/core/platform/RecordingRemoteSettings.h"
+#include "engine/core/platform/FixedReachability.h"
+#include "engine/core/platform/MapRemoteSettings.h"
 #include "engine/core/platform/RecordingToastService.h"
 #include "engine/core/platform/RecordingUrlOpener.h"
 #include "engine/core/platform/RecordingVibrator.h"
@@ -28,10 +28,10 @@ public:
     RecordingVibrator vibrator;
     RecordingToastService toast;
     RecordingUrlOpener urlOpener;
-    RecordingReachability reachability;
-    RecordingDeviceInfo device;
-    RecordingAppInfo app;
-    RecordingRemoteSettings remoteSettings;
+    FixedReachability reachability;
+    FixedDeviceInfo device;
+    FixedAppInfo app;
+    MapRemoteSettings remoteSettings;
     RecordingWebClient web;
     RecordingAudioOutput audio;
     Services services;

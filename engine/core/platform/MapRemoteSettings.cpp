@@ -1,16 +1,16 @@
-#include "engine/core/platform/RecordingRemoteSettings.h"
+#include "engine/core/platform/MapRemoteSettings.h"
 
 #include <charconv>
 
 namespace eng {
 
-const std::string* RecordingRemoteSettings::Find(std::string_view key) const {
+const std::string* MapRemoteSettings::Find(std::string_view key) const {
     if (!available_) return nullptr;
     const auto it = values_.find(key);
     return it != values_.end() ? &it->second : nullptr;
 }
 
-int RecordingRemoteSettings::GetInt(std::string_view key, int defaultValue) const {
+int MapRemoteSettings::GetInt(std::string_view key, int defaultValue) const {
     const std::string* text = Find(key);
     if (text == nullptr) return defaultValue;
     int value = 0;
@@ -19,12 +19,12 @@ int RecordingRemoteSettings::GetInt(std::string_view key, int defaultValue) cons
     return ec == std::errc() && ptr == end ? value : defaultValue;
 }
 
-std::string RecordingRemoteSettings::GetString(std::string_view key, std::string_view defaultValue) const {
+std::string MapRemoteSettings::GetString(std::string_view key, std::string_view defaultValue) const {
     const std::string* text = Find(key);
     return text != nullptr ? *text : std::string(defaultValue);
 }
 
-bool RecordingRemoteSettings::GetBool(std::string_view key, bool defaultValue) const {
+bool MapRemoteSettings::GetBool(std::string_view key, bool defaultValue) const {
     const std::string* text = Find(key);
     if (text == nullptr) return defaultValue;
     if (*text == "true" || *text == "1") return true;
@@ -32,9 +32,9 @@ bool RecordingRemoteSettings::GetBool(std::string_view key, bool defaultValue) c
     return defaultValue;
 }
 
-bool RecordingRemoteSettings::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool MapRemoteSettings::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
-void RecordingRemoteSettings::Fetch() {
+void MapRemoteSettings::Fetch() {
     ++fetchCount_;
     if (available_ && callback_) callback_();
 }

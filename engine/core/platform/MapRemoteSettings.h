@@ -8,7 +8,7 @@ namespace eng {
 
 // Remote settings served from a map of texts. Numbers are parsed from the text, booleans accept
 // "true"/"false"/"1"/"0"; anything else reads as the caller's default. Fetch answers at once.
-class RecordingRemoteSettings final : public RemoteSettings {
+class MapRemoteSettings final : public RemoteSettings {
 public:
     using Values = std::map<std::string, std::string, std::less<>>;
 

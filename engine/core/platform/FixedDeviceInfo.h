@@ -5,8 +5,9 @@
 
 namespace eng {
 
-// A simulated device with set answers; defaults match the headless driver's defaults.
-class RecordingDeviceInfo final : public DeviceInfo {
+// A device with set answers, filled in at start-up (the desktop from the machine, the driver
+// from its command line); defaults match the headless driver's defaults.
+class FixedDeviceInfo final : public DeviceInfo {
 public:
     int SystemMemoryMb() const override { return memoryMb_; }
     std::string Model() const override { return model_; }

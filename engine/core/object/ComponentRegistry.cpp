@@ -1,4 +1,4 @@
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
 
 #include "engine/core/object/Component.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/FieldTraits.h"
-#include "engine/core/content/TypeInfo.h"
+#include "engine/core/content/FieldTraitsFwd.h"
+#include "engine/core/object/TypeInfo.h"
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Object.h"
 

@@ -1,6 +1,7 @@
 #include "game/runner/PlayerMovement.h"
 
 #include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
 
 #include <cmath>
 

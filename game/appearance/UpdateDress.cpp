@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/content/MathFieldTraits.h"
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/diag/Trace.h"
 #include "engine/core/math/Mathf.h"

@@ -1,5 +1,8 @@
 #include "game/level/FixObj.h"
 
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/object/Transform.h"

@@ -1,5 +1,8 @@
 #include "game/level/KeyBarHandler.h"
 
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
 #include "game/flow/GameData.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 // Shows the keys saved towards the chest: one slot object per key.

@@ -1,5 +1,8 @@
 #include "game/level/LevelGenerator.h"
 
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/math/Random.h"
 #include "engine/core/object/Transform.h"
 #include "engine/core/object/World.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 // The video badge of a magnet pickup: hidden while the player still has the free first magnet.

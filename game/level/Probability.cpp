@@ -1,5 +1,8 @@
 #include "game/level/Probability.h"
 
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
+
 #include <string>
 
 #include "engine/core/math/Random.h"

@@ -16,9 +16,16 @@
 #include "game/level/BreakableGlass_Anim.h"
 #include "game/level/HurdlePlayer.h"
 #include "game/level/LevelProperties.h"
+#include "game/level/DiamondCatch.h"
+#include "game/level/FixObj.h"
+#include "game/level/KeyBarHandler.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/LevelReferences.h"
+#include "game/level/MagnetAD.h"
 #include "game/level/MonsterFightObj.h"
 #include "game/level/SpawnSidePlayer.h"
 #include "game/level/Pickable.h"
+#include "game/level/Probability.h"
 #include "game/monetisation/AdScreen.h"
 #include "game/monetisation/AdsInitilizer.h"
 #include "game/monetisation/AnalyticsManager.h"
@@ -66,6 +73,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     // Level content.
     registry.Register<LevelProperties>("LevelProperties");
     registry.Register<Pickable>("Pickable");
+    registry.Register<MagnetAD>("MagnetAD");
+    registry.Register<KeyBarHandler>("KeyBarHandler");
+    registry.Register<DiamondCatch>("DiamondCatch");
+    registry.Register<FixObj>("FixObj");
+    registry.Register<LevelReferences>("LevelReferences");
+    registry.Register<LevelGenerator>("LevelGenerator");
+    registry.Register<Probability>("Probability");
     // Obstacles and onlookers.
     registry.Register<BreakableGlass>("BreakableGlass");
     registry.Register<BreakableGlass_Anim>("BreakableGlass_Anim");
@@ -119,6 +133,6 @@ void ResetGameStatics() {
     IntiizeLovin_CB::isEarly = false;
     AssignAdIds_CB::_lovinid.clear();
     AdsInitilizer::PersonlizedAds = false;
-    UpdateDress::CrownIndex = 0;
+    UpdateDress::ResetStatics();
     PerformanceSettings::Reset();
 }

@@ -1,5 +1,8 @@
 #include "game/monetisation/AdScreen.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include <cmath>
 
 #include "engine/core/object/KeepFirst.h"

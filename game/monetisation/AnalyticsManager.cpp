@@ -1,5 +1,6 @@
 #include "game/monetisation/AnalyticsManager.h"
 
+#include "engine/core/content/TypeBuilder.h"
 #include "game/monetisation/AnalyticsSink.h"
 
 namespace {
@@ -13,6 +14,8 @@ std::string& NameBuffer() {
     return buffer;
 }
 }  // namespace
+
+void AnalyticsManager::Describe(eng::TypeBuilder<AnalyticsManager>&) {}
 
 void AnalyticsManager::SendAnalatics(std::string_view Level, std::string_view state) {
     AnalyticsSink& sink = AnalyticsSink::Current();

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 // The one door of game code to the analytics sinks: game events with a level text and a state,
@@ -19,7 +19,7 @@ public:
     // Starts the analytics service; a sink that is already running ignores it.
     static void Initialize();
 
-    static void Describe(eng::TypeBuilder<AnalyticsManager>&) {}
+    static void Describe(eng::TypeBuilder<AnalyticsManager>&);
     // The start-up component: the analytics service is ready before the first level starts.
     void Awake() override { Initialize(); }
 };

@@ -1,5 +1,7 @@
 #include "game/monetisation/IntiizeLovin_CB.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <cmath>
 
 #include "engine/core/object/World.h"

@@ -1,5 +1,6 @@
 #include "game/monetisation/RewardedVideoButton.h"
 
+#include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/Reachability.h"
 #include "engine/core/platform/Services.h"
@@ -33,14 +34,16 @@ void RewardedVideoButton::Describe(eng::TypeBuilder<RewardedVideoButton>& t) {
     t.Field("showPopup", &RewardedVideoButton::showPopup)
         .Field("popup", &RewardedVideoButton::popup)
         .Field("RewardInteger", &RewardedVideoButton::RewardInteger)
-        .Field("OnSuccess", &RewardedVideoButton::OnSuccess)
-        .Field("OnFailure", &RewardedVideoButton::OnFailure)
+        .Field("onSuccess", &RewardedVideoButton::onSuccess)
+        .Field("onFailure", &RewardedVideoButton::onFailure)
         .Method("CallRewardedVideo", &RewardedVideoButton::CallRewardedVideo)
         .Method("VideoWatches", &RewardedVideoButton::VideoWatches)
         .Method("RewardedVideoFailed", &RewardedVideoButton::RewardedVideoFailed);
 }
 
 void RewardedVideoButton::CallRewardedVideo() {
+    ++requests_;
+    world().Log("Rewarded video asked for by \"" + gameObject().name() + "\"");
     if (!Reachable(world())) {
         WatchRewardedVideoAd_CB::TraceOutcome(false);
         Toast(world(), kNoNetwork);
@@ -56,12 +59,12 @@ void RewardedVideoButton::VideoWatches() {
     ++rewards_;
     if (RewardInteger == 0) world().Log("For Magnet Diamonds");
     if (showPopup && popup) popup->SetActive(false);
-    OnSuccess.Invoke();
+    onSuccess.Invoke();
 }
 
 void RewardedVideoButton::RewardedVideoFailed() {
     ++failures_;
-    OnFailure.Invoke();
+    onFailure.Invoke();
 }
 
 void RewardedVideoButton::RequestWithAction(std::function<void()> action) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/content/Event.h"
 
@@ -13,9 +13,9 @@ class RewardedVideoButton : public eng::Component {
 public:
     bool showPopup = false;
     eng::GameObject* popup = nullptr;  // confirmation popup whose watch button calls CallRewardedAd
-    int RewardInteger = 1;
-    eng::Event OnSuccess;
-    eng::Event OnFailure;
+    int RewardInteger = 0;
+    eng::Event onSuccess;
+    eng::Event onFailure;
 
     static void Describe(eng::TypeBuilder<RewardedVideoButton>& t);
 
@@ -27,10 +27,12 @@ public:
     // must itself check that what it rewards still exists (capture weak references).
     static void RequestWithAction(std::function<void()> action);
 
+    int requests() const { return requests_; }
     int rewards() const { return rewards_; }
     int failures() const { return failures_; }
 
 private:
+    int requests_ = 0;
     int rewards_ = 0;
     int failures_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "game/monetisation/SecondNetworkAdapter.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 

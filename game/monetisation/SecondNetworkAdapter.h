@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/platform/AdNetwork.h"

@@ -1,5 +1,7 @@
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/platform/ConnectivityCheck.h"
 #include "engine/core/platform/Reachability.h"

@@ -25,7 +25,7 @@ json AdObjects(bool testingInEditor = false) {
                                      {{"type", "InterstitialRequester"}, {"isSplashRequester", true}}})}},
         {{"name", "AdsLayer"}, {"components", json::array({{{"type", "Canvas"}}, {{"type", "AdScreen"}}})}},
         {{"name", "Init"}, {"components", json::array({{{"type", "AdsInitilizer"}}})}},
-        {{"name", "Offer"}, {"components", json::array({{{"type", "RewardedVideoButton"}}})}},
+        {{"name", "Offer"}, {"components", json::array({{{"type", "RewardedVideoButton"}, {"RewardInteger", 1}}})}},
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/math/Random.h"
 #include "engine/core/object/World.h"
+#include "engine/core/math/PortableMath.h"
 
 namespace eng {
 
@@ -119,7 +120,7 @@ void ParticleSystem::Emit(int n) {
             case Shape::Cone: {
                 // Opens along local +y (the up of the effect object).
                 const float a = rnd.Range(0.0f, 6.2831853f);
-                const float spread = std::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f))) * std::sqrt(rnd.Value01());
+                const float spread = portable::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f))) * std::sqrt(rnd.Value01());
                 dir = glm::normalize(glm::vec3(std::cos(a) * spread, 1.0f, std::sin(a) * spread));
                 const float rr = shapeRadius * std::sqrt(rnd.Value01());
                 pos = glm::vec3(std::cos(a) * rr, 0.0f, std::sin(a) * rr);

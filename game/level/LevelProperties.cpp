@@ -1,6 +1,7 @@
 #include "game/level/LevelProperties.h"
 
 #include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
 
 #include <memory>
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/MathFieldTraits.h"
 #include "engine/core/content/EnumInfo.h"
 #include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Color.h"

@@ -5,6 +5,12 @@
 #include "engine/core/diag/Trace.h"
 #include "engine/core/object/World.h"
 
+void ParticleClass::Describe(eng::TypeBuilder<ParticleClass>& t) {
+    t.Field("Type", &ParticleClass::Type)
+        .Field("Particle", &ParticleClass::Particle)
+        .Field("AllParticles", &ParticleClass::AllParticles);
+}
+
 eng::Weak<ParticleManager> ParticleManager::Instance;
 
 void ParticleManager::Describe(eng::TypeBuilder<ParticleManager>& t) {

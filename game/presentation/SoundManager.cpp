@@ -8,6 +8,10 @@
 #include "engine/core/object/World.h"
 #include "game/flow/GameData.h"
 
+void SoundClass::Describe(eng::TypeBuilder<SoundClass>& t) {
+    t.Field("Type", &SoundClass::Type).Field("clip", &SoundClass::clip);
+}
+
 eng::Weak<SoundManager> SoundManager::Instance;
 
 namespace {

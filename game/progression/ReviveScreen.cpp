@@ -1,6 +1,7 @@
 #include "game/progression/ReviveScreen.h"
 
 #include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
 
 #include <algorithm>
 #include <cmath>

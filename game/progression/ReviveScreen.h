@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/core/content/MathFieldTraits.h"
 #include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Gradient.h"
 #include "engine/core/object/Component.h"

@@ -16,13 +16,26 @@
 #include "game/level/BreakableGlass_Anim.h"
 #include "game/level/HurdlePlayer.h"
 #include "game/level/LevelProperties.h"
+#include "game/level/DiamondCatch.h"
+#include "game/level/FixObj.h"
+#include "game/level/KeyBarHandler.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/LevelReferences.h"
+#include "game/level/MagnetAD.h"
 #include "game/level/MonsterFightObj.h"
 #include "game/level/SpawnSidePlayer.h"
 #include "game/level/Pickable.h"
+#include "game/level/Probability.h"
+#include "game/monetisation/AdScreen.h"
 #include "game/monetisation/AdsInitilizer.h"
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/AssignAdIds_CB.h"
+#include "game/monetisation/InterstitialRequester.h"
+#include "game/monetisation/IntiizeLovin_CB.h"
+#include "game/monetisation/RewardedVideoButton.h"
+#include "game/monetisation/SecondNetworkAdapter.h"
 #include "game/monetisation/ShowAds.h"
+#include "game/monetisation/WatchRewardedVideoAd_CB.h"
 #include "game/presentation/EditShaderVarients.h"
 #include "game/presentation/Effect.h"
 #include "game/presentation/ParticleManager.h"
@@ -60,6 +73,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     // Level content.
     registry.Register<LevelProperties>("LevelProperties");
     registry.Register<Pickable>("Pickable");
+    registry.Register<MagnetAD>("MagnetAD");
+    registry.Register<KeyBarHandler>("KeyBarHandler");
+    registry.Register<DiamondCatch>("DiamondCatch");
+    registry.Register<FixObj>("FixObj");
+    registry.Register<LevelReferences>("LevelReferences");
+    registry.Register<LevelGenerator>("LevelGenerator");
+    registry.Register<Probability>("Probability");
     // Obstacles and onlookers.
     registry.Register<BreakableGlass>("BreakableGlass");
     registry.Register<BreakableGlass_Anim>("BreakableGlass_Anim");
@@ -84,6 +104,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AdsInitilizer>("AdsInitilizer");
     registry.Register<ShowAds>("ShowAds");
     registry.Register<AnalyticsManager>("AnalyticsManager");
+    registry.Register<IntiizeLovin_CB>("IntiizeLovin_CB");
+    registry.Register<WatchRewardedVideoAd_CB>("WatchRewardedVideoAd_CB");
+    // The ad kit's pieces and our own ad screen.
+    registry.Register<SecondNetworkAdapter>("SecondNetworkAdapter");
+    registry.Register<InterstitialRequester>("InterstitialRequester");
+    registry.Register<RewardedVideoButton>("RewardedVideoButton");
+    registry.Register<AdScreen>("AdScreen");
 }
 
 void ResetGameStatics() {
@@ -99,6 +126,13 @@ void ResetGameStatics() {
     Splash::PetScenerio = false;
     GameData::Temp_Coins = 0;
     UIUpdate::oldvalue = 0;
-    UpdateDress::CrownIndex = 0;
+    UIUpdate::oldScore = 0;
+    WatchRewardedVideoAd_CB::callBackObject.Reset(nullptr);
+    WatchRewardedVideoAd_CB::callBackAction = nullptr;
+    SecondNetworkAdapter::AppOpenGate = true;
+    IntiizeLovin_CB::isEarly = false;
+    AssignAdIds_CB::_lovinid.clear();
+    AdsInitilizer::PersonlizedAds = false;
+    UpdateDress::ResetStatics();
     PerformanceSettings::Reset();
 }

@@ -84,6 +84,7 @@ void PlayerMovement::Reset() {
     if (anim) anim->applyRootMotion = false;
     Show(MoveCamera, false);
     FatLevel = 0.5f;
+    if (eng::Trace::enabled()) eng::Trace::Emit("fat", {{"value", FatLevel}});
     minWidth = -RampWidth;
     maxWidth = RampWidth;
 

@@ -16,6 +16,7 @@
 #include "app/ContentLocator.h"
 #include "app/Script.h"
 #include "app/StateHash.h"
+#include "app/StopSignals.h"
 #include "app/TraceRecorder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/world/EngineComponents.h"
@@ -67,7 +68,11 @@ public:
     HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio, RecordingRewardedVideo* rewarded)
         : world_(world), cl_(cl), recordingAudio_(audio), rewarded_(rewarded) {}
 
+    // SIGINT or SIGTERM ends the run between two frames.
+    struct Stopped {};
+
     void Frame() {
+        if (StopRequested()) throw Stopped{};
         world_.Frame(static_cast<float>(1.0 / kDriverFps));
         if (recordingAudio_) recordingAudio_->Advance(static_cast<float>(1.0 / kDriverFps));
         if (auto* web = world_.services().web) web->Poll();
@@ -97,12 +102,20 @@ public:
             return kExitInternal;
         }
 #endif
-        if (script) {
-            for (const ScriptCommand& c : *script)
-                if (!Execute(c)) break;
-        } else {
-            const long long n = cl_.frames >= 0 ? cl_.frames : 1;
-            for (long long i = 0; i < n; ++i) Frame();
+        try {
+            if (script) {
+                for (const ScriptCommand& c : *script)
+                    if (!Execute(c)) break;
+            } else {
+                const long long n = cl_.frames >= 0 ? cl_.frames : 1;
+                for (long long i = 0; i < n; ++i) Frame();
+            }
+        } catch (const Stopped&) {
+            // Asked to stop: no screenshot of a run cut short; the caller ends as the signal would.
+#ifdef AISLE_HAVE_BACKEND
+            if (platform_) platform_->Shutdown();
+#endif
+            return kExitInternal;
         }
 #ifdef AISLE_HAVE_BACKEND
         if (platform_) {
@@ -242,7 +255,7 @@ int RunWindow(eng::World& world, AppServices& platformServices) {
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
     double last = platform.NowSeconds();
-    while (platform.PumpEvents(world.input())) {
+    while (!StopRequested() && platform.PumpEvents(world.input())) {
         const double now = platform.NowSeconds();
         world.Frame(static_cast<float>(now - last));
         last = now;
@@ -336,6 +349,8 @@ int Run(int argc, char** argv) {
         return kExitInternal;
     }
 
+    // From here on SIGINT and SIGTERM stop the run between frames (the script is read by now).
+    InstallStopSignals();
     TraceRecorder trace;
     if (!cl.trace.empty() && !trace.Open(cl.trace, error)) {
         std::fprintf(stderr, "aisle-dash: %s\n", error.c_str());
@@ -440,7 +455,11 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return Run(argc, argv);
+        const int rc = Run(argc, argv);
+        // Stopped by SIGINT or SIGTERM: everything is closed and saved by now; end with the
+        // signal's own status (130 or 143), as a run the signal ended at once would.
+        if (StopRequested()) EndByStopSignal();
+        return rc;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "aisle-dash: internal failure: %s\n", e.what());
         return kExitInternal;

@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AutoRotate.h"
@@ -15,12 +16,20 @@
 #include "game/level/BreakableGlass_Anim.h"
 #include "game/level/HurdlePlayer.h"
 #include "game/level/LevelProperties.h"
+#include "game/level/DiamondCatch.h"
+#include "game/level/FixObj.h"
+#include "game/level/KeyBarHandler.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/LevelReferences.h"
+#include "game/level/MagnetAD.h"
 #include "game/level/MonsterFightObj.h"
 #include "game/level/SpawnSidePlayer.h"
 #include "game/level/Pickable.h"
+#include "game/level/Probability.h"
 #include "game/monetisation/AdsInitilizer.h"
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/AssignAdIds_CB.h"
+#include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/ShowAds.h"
 #include "game/presentation/EditShaderVarients.h"
 #include "game/presentation/Effect.h"
@@ -59,6 +68,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     // Level content.
     registry.Register<LevelProperties>("LevelProperties");
     registry.Register<Pickable>("Pickable");
+    registry.Register<MagnetAD>("MagnetAD");
+    registry.Register<KeyBarHandler>("KeyBarHandler");
+    registry.Register<DiamondCatch>("DiamondCatch");
+    registry.Register<FixObj>("FixObj");
+    registry.Register<LevelReferences>("LevelReferences");
+    registry.Register<LevelGenerator>("LevelGenerator");
+    registry.Register<Probability>("Probability");
     // Obstacles and onlookers.
     registry.Register<BreakableGlass>("BreakableGlass");
     registry.Register<BreakableGlass_Anim>("BreakableGlass_Anim");
@@ -82,6 +98,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AssignAdIds_CB>("AssignAdIds_CB");
     registry.Register<AdsInitilizer>("AdsInitilizer");
     registry.Register<ShowAds>("ShowAds");
+    registry.Register<RewardedVideoButton>("RewardedVideoButton");
     registry.Register<AnalyticsManager>("AnalyticsManager");
 }
 
@@ -98,6 +115,6 @@ void ResetGameStatics() {
     Splash::PetScenerio = false;
     GameData::Temp_Coins = 0;
     UIUpdate::oldvalue = 0;
-    UpdateDress::CrownIndex = 0;
+    UpdateDress::ResetStatics();
     PerformanceSettings::Reset();
 }

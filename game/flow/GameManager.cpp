@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <cmath>
 
 #include "engine/core/animation/Animator.h"

@@ -1,5 +1,7 @@
 #include "game/level/BreakableGlass.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/physics/Collider.h"

@@ -1,5 +1,7 @@
 #include "game/level/BreakableGlass_Anim.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "game/level/BreakableGlass.h"
 #include "game/presentation/SoundManager.h"

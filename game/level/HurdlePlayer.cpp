@@ -1,5 +1,7 @@
 #include "game/level/HurdlePlayer.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <glm/glm.hpp>
 
 #include "engine/core/animation/Animator.h"

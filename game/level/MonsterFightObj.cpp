@@ -1,5 +1,7 @@
 #include "game/level/MonsterFightObj.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/physics/Collider.h"
 #include "game/flow/GameManager.h"

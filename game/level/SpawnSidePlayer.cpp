@@ -1,5 +1,7 @@
 #include "game/level/SpawnSidePlayer.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "game/runner/FitFaitLvlBar.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 
 #include "game/SceneRefs.h"

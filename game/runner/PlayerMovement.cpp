@@ -1,5 +1,8 @@
 #include "game/runner/PlayerMovement.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include <cmath>
 
 #include "engine/core/animation/Animator.h"
@@ -81,6 +84,7 @@ void PlayerMovement::Reset() {
     if (anim) anim->applyRootMotion = false;
     Show(MoveCamera, false);
     FatLevel = 0.5f;
+    if (eng::Trace::enabled()) eng::Trace::Emit("fat", {{"value", FatLevel}});
     minWidth = -RampWidth;
     maxWidth = RampWidth;
 

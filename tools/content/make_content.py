@@ -128,6 +128,17 @@ def button(name, caption, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
                       comp("Button", onClick=calls)], kids, active=active)
 
 
+def reward_button(name, caption, path, success, failure=(), anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
+                  color="rose", text_color="white", text_size=60, active=None, extra_calls=()):
+    """A rewarded offer: the tap asks for a video; the reward operations run when it has been
+    watched. The object keeps the name of the operation the reward calls."""
+    b = button(name, caption, list(extra_calls) + [call(path, "RewardedVideoButton.CallRewardedVideo")], anchor, pos,
+               size, color, text_color, text_size, active,
+               children=[obj("VideoIcon", [rect((0, 0.5), None, (70, 0), (70, 70)), image("white", "arrow", raycast=False)])])
+    b["components"].append(comp("RewardedVideoButton", RewardInteger=1, onSuccess=list(success), onFailure=list(failure)))
+    return b
+
+
 def panel(name, children, color=None, active=None, raycast=True):
     comps = [full_rect()]
     if color:
@@ -805,17 +816,99 @@ def write_boot():
         obj("Init", [comp("Init")]),
         obj("PerformanceAdapter", [comp("PerformanceAdapter")]) if "PerformanceAdapter" in HAVE else None,
         obj("AdsInitilizer", [comp("AdsInitilizer")]),
-        obj("AssignAdIds_CB", [comp("AssignAdIds_CB", **AD_CONFIG)]),
+        # The ad layer's pieces live with the controller and survive every scene load.
+        obj("AssignAdIds_CB", [comp("AssignAdIds_CB", **AD_CONFIG), comp("IntiizeLovin_CB"),
+                               comp("SecondNetworkAdapter"), comp("WatchRewardedVideoAd_CB"),
+                               comp("InterstitialRequester", isSplashRequester=True)]),
+        obj("AnalyticsManager", [comp("AnalyticsManager")]),
         sound,
         canvas,
+        ads_layer(),
     ])
     write("scenes/Boot.json", {"objects": objects})
 
 
-# Placeholder ad configuration until the publishing account exists; the code only passes these on.
+# The ad configuration. Both networks are served by our own house-ad network, so the ids only
+# name its units; the code passes them on and never reads meaning into them.
 AD_CONFIG = {
     "privacypolicy": "https://aisledash.example/privacy",
+    "moreGames": "https://aisledash.example/games",
+    "LovinID": "house-mediation-key",
+    "LovinInter": "house-max-interstitial",
+    "LovinRewarded": "house-max-rewarded",
+    "BannerAdUnitId": "house-max-banner",
+    "admobAppID": "house-second-app",
+    "admobInterstial": "house-second-interstitial",
+    "admobRewarded": "house-second-rewarded",
+    "admobBanner": "house-second-banner",
+    "InterIDs": ["house-second-interstitial"],
+    "RewardedIDs": ["house-second-rewarded", "house-second-rewarded-2"],
+    "BannerIds": ["house-second-banner", "house-second-banner-2"],
+    "adCaller": "AssignAdIds_CB",
+    "adsPosition": "Bottom",
+    "bannerType": "Simple_Banner",
+    "showBanner": "showBanner",
 }
+
+# Our house ads: the games of our own studio that the ad screen shows.
+AD_HEADLINES = ["GARDEN MATCH", "CAKE TOWER", "PUPPY PARLOR", "BEACH BLAST"]
+AD_COLORS = ["#7EC8FF", "#FFB36B", "#B98BFF", "#3DDC97"]
+
+
+def ads_layer():
+    # Drawn above everything, the toasts included. Its screens stay off until an ad shows.
+    interstitial = panel("Interstitial", [
+        obj("Art", [rect((0, 0), (1, 1), (0, 0), (0, 0)), image(AD_COLORS[0], raycast=True)]),
+        obj("Badge", [rect((0, 1), None, (90, -80), (110, 64)), image("gold", "rounded", raycast=False)], [
+            label("Text", "AD", (0.5, 0.5), (0, 0), (110, 64), size=36, color="ink", bold=True)]),
+        obj("Icon", [rect((0.5, 0.62), None, (0, 0), (420, 420)), image("white", "rounded", raycast=False)], [
+            obj("Star", [rect((0.5, 0.5), None, (0, 0), (300, 300)), image("gold", "star", raycast=False)])]),
+        label("Headline", "GARDEN MATCH", (0.5, 0.43), (0, 0), (1000, 160), size=100, color="white", bold=True,
+              outline=True),
+        label("Tagline", "Free to play. Tap to try it!", (0.5, 0.36), (0, 0), (1000, 90), size=52, color="white"),
+        button("OpenAd", "PLAY FREE", [call("AdsLayer", "AdScreen.OpenAd")], (0.5, 0.2), (0, 0), (680, 180),
+               color="mint", text_size=66),
+        label("CloseTxt", "Close in 3", (1, 1), (-150, -80), (280, 70), size=40, color="white"),
+        button("CloseAd", "X", [call("AdsLayer", "AdScreen.CloseAd")], (1, 1), (-90, -90), (130, 130),
+               color="#3A2E39CC", text_size=64, active=False),
+    ], color="ink", active=False)
+    rewarded = panel("Rewarded", [
+        obj("Badge", [rect((0, 1), None, (90, -80), (110, 64)), image("gold", "rounded", raycast=False)], [
+            label("Text", "AD", (0.5, 0.5), (0, 0), (110, 64), size=36, color="ink", bold=True)]),
+        obj("Screen", [rect((0.5, 0.58), None, (0, 0), (1000, 800)), image("#2A2030", "rounded", raycast=False)], [
+            obj("Star", [rect((0.5, 0.3), None, (0, 0), (220, 220)), image("gold", "star", raycast=False)]),
+            label("Headline", "GARDEN MATCH", (0.5, 0.8), (0, 0), (940, 140), size=86, color="white", bold=True),
+        ]),
+        fill_bar("Progress", "gold", (0.5, 0.27), (0, 0), (900, 40), back="#FFFFFF40", fill_name="Fill"),
+        label("RewardTxt", "Reward in 8 s", (0.5, 0.22), (0, 0), (1000, 90), size=52, color="white", bold=True),
+        button("OpenAd.2", "PLAY FREE", [call("AdsLayer", "AdScreen.OpenAd")], (0.5, 0.11), (0, 0), (560, 150),
+               color="mint", text_size=56),
+        button("CloseAd.2", "X", [call("AdsLayer", "AdScreen.CloseAd")], (1, 1), (-90, -90), (130, 130),
+               color="#FFFFFF40", text_size=64),
+    ], color="#120C16", active=False)
+    banner = obj("Banner", [rect((0, 0), (1, 0), (0, 70), (0, 140)), image("white", raycast=True)], [
+        obj("Badge", [rect((0, 0.5), None, (60, 0), (80, 50)), image("gold", "rounded", raycast=False)], [
+            label("Text", "AD", (0.5, 0.5), (0, 0), (80, 50), size=30, color="ink", bold=True)]),
+        obj("Icon", [rect((0, 0.5), None, (170, 0), (100, 100)), image("sky", "star", raycast=False)]),
+        obj("BannerTxt", [rect((0.5, 0.5), None, (-20, 0), (560, 100)),
+                          text("CAKE TOWER - play free", 42, "ink", bold=True, align="MiddleLeft")]),
+        button("OpenBannerAd", "GET", [call("AdsLayer", "AdScreen.OpenBannerAd")], (1, 0.5), (-120, 0), (190, 100),
+               color="mint", text_size=44),
+    ], active=False)
+    return obj("AdsLayer", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1000),
+                            comp("AdScreen", Interstitial="AdsLayer/Interstitial",
+                                 InterCloseBtn="AdsLayer/Interstitial/CloseAd",
+                                 InterCloseTxt="AdsLayer/Interstitial/CloseTxt",
+                                 InterHeadline="AdsLayer/Interstitial/Headline",
+                                 InterArt="AdsLayer/Interstitial/Art",
+                                 Rewarded="AdsLayer/Rewarded", RewardTxt="AdsLayer/Rewarded/RewardTxt",
+                                 RewardFill="AdsLayer/Rewarded/Progress/Fill",
+                                 RewardHeadline="AdsLayer/Rewarded/Screen/Headline",
+                                 RewardStar="AdsLayer/Rewarded/Screen/Star",
+                                 Banner="AdsLayer/Banner", BannerTxt="AdsLayer/Banner/BannerTxt",
+                                 Headlines=AD_HEADLINES, Colors=AD_COLORS,
+                                 LandingUrl="https://aisledash.example/games")],
+               [banner, interstitial, rewarded])
 
 
 # ---------------------------------------------------------------- gameplay scene
@@ -960,8 +1053,8 @@ def fail_screen():
         obj("FailReason_txt", [rect((0.5, 0.66), None, (0, 0), (980, 160)), text("DRESS BETTER NEXT TIME", 60, "gold", bold=True)]),
         button("Skip", "SKIP LEVEL", [call("GameManager", "GameManager.Skip")], (0.5, 0.46), (0, 0), (640, 170), color="gold",
                text_color="ink"),
-        button("ForceKiss", "KISS ANYWAY", [call("GameManager", "GameManager.ForceKiss")], (0.5, 0.46), (0, 0), (640, 170),
-               color="rose"),
+        reward_button("ForceKiss", "KISS ANYWAY", "Canvas/FailScreen/ForceKiss", [call("GameManager", "GameManager.ForceKiss")],
+                      anchor=(0.5, 0.46), size=(640, 170), color="rose"),
         button("Restart_Btn", "TRY AGAIN", [call("GameManager", "GameManager.Restart_Btn")], (0.5, 0.28), (0, 0), (640, 170),
                color="white", text_color="berry"),
     ], color="dim", active=False)
@@ -973,7 +1066,8 @@ def revive_screen():
         obj("Timer", [rect((0.5, 0.6), None, (0, 0), (260, 260)), image("white", "circle", raycast=False)], [
             obj("Count", [full_rect(), text("5", 130, "berry", bold=True)]),
         ]),
-        button("Revive", "REVIVE", [call("GameManager", "GameManager.Revive")], (0.5, 0.4), (0, 0), (640, 170), color="mint"),
+        reward_button("Revive", "REVIVE", "Canvas/ReviveScreen/Revive", [call("GameManager", "GameManager.Revive")],
+                      anchor=(0.5, 0.4), size=(640, 170), color="mint"),
     ], color="dim", active=False)
     # Five seconds to take the offer, then the fail screen.
     screen["components"].append(comp("ReviveScreen", txt="./Timer/Count"))

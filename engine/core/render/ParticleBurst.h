@@ -8,7 +8,7 @@ struct ParticleBurst {
     float time = 0.0f;
     int count = 10;
 
-    static void Describe(TypeBuilder<ParticleBurst>& t) { t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }
+    static void Describe(TypeBuilder<ParticleBurst>& t) { t.Field("time", &ParticleBurst::time, 0.0f, 3600.0f).Field("count", &ParticleBurst::count, 0, 10000); }
 };
 
 }  // namespace eng

@@ -15,6 +15,7 @@ struct CommandLine {
     int screenW = 1080, screenH = 1920;
     bool screenGiven = false;
     bool offline = false;
+    bool refuseRewarded = false;  // --rewarded-video refuse: every rewarded video is refused
     std::string screenshot;
     long long frames = -1;   // -1: not given
     bool dumpPrefs = false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ResourceStore.h"

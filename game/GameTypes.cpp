@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AutoRotate.h"
@@ -11,12 +12,30 @@
 #include "game/flow/Init.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/Splash.h"
+#include "game/level/BreakableGlass.h"
+#include "game/level/BreakableGlass_Anim.h"
+#include "game/level/HurdlePlayer.h"
 #include "game/level/LevelProperties.h"
+#include "game/level/DiamondCatch.h"
+#include "game/level/FixObj.h"
+#include "game/level/KeyBarHandler.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/LevelReferences.h"
+#include "game/level/MagnetAD.h"
+#include "game/level/MonsterFightObj.h"
+#include "game/level/SpawnSidePlayer.h"
 #include "game/level/Pickable.h"
+#include "game/level/Probability.h"
+#include "game/monetisation/AdScreen.h"
 #include "game/monetisation/AdsInitilizer.h"
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/AssignAdIds_CB.h"
+#include "game/monetisation/InterstitialRequester.h"
+#include "game/monetisation/IntiizeLovin_CB.h"
+#include "game/monetisation/RewardedVideoButton.h"
+#include "game/monetisation/SecondNetworkAdapter.h"
 #include "game/monetisation/ShowAds.h"
+#include "game/monetisation/WatchRewardedVideoAd_CB.h"
 #include "game/presentation/EditShaderVarients.h"
 #include "game/presentation/Effect.h"
 #include "game/presentation/ParticleManager.h"
@@ -25,9 +44,11 @@
 #include "game/presentation/SoundManager.h"
 #include "game/progression/ReviveScreen.h"
 #include "game/progression/UIUpdate.h"
+#include "game/runner/BarOnHead.h"
 #include "game/runner/ChangeRampWidth.h"
 #include "game/runner/DestiCheck.h"
 #include "game/runner/ExtraPath.h"
+#include "game/runner/FitFaitLvlBar.h"
 #include "game/runner/PlayerMovement.h"
 #include "game/runner/ReplaceRamp.h"
 #include "game/runner/TouchField.h"
@@ -47,9 +68,24 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ExtraPath>("ExtraPath");
     registry.Register<ReplaceRamp>("ReplaceRamp");
     registry.Register<DestiCheck>("DestiCheck");
+    registry.Register<BarOnHead>("BarOnHead");
+    registry.Register<FitFaitLvlBar>("FitFaitLvlBar");
     // Level content.
     registry.Register<LevelProperties>("LevelProperties");
     registry.Register<Pickable>("Pickable");
+    registry.Register<MagnetAD>("MagnetAD");
+    registry.Register<KeyBarHandler>("KeyBarHandler");
+    registry.Register<DiamondCatch>("DiamondCatch");
+    registry.Register<FixObj>("FixObj");
+    registry.Register<LevelReferences>("LevelReferences");
+    registry.Register<LevelGenerator>("LevelGenerator");
+    registry.Register<Probability>("Probability");
+    // Obstacles and onlookers.
+    registry.Register<BreakableGlass>("BreakableGlass");
+    registry.Register<BreakableGlass_Anim>("BreakableGlass_Anim");
+    registry.Register<HurdlePlayer>("HurdlePlayer");
+    registry.Register<MonsterFightObj>("MonsterFightObj");
+    registry.Register<SpawnSidePlayer>("SpawnSidePlayer");
     // Appearance.
     registry.Register<UpdateDress>("UpdateDress");
     // Finale and companions.
@@ -68,6 +104,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AdsInitilizer>("AdsInitilizer");
     registry.Register<ShowAds>("ShowAds");
     registry.Register<AnalyticsManager>("AnalyticsManager");
+    registry.Register<IntiizeLovin_CB>("IntiizeLovin_CB");
+    registry.Register<WatchRewardedVideoAd_CB>("WatchRewardedVideoAd_CB");
+    // The ad kit's pieces and our own ad screen.
+    registry.Register<SecondNetworkAdapter>("SecondNetworkAdapter");
+    registry.Register<InterstitialRequester>("InterstitialRequester");
+    registry.Register<RewardedVideoButton>("RewardedVideoButton");
+    registry.Register<AdScreen>("AdScreen");
 }
 
 void ResetGameStatics() {
@@ -83,6 +126,13 @@ void ResetGameStatics() {
     Splash::PetScenerio = false;
     GameData::Temp_Coins = 0;
     UIUpdate::oldvalue = 0;
-    UpdateDress::CrownIndex = 0;
+    UIUpdate::oldScore = 0;
+    WatchRewardedVideoAd_CB::callBackObject.Reset(nullptr);
+    WatchRewardedVideoAd_CB::callBackAction = nullptr;
+    SecondNetworkAdapter::AppOpenGate = true;
+    IntiizeLovin_CB::isEarly = false;
+    AssignAdIds_CB::_lovinid.clear();
+    AdsInitilizer::PersonlizedAds = false;
+    UpdateDress::ResetStatics();
     PerformanceSettings::Reset();
 }

@@ -10,6 +10,8 @@ The layers, bottom to top (README, Layout):
   game/           on the core; never on the backend
   app/            on everything
 The engine (core and backend) never includes game code; the core never includes the backend.
+A header that declares a field description (`static void Describe`) names the builder through
+content/TypeBuilderFwd.h and leaves the JSON library to the file that defines it.
 """
 import os
 import re
@@ -50,6 +52,8 @@ FLOORS["world"] = set(FLOORS) - {"world"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 GRAPHICS = re.compile(r"^(SDL2?/|SDL[_.]|GL/|GLES\d?/|EGL/|KHR/)")
 SOURCE_DIRS = ("engine", "game", "app")
+HEAVY_FOR_HEADERS = ("engine/core/content/TypeBuilder.h", "engine/core/content/FieldTraits.h",
+                     "engine/core/content/MathFieldTraits.h", "nlohmann/json.hpp")
 
 
 def layer_of(rel):
@@ -64,9 +68,14 @@ def layer_of(rel):
 def problems_of(rel, text):
     layer, floor = layer_of(rel)
     found = []
+    describes = rel.endswith(".h") and "static void Describe" in text and not rel.startswith("engine/core/content/")
     for m in INCLUDE.finditer(text):
         kind, target = m.group(1), m.group(2)
         where = f"{rel}: {m.group(0).strip()}"
+        if describes and target in HEAVY_FOR_HEADERS:
+            found.append(f"{where}: a component header declares Describe with content/TypeBuilderFwd.h; "
+                         "the .cpp that defines it includes the builder")
+            continue
         if kind == "<":
             if GRAPHICS.match(target) and layer != "backend":
                 found.append(f"{where}: SDL and GL belong to engine/backend only")
@@ -116,6 +125,8 @@ PLANTS = [
     ("engine/backend/sdl/PngWriter.cpp", '#include "game/GameTypes.h"'),
     ("game/GameTypes.cpp", '#include "engine/backend/sdl/Platform.h"'),
     ("game/GameTypes.cpp", "#include <SDL.h>"),
+    ("engine/core/ui/Canvas.h", '#include "engine/core/content/TypeBuilder.h"'),
+    ("game/runner/ExtraPath.h", "#include <nlohmann/json.hpp>"),
 ]
 
 

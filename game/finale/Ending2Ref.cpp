@@ -1,5 +1,7 @@
 #include "game/finale/Ending2Ref.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/animation/Animator.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
@@ -24,6 +26,13 @@ void Ending2Ref::objects::spawn(eng::World& world) {
     eng::GameObject* groom = world.Instantiate(*Prefeb, Obj->position(), Obj->rotation(), Obj);
     groom->SetActive(true);
     Obj = &groom->transform();
+}
+
+void Ending2Ref::objects::Describe(eng::TypeBuilder<objects>& t) {
+    t.Field("Prefeb", &objects::Prefeb)
+        .Field("Obj", &objects::Obj)
+        .Field("House", &objects::House)
+        .Field("status", &objects::status);
 }
 
 void Ending2Ref::Describe(eng::TypeBuilder<Ending2Ref>& t) {

@@ -1,5 +1,7 @@
 #include "game/finale/SquadController.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/animation/Animator.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"

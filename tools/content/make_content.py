@@ -128,6 +128,17 @@ def button(name, caption, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
                       comp("Button", onClick=calls)], kids, active=active)
 
 
+def reward_button(name, caption, path, success, failure=(), anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
+                  color="rose", text_color="white", text_size=60, active=None, extra_calls=()):
+    """A rewarded offer: the tap asks for a video; the reward operations run when it has been
+    watched. The object keeps the name of the operation the reward calls."""
+    b = button(name, caption, list(extra_calls) + [call(path, "RewardedVideoButton.CallRewardedVideo")], anchor, pos,
+               size, color, text_color, text_size, active,
+               children=[obj("VideoIcon", [rect((0, 0.5), None, (70, 0), (70, 70)), image("white", "arrow", raycast=False)])])
+    b["components"].append(comp("RewardedVideoButton", RewardInteger=1, onSuccess=list(success), onFailure=list(failure)))
+    return b
+
+
 def panel(name, children, color=None, active=None, raycast=True):
     comps = [full_rect()]
     if color:
@@ -247,15 +258,64 @@ GOOD = {"Dress": 0, "Hairs": 0, "bouquet": 0, "Shoes": 1}
 BAD = {"Dress": 1, "Hairs": 1, "bouquet": 1, "Shoes": 2}
 
 
-def outfit_pair(n, ptype, z, good_right, big=False):
-    return pair(n, ptype, z, good_right, 2.0 if big else 1.0, -2.0 if big else -1.0, GOOD[ptype], BAD[ptype])
+def outfit_pair(n, ptype, z, good_right=None, big=False, same=False, positive=False):
+    """A pair spot: its generator places a good and a bad item of the kind on random sides in
+    the level's first frame (or, with `same`, two alike). `good_right` is the side the
+    level was first drawn with; the generator chooses the side now."""
+    return [generator(f"Pair{n}_{ptype}", ptype, z, big, same, positive)]
 
 
-def food_pair(n, z, slim_right, big=False):
-    """Slimming item (good, lowers fat) against food (bad, raises fat)."""
-    s = 2.0 if big else 1.5
-    sx, fx = (LANE_X, -LANE_X) if slim_right else (-LANE_X, LANE_X)
-    return [pickup(f"Pair{n}_Fit", "Fit", sx, z, s), pickup(f"Pair{n}_Fat", "Fat", fx, z, -s)]
+def food_pair(n, z, slim_right=None, big=False):
+    """Slimming item (good, lowers fat) against food (bad, raises fat), sides drawn."""
+    return [generator(f"Pair{n}_Fit", "Fit", z, big)]
+
+
+# ---------------------------------------------------------------- pair generators and their store
+
+# Scores of a pair spot: the default draw, and the bigger one of the last pairs of a level.
+PAIR_RANGE = [1.0, 2.0]
+BIG_PAIR_RANGE = [2.0, 3.0]
+
+
+def generator(name, ptype, z, big=False, same=False, positive=False):
+    fields = {"PickType": ptype}
+    if big:
+        fields["Range"] = BIG_PAIR_RANGE
+    if same:
+        fields["BoothSame"] = True
+    if positive:
+        fields["BothPositive"] = True
+    return obj(name, [comp("LevelGenerator", **fields)], position=[0, 0, z])
+
+
+# Which pickup templates of the kit go into which array of the store.
+STORE_ARRAYS = [("AllDresses", "DressH", "Dress"), ("Hairs", "HairsH", "Hair"), ("Shoes", "ShoesH", "Shoes"),
+                ("Bouquet", "BouquetH", "Bouquet"), ("Fit", "FitH", "Fit"), ("Fat", "FatH", "Fat")]
+
+
+def level_references():
+    """The scene's pickup template store: every kit pickup, switched off, under one object."""
+    folder = os.path.join(CONTENT, "templates", "Pickups")
+    names = sorted(f[:-5] for f in os.listdir(folder) if f.endswith(".json")) if os.path.isdir(folder) else []
+    fields, kids = {}, []
+    for array, place, prefix in STORE_ARRAYS:
+        mine = [n for n in names if n.startswith(prefix) and n[len(prefix):len(prefix) + 1].isupper()]
+        fields[array] = [f"./Templates/{n}" for n in mine]
+        height = 0.0
+        if mine:
+            with open(os.path.join(folder, mine[0] + ".json"), encoding="utf-8") as f:
+                height = json.load(f)["root"].get("position", [0, 0, 0])[1]
+        fields[place] = [LANE_X, height, 0]
+        kids += [obj(n, template=f"Pickups/{n}", active=False) for n in mine]
+    if not kids:
+        return None
+    return obj("LevelReferences", [comp("LevelReferences", **fields)], [obj("Templates", [], kids)])
+
+
+def magnet(name, x, z):
+    if "kit" not in HAVE:
+        return pickup(name, "Magnet", x, z, 0.0, 0, size=(0.7, 1.2, 0.7))
+    return obj(name, template="Pickups/Magnet", position=[x, 0, z])
 
 
 def layout(pairs, extras=(), narrow=()):
@@ -263,15 +323,16 @@ def layout(pairs, extras=(), narrow=()):
 
 
 def level_1():
-    # Tutorial: every good item stands on the right, diamonds in the middle lane.
+    # Tutorial: both items of every pair are good, so any pick teaches her to dress up; walking
+    # the middle past them all still loses. Diamonds in the middle lane.
     p = []
-    p += outfit_pair(1, "Dress", 16, True)
+    p += outfit_pair(1, "Dress", 16, same=True, positive=True)
     p += diamond_line(1, 0, 24)
-    p += outfit_pair(2, "Hairs", 34, True)
-    p += outfit_pair(3, "Shoes", 48, True)
+    p += outfit_pair(2, "Hairs", 34, same=True, positive=True)
+    p += outfit_pair(3, "Shoes", 48, same=True, positive=True)
     p += diamond_line(2, LANE_X, 55)
-    p += outfit_pair(4, "bouquet", 66, True)
-    p += outfit_pair(5, "Dress", 78, True, big=True)
+    p += outfit_pair(4, "bouquet", 66, same=True, positive=True)
+    p += outfit_pair(5, "Dress", 78, big=True, same=True, positive=True)
     return layout(p)
 
 
@@ -331,7 +392,7 @@ def level_5():
 
 def level_6():
     p = []
-    p += [pickup("Magnet1", "Magnet", 0, 10, 0.0, 0, size=(0.7, 1.2, 0.7))]
+    p += [magnet("Magnet1", 0, 10)]
     p += diamond_line(1, -LANE_X, 14, 6)
     p += outfit_pair(1, "Dress", 24, True)
     p += diamond_line(2, LANE_X, 30, 6)
@@ -624,17 +685,99 @@ def write_boot():
         obj("Init", [comp("Init")]),
         obj("PerformanceAdapter", [comp("PerformanceAdapter")]) if "PerformanceAdapter" in HAVE else None,
         obj("AdsInitilizer", [comp("AdsInitilizer")]),
-        obj("AssignAdIds_CB", [comp("AssignAdIds_CB", **AD_CONFIG)]),
+        # The ad layer's pieces live with the controller and survive every scene load.
+        obj("AssignAdIds_CB", [comp("AssignAdIds_CB", **AD_CONFIG), comp("IntiizeLovin_CB"),
+                               comp("SecondNetworkAdapter"), comp("WatchRewardedVideoAd_CB"),
+                               comp("InterstitialRequester", isSplashRequester=True)]),
+        obj("AnalyticsManager", [comp("AnalyticsManager")]),
         sound,
         canvas,
+        ads_layer(),
     ])
     write("scenes/Boot.json", {"objects": objects})
 
 
-# Placeholder ad configuration until the publishing account exists; the code only passes these on.
+# The ad configuration. Both networks are served by our own house-ad network, so the ids only
+# name its units; the code passes them on and never reads meaning into them.
 AD_CONFIG = {
     "privacypolicy": "https://aisledash.example/privacy",
+    "moreGames": "https://aisledash.example/games",
+    "LovinID": "house-mediation-key",
+    "LovinInter": "house-max-interstitial",
+    "LovinRewarded": "house-max-rewarded",
+    "BannerAdUnitId": "house-max-banner",
+    "admobAppID": "house-second-app",
+    "admobInterstial": "house-second-interstitial",
+    "admobRewarded": "house-second-rewarded",
+    "admobBanner": "house-second-banner",
+    "InterIDs": ["house-second-interstitial"],
+    "RewardedIDs": ["house-second-rewarded", "house-second-rewarded-2"],
+    "BannerIds": ["house-second-banner", "house-second-banner-2"],
+    "adCaller": "AssignAdIds_CB",
+    "adsPosition": "Bottom",
+    "bannerType": "Simple_Banner",
+    "showBanner": "showBanner",
 }
+
+# Our house ads: the games of our own studio that the ad screen shows.
+AD_HEADLINES = ["GARDEN MATCH", "CAKE TOWER", "PUPPY PARLOR", "BEACH BLAST"]
+AD_COLORS = ["#7EC8FF", "#FFB36B", "#B98BFF", "#3DDC97"]
+
+
+def ads_layer():
+    # Drawn above everything, the toasts included. Its screens stay off until an ad shows.
+    interstitial = panel("Interstitial", [
+        obj("Art", [rect((0, 0), (1, 1), (0, 0), (0, 0)), image(AD_COLORS[0], raycast=True)]),
+        obj("Badge", [rect((0, 1), None, (90, -80), (110, 64)), image("gold", "rounded", raycast=False)], [
+            label("Text", "AD", (0.5, 0.5), (0, 0), (110, 64), size=36, color="ink", bold=True)]),
+        obj("Icon", [rect((0.5, 0.62), None, (0, 0), (420, 420)), image("white", "rounded", raycast=False)], [
+            obj("Star", [rect((0.5, 0.5), None, (0, 0), (300, 300)), image("gold", "star", raycast=False)])]),
+        label("Headline", "GARDEN MATCH", (0.5, 0.43), (0, 0), (1000, 160), size=100, color="white", bold=True,
+              outline=True),
+        label("Tagline", "Free to play. Tap to try it!", (0.5, 0.36), (0, 0), (1000, 90), size=52, color="white"),
+        button("OpenAd", "PLAY FREE", [call("AdsLayer", "AdScreen.OpenAd")], (0.5, 0.2), (0, 0), (680, 180),
+               color="mint", text_size=66),
+        label("CloseTxt", "Close in 3", (1, 1), (-150, -80), (280, 70), size=40, color="white"),
+        button("CloseAd", "X", [call("AdsLayer", "AdScreen.CloseAd")], (1, 1), (-90, -90), (130, 130),
+               color="#3A2E39CC", text_size=64, active=False),
+    ], color="ink", active=False)
+    rewarded = panel("Rewarded", [
+        obj("Badge", [rect((0, 1), None, (90, -80), (110, 64)), image("gold", "rounded", raycast=False)], [
+            label("Text", "AD", (0.5, 0.5), (0, 0), (110, 64), size=36, color="ink", bold=True)]),
+        obj("Screen", [rect((0.5, 0.58), None, (0, 0), (1000, 800)), image("#2A2030", "rounded", raycast=False)], [
+            obj("Star", [rect((0.5, 0.3), None, (0, 0), (220, 220)), image("gold", "star", raycast=False)]),
+            label("Headline", "GARDEN MATCH", (0.5, 0.8), (0, 0), (940, 140), size=86, color="white", bold=True),
+        ]),
+        fill_bar("Progress", "gold", (0.5, 0.27), (0, 0), (900, 40), back="#FFFFFF40", fill_name="Fill"),
+        label("RewardTxt", "Reward in 8 s", (0.5, 0.22), (0, 0), (1000, 90), size=52, color="white", bold=True),
+        button("OpenAd.2", "PLAY FREE", [call("AdsLayer", "AdScreen.OpenAd")], (0.5, 0.11), (0, 0), (560, 150),
+               color="mint", text_size=56),
+        button("CloseAd.2", "X", [call("AdsLayer", "AdScreen.CloseAd")], (1, 1), (-90, -90), (130, 130),
+               color="#FFFFFF40", text_size=64),
+    ], color="#120C16", active=False)
+    banner = obj("Banner", [rect((0, 0), (1, 0), (0, 70), (0, 140)), image("white", raycast=True)], [
+        obj("Badge", [rect((0, 0.5), None, (60, 0), (80, 50)), image("gold", "rounded", raycast=False)], [
+            label("Text", "AD", (0.5, 0.5), (0, 0), (80, 50), size=30, color="ink", bold=True)]),
+        obj("Icon", [rect((0, 0.5), None, (170, 0), (100, 100)), image("sky", "star", raycast=False)]),
+        obj("BannerTxt", [rect((0.5, 0.5), None, (-20, 0), (560, 100)),
+                          text("CAKE TOWER - play free", 42, "ink", bold=True, align="MiddleLeft")]),
+        button("OpenBannerAd", "GET", [call("AdsLayer", "AdScreen.OpenBannerAd")], (1, 0.5), (-120, 0), (190, 100),
+               color="mint", text_size=44),
+    ], active=False)
+    return obj("AdsLayer", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1000),
+                            comp("AdScreen", Interstitial="AdsLayer/Interstitial",
+                                 InterCloseBtn="AdsLayer/Interstitial/CloseAd",
+                                 InterCloseTxt="AdsLayer/Interstitial/CloseTxt",
+                                 InterHeadline="AdsLayer/Interstitial/Headline",
+                                 InterArt="AdsLayer/Interstitial/Art",
+                                 Rewarded="AdsLayer/Rewarded", RewardTxt="AdsLayer/Rewarded/RewardTxt",
+                                 RewardFill="AdsLayer/Rewarded/Progress/Fill",
+                                 RewardHeadline="AdsLayer/Rewarded/Screen/Headline",
+                                 RewardStar="AdsLayer/Rewarded/Screen/Star",
+                                 Banner="AdsLayer/Banner", BannerTxt="AdsLayer/Banner/BannerTxt",
+                                 Headlines=AD_HEADLINES, Colors=AD_COLORS,
+                                 LandingUrl="https://aisledash.example/games")],
+               [banner, interstitial, rewarded])
 
 
 # ---------------------------------------------------------------- gameplay scene
@@ -645,11 +788,11 @@ def runner():
              MagnetCol="./MagnetCol"),
         comp("Rigidbody", useGravity=False, constraints=68, isKinematic=False),
         comp("CapsuleCollider", radius=0.25, height=1.6, center=[0, 0.8, 0], direction=1),
-        comp("UpdateDress"),
     ]
-    # Her look, animator and pose player come from the kit's runner, which the object starts from.
+    # Her look (the outfit model with its lists), animator and pose player come from the kit's
+    # runner, which the object starts from.
     if "kit" not in HAVE:
-        comps.insert(3, comp("Animator"))
+        comps += [comp("Animator"), comp("UpdateDress")]
     kids = drop_none([
         obj("Head", [], position=[0, 1.7, 0]),
         obj("MagnetCol", [comp("SphereCollider", isTrigger=True, radius=3.0, center=[0, 0.8, 0])],
@@ -659,7 +802,7 @@ def runner():
         vcam("MoveCamera", None, priority=30, active=False, position=(0, 2.2, 4.0), rotation=(15, 180, 0)),
         vcam("DieCamera", None, priority=30, active=False, position=(0, 3.0, -3.0), rotation=(35, 0, 0)),
     ])
-    return obj("Player", comps, kids, tag="Player", position=[0, 0, 0], template="Kit/Runner" if "kit" in HAVE else None)
+    return obj("Player", comps, kids, tag="Player", position=[0, 0, 0], template="Wardrobe/Runner" if "kit" in HAVE else None)
 
 
 RUNNER_TUNING = {
@@ -700,7 +843,8 @@ def hud():
             obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
             obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True)]),
         ]),
-        obj("keyBar", [rect((0, 1), None, (170, -90), (300, 90)), image("white", "rounded", raycast=False)], keys),
+        obj("keyBar", [rect((0, 1), None, (170, -90), (300, 90)), image("white", "rounded", raycast=False),
+                       comp("KeyBarHandler", Keys=[f"./Key{k + 1}" for k in range(3)])], keys),
         obj("ConfidenceLabel", [rect((0.5, 0), None, (0, 230), (700, 60)), text("CONFIDENCE", 40, "berry", bold=True)]),
         fill_bar("Score_Bar", "rose", (0.5, 0), (0, 170), (700, 44), amount=0.5),
     ])
@@ -741,8 +885,8 @@ def fail_screen():
         obj("FailReason_txt", [rect((0.5, 0.66), None, (0, 0), (980, 160)), text("DRESS BETTER NEXT TIME", 60, "gold", bold=True)]),
         button("Skip", "SKIP LEVEL", [call("GameManager", "GameManager.Skip")], (0.5, 0.46), (0, 0), (640, 170), color="gold",
                text_color="ink"),
-        button("ForceKiss", "KISS ANYWAY", [call("GameManager", "GameManager.ForceKiss")], (0.5, 0.46), (0, 0), (640, 170),
-               color="rose"),
+        reward_button("ForceKiss", "KISS ANYWAY", "Canvas/FailScreen/ForceKiss", [call("GameManager", "GameManager.ForceKiss")],
+                      anchor=(0.5, 0.46), size=(640, 170), color="rose"),
         button("Restart_Btn", "TRY AGAIN", [call("GameManager", "GameManager.Restart_Btn")], (0.5, 0.28), (0, 0), (640, 170),
                color="white", text_color="berry"),
     ], color="dim", active=False)
@@ -754,7 +898,8 @@ def revive_screen():
         obj("Timer", [rect((0.5, 0.6), None, (0, 0), (260, 260)), image("white", "circle", raycast=False)], [
             obj("Count", [full_rect(), text("5", 130, "berry", bold=True)]),
         ]),
-        button("Revive", "REVIVE", [call("GameManager", "GameManager.Revive")], (0.5, 0.4), (0, 0), (640, 170), color="mint"),
+        reward_button("Revive", "REVIVE", "Canvas/ReviveScreen/Revive", [call("GameManager", "GameManager.Revive")],
+                      anchor=(0.5, 0.4), size=(640, 170), color="mint"),
     ], color="dim", active=False)
     # Five seconds to take the offer, then the fail screen.
     screen["components"].append(comp("ReviveScreen", txt="./Timer/Count"))
@@ -872,6 +1017,7 @@ def write_gameplay():
         finale_rig("RotatingCamMonster", (0, 0, 0), "Player"),
         *lighting("#8FD3FF", "#FFE3EC"),
         particle_manager(),
+        level_references(),
         canvas,
         gameplay_manager(),
     ])

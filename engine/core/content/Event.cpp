@@ -1,5 +1,7 @@
 #include "engine/core/content/Event.h"
 
+#include "engine/core/content/FieldTraits.h"
+
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/GameObject.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/FieldTraits.h"
+#include "engine/core/content/FieldTraitsFwd.h"
 #include "engine/core/object/TypeInfo.h"
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Object.h"

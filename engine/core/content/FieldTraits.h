@@ -14,6 +14,7 @@
 #include "engine/core/content/CloneMap.h"
 #include "engine/core/content/ContentLimits.h"
 #include "engine/core/content/EnumInfo.h"
+#include "engine/core/content/FieldTraitsFwd.h"
 #include "engine/core/content/LoadContext.h"
 #include "engine/core/object/TypeInfo.h"
 #include "engine/core/object/Component.h"
@@ -24,11 +25,8 @@ namespace eng {
 class ResourceStore;
 Asset* LoadAssetForField(ResourceStore* store, const std::type_info& type, const std::string& path, LoadContext& ctx);
 
-// How one field type is read from content and copied into an instantiated copy.
-// Specialise for new value types; records (plain structs with a static Describe) and
-// enums (with DescribeEnum) work out of the box.
-template <typename M, typename Enable = void>
-struct FieldTraits;
+// Specialise FieldTraits (content/FieldTraitsFwd.h) for new value types; records (plain structs
+// with a static Describe) and enums (with DescribeEnum) work out of the box.
 
 // Every number of a scene or template stays within ContentLimits::kMaxMagnitude: a position of
 // 1e308 would become infinity in a float, and nothing a designer sets is that large.

@@ -1,5 +1,6 @@
 #include "engine/core/animation/Animator.h"
 #include "engine/core/animation/AnimatorController.h"
+#include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ResourceStore.h"

@@ -1,4 +1,5 @@
+#include "engine/core/object/StaticState.h"
 #include "game/progression/UIUpdate.h"
 
-int32_t UIUpdate::oldvalue = 0;
-int32_t UIUpdate::oldScore = 0;
+AISLE_STATIC(UIUpdate::oldvalue, 0);
+AISLE_STATIC(UIUpdate::oldScore, 0);

@@ -3,31 +3,39 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <string>
+
+#include "engine/core/content/ContentLimits.h"
 
 namespace eng {
 
 namespace fs = std::filesystem;
 
 bool FileAssetReader::Read(const std::string& path, std::string& bytes, std::string& error) const {
-    const fs::path full = fs::path(root_) / path;
+    const std::string full = (fs::path(root_) / path).string();
     std::error_code ec;
     if (!fs::is_regular_file(full, ec)) {
-        error = fs::exists(full, ec) ? full.string() + " is not a file" : "cannot open " + full.string();
+        error = fs::exists(full, ec) ? full + ": not a file" : "cannot open " + full;
+        return false;
+    }
+    const auto size = fs::file_size(full, ec);
+    if (ec) {
+        error = "cannot open " + full;
+        return false;
+    }
+    // Refused before reading: no content file may take the memory of a load.
+    if (size > ContentLimits::kMaxFileBytes) {
+        error = full + ": larger than " + std::to_string(ContentLimits::kMaxFileBytes >> 20) + " MiB";
         return false;
     }
     std::ifstream in(full, std::ios::binary);
     if (!in) {
-        error = "cannot open " + full.string();
+        error = "cannot open " + full;
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + full.string();
-        return false;
-    }
-    bytes = std::move(ss).str();
+    bytes.assign(static_cast<size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     return true;
 }
 

@@ -20,7 +20,7 @@ public:
     virtual std::string Where(const std::string& path) const = 0;
 };
 
-// The desktop's: plain files below a content folder.
+// The desktop's: plain files below a content folder (none larger than ContentLimits::kMaxFileBytes).
 class FileAssetReader final : public AssetReader {
 public:
     explicit FileAssetReader(std::string root) : root_(std::move(root)) {}

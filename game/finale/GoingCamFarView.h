@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/Component.h"
+
+// Opens a camera's far view distance smoothly from its first frame, in real time (a paused
+// game still gets there).
+class GoingCamFarView : public eng::Component {
+public:
+    float Duration = 2.0f;
+    float TargetFar = 50.0f;
+
+    static void Describe(eng::TypeBuilder<GoingCamFarView>& t) {
+        t.Field("Duration", &GoingCamFarView::Duration).Field("TargetFar", &GoingCamFarView::TargetFar);
+    }
+
+    void Start() override { StartRoutine(LerpFarView()); }
+    eng::Routine LerpFarView();
+};

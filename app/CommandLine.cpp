@@ -14,7 +14,7 @@ bool ParseInt(const std::string& s, long long& out) {
 const char* UsageText() {
     return "usage: aisle-dash [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--seed N]\n"
            "                  [--memory-mb N] [--screen WxH] [--offline] [--screenshot FILE.png [--frames N]]\n"
-           "                  [--dump-prefs] [--content DIR]\n";
+           "                  [--dump-prefs] [--state-hash] [--content DIR] [--rewarded-video grant|refuse]\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -36,6 +36,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.offline = true;
         } else if (a == "--dump-prefs") {
             cl.dumpPrefs = true;
+        } else if (a == "--state-hash") {
+            cl.stateHash = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--data-dir") {
@@ -49,6 +51,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.screenshot)) return std::nullopt;
         } else if (a == "--content") {
             if (!value(cl.contentDir)) return std::nullopt;
+        } else if (a == "--rewarded-video") {
+            if (!value(v)) return std::nullopt;
+            if (v != "grant" && v != "refuse") { error = "--rewarded-video needs grant or refuse"; return std::nullopt; }
+            cl.refuseRewarded = v == "refuse";
         } else if (a == "--seed") {
             long long n;
             if (!value(v)) return std::nullopt;

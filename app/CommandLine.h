@@ -15,9 +15,11 @@ struct CommandLine {
     int screenW = 1080, screenH = 1920;
     bool screenGiven = false;
     bool offline = false;
+    bool refuseRewarded = false;  // --rewarded-video refuse: every rewarded video is refused
     std::string screenshot;
     long long frames = -1;   // -1: not given
     bool dumpPrefs = false;
+    bool stateHash = false;  // --state-hash: print the world's fingerprint when the run ends
     std::string contentDir;  // --content DIR
     bool help = false;
 };

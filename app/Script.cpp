@@ -12,15 +12,31 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
     std::vector<ScriptCommand> out;
     std::string text;
     int lineNo = 0;
-    while (std::getline(in, text)) {
+    auto fail = [&](const std::string& why) {
+        error = "script line " + std::to_string(lineNo) + ": " + why;
+        return std::nullopt;
+    };
+    std::streambuf* source = in.rdbuf();
+    if (source == nullptr) {
+        error = "cannot read the script";
+        return std::nullopt;
+    }
+    for (;;) {
+        // One line, never more than kMaxScriptLineBytes: an endless or binary input (a device, a
+        // wrong file) is refused at once instead of being read until memory runs out.
+        text.clear();
+        int ch = source->sbumpc();
+        if (ch == std::char_traits<char>::eof()) break;
         ++lineNo;
+        for (; ch != std::char_traits<char>::eof() && ch != '\n'; ch = source->sbumpc()) {
+            if (ch == '\0') return fail("holds a NUL byte");
+            if (text.size() >= kMaxScriptLineBytes)
+                return fail("longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
+            text.push_back(static_cast<char>(ch));
+        }
         if (!text.empty() && text.back() == '\r') text.pop_back();
         const size_t first = text.find_first_not_of(" \t");
         if (first == std::string::npos || text[first] == '#') continue;
-        auto fail = [&](const std::string& why) {
-            error = "script line " + std::to_string(lineNo) + ": " + why;
-            return std::nullopt;
-        };
         const auto j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
         ScriptCommand c;
@@ -66,6 +82,12 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
             bool known = false;
             for (const char* k : kKeys) known = known || c.name == k;
             if (!known) return fail("unknown key \"" + c.name + "\" (Left, Right, A, D, Escape, Backspace, Return)");
+        } else if (j.contains("rewarded")) {
+            const auto& r = j["rewarded"];
+            if (j.size() != 1 || !r.is_string() || (r != "grant" && r != "refuse"))
+                return fail("\"rewarded\" must be \"grant\" or \"refuse\"");
+            c.kind = ScriptCommand::Kind::Rewarded;
+            c.name = r.get<std::string>();
         } else if (j.contains("quit")) {
             if (j.size() != 1 || j["quit"] != true) return fail("\"quit\" must be true");
             c.kind = ScriptCommand::Kind::Quit;

@@ -6,12 +6,15 @@
 
 // One line of a driver script.
 struct ScriptCommand {
-    enum class Kind { Wait, Press, Release, Drag, Tap, Quit, Type, Key } kind = Kind::Wait;
+    enum class Kind { Wait, Press, Release, Drag, Tap, Quit, Type, Key, Rewarded } kind = Kind::Wait;
     double seconds = 0.0;   // wait, drag
     double x = 0.0, y = 0.0;  // press position or drag offset (normalised)
-    std::string name;       // tap: button; type: text; key: key name
+    std::string name;       // tap: button; type: text; key: key name; rewarded: grant or refuse
     int line = 0;
 };
+
+// Longest script line read; a longer one is an error.
+constexpr size_t kMaxScriptLineBytes = 64 * 1024;
 
 // Reads the whole script first, so a malformed line stops the run before it starts.
 // Returns nullopt with `error` naming the line number.

@@ -1,9 +1,13 @@
 #include "app/TraceRecorder.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/core/diag/Trace.h"
 #include "engine/core/ui/Canvas.h"
 
 bool TraceRecorder::Open(const std::string& path, std::string& error) {
+    path_ = path == "-" ? std::string("standard output") : path;
     if (path == "-") {
         file_ = stdout;
         owns_ = false;
@@ -27,8 +31,10 @@ TraceRecorder::~TraceRecorder() {
 void TraceRecorder::Write(const nlohmann::json& line) {
     if (!file_) return;
     const std::string s = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::fwrite(s.data(), 1, s.size(), file_);
-    std::fflush(file_);
+    if (std::fwrite(s.data(), 1, s.size(), file_) != s.size() || std::fflush(file_) != 0) {
+        if (writeError_.empty()) writeError_ = "cannot write the trace to " + path_ + ": " + std::strerror(errno);
+        std::clearerr(file_);
+    }
 }
 
 namespace {

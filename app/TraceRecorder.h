@@ -15,6 +15,8 @@ public:
     ~TraceRecorder() override;
 
     void Write(const nlohmann::json& line);
+    // Empty while every line reached the file; else why the first lost one did not.
+    const std::string& WriteError() const { return writeError_; }
 
     void OnSceneActivated(const eng::Scene& scene) override;
     void OnActiveChanged(eng::GameObject& object, bool active) override;
@@ -22,4 +24,6 @@ public:
 private:
     std::FILE* file_ = nullptr;
     bool owns_ = false;
+    std::string path_;
+    std::string writeError_;
 };

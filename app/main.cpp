@@ -1,35 +1,38 @@
 // aisle-dash: the game. With --headless it is also the automation driver: it plays the real
 // scenes from a script of inputs and waits, and writes a trace of what happened.
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppServices.h"
 #include "app/CommandLine.h"
 #include "app/ContentLocator.h"
 #include "app/Script.h"
+#include "app/StateHash.h"
+#include "app/StopSignals.h"
 #include "app/TraceRecorder.h"
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
+#include "engine/core/audio/RecordingAudioOutput.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
 #include "engine/core/object/World.h"
-#include "engine/core/platform/CurlWebClient.h"
 #include "engine/core/platform/DataDirectory.h"
-#include "engine/core/platform/DesktopUrlOpener.h"
-#include "engine/core/platform/RecordingServices.h"
-#include "engine/core/platform/StderrLogSink.h"
+#include "engine/core/platform/LogSink.h"
+#include "engine/core/platform/WebClient.h"
 #include "engine/core/prefs/SqlitePreferenceStore.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Input.h"
 #include "engine/core/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "game/monetisation/RecordingRewardedVideo.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
 #include "engine/backend/sdl/SdlAudioOutput.h"
@@ -59,20 +62,17 @@ nlohmann::json PrefsAsJson(const eng::PreferenceStore& prefs) {
     return out;
 }
 
-int SystemMemoryMb() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || size <= 0) return 4096;
-    return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
-}
-
 // Drives the world from a script, 60 frames a second, as the headless contract says.
 class HeadlessRun {
 public:
-    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio)
-        : world_(world), cl_(cl), recordingAudio_(audio) {}
+    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio, RecordingRewardedVideo* rewarded)
+        : world_(world), cl_(cl), recordingAudio_(audio), rewarded_(rewarded) {}
+
+    // SIGINT or SIGTERM ends the run between two frames.
+    struct Stopped {};
 
     void Frame() {
+        if (StopRequested()) throw Stopped{};
         world_.Frame(static_cast<float>(1.0 / kDriverFps));
         if (recordingAudio_) recordingAudio_->Advance(static_cast<float>(1.0 / kDriverFps));
         if (auto* web = world_.services().web) web->Poll();
@@ -102,12 +102,20 @@ public:
             return kExitInternal;
         }
 #endif
-        if (script) {
-            for (const ScriptCommand& c : *script)
-                if (!Execute(c)) break;
-        } else {
-            const long long n = cl_.frames >= 0 ? cl_.frames : 1;
-            for (long long i = 0; i < n; ++i) Frame();
+        try {
+            if (script) {
+                for (const ScriptCommand& c : *script)
+                    if (!Execute(c)) break;
+            } else {
+                const long long n = cl_.frames >= 0 ? cl_.frames : 1;
+                for (long long i = 0; i < n; ++i) Frame();
+            }
+        } catch (const Stopped&) {
+            // Asked to stop: no screenshot of a run cut short; the caller ends as the signal would.
+#ifdef AISLE_HAVE_BACKEND
+            if (platform_) platform_->Shutdown();
+#endif
+            return kExitInternal;
         }
 #ifdef AISLE_HAVE_BACKEND
         if (platform_) {
@@ -206,6 +214,13 @@ private:
                 }
                 return true;
             }
+            case K::Rewarded:
+                // How the simulated ad network answers the rewarded videos asked for from now on.
+                if (rewarded_) {
+                    RecordingRewardedVideo::Answer a;
+                    if (RecordingRewardedVideo::Parse(c.name, a)) rewarded_->SetAnswer(a);
+                }
+                return true;
             case K::Quit:
                 return false;
         }
@@ -215,6 +230,7 @@ private:
     eng::World& world_;
     const CommandLine& cl_;
     eng::RecordingAudioOutput* recordingAudio_;  // simulated sound: voices end as game time passes
+    RecordingRewardedVideo* rewarded_;
     glm::vec2 pointer_{0.0f};
     std::vector<eng::Touch> touches_;
     bool pressed_ = false;
@@ -225,7 +241,7 @@ private:
 };
 
 #ifdef AISLE_HAVE_BACKEND
-int RunWindow(eng::World& world) {
+int RunWindow(eng::World& world, AppServices& platformServices) {
     eng::backend::Platform platform;
     eng::backend::PlatformConfig pc;
     std::string error;
@@ -234,12 +250,12 @@ int RunWindow(eng::World& world) {
         return kExitInternal;
     }
     // Toasts show in the window from now on, and sound plays on the real device if there is one.
-    world.services().toast = &platform.toasts();
+    platformServices.UseWindowToasts(&platform.toasts());
     // The sound device opens after the first frame is on screen: opening it can take a while.
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
     double last = platform.NowSeconds();
-    while (platform.PumpEvents(world.input())) {
+    while (!StopRequested() && platform.PumpEvents(world.input())) {
         const double now = platform.NowSeconds();
         world.Frame(static_cast<float>(now - last));
         last = now;
@@ -247,10 +263,11 @@ int RunWindow(eng::World& world) {
         platform.Render(world);
         if (!audioTried) {
             audioTried = true;
-            if (audio.Init(error)) world.services().audio = &audio;
+            if (audio.Init(error)) platformServices.UseSoundDevice(&audio);
         }
     }
-    world.services().audio = nullptr;
+    platformServices.UseSoundDevice(nullptr);
+    platformServices.UseWindowToasts(nullptr);
     audio.Shutdown();
     platform.Shutdown();
     return kExitOk;
@@ -270,8 +287,8 @@ int Run(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return kExitOk;
     }
-    if (!cl.headless && (!cl.script.empty() || !cl.trace.empty())) {
-        std::fprintf(stderr, "aisle-dash: --script and --trace need --headless\n%s", UsageText());
+    if (!cl.headless && (!cl.script.empty() || !cl.trace.empty() || cl.stateHash)) {
+        std::fprintf(stderr, "aisle-dash: --script, --trace and --state-hash need --headless\n%s", UsageText());
         return kExitUsage;
     }
 
@@ -280,12 +297,27 @@ int Run(int argc, char** argv) {
     // A data folder that cannot be made (a read-only home) does not stop the game: the store
     // then keeps this run's changes in memory and says so.
     if (!eng::DataDirectory::Ensure(dataDir, error)) std::fprintf(stderr, "aisle-dash: %s\n", error.c_str());
-    std::vector<std::string> earlyLog;  // store messages before the trace is open
+    // The store reports a failed save and its recovery as they happen, for the whole run: kept
+    // until the log and trace are open, then passed on at once (see StoreLog below).
+    using StoreLogKind = eng::SqlitePreferenceStore::LogKind;
+    std::vector<std::string> earlyLog;
+    std::function<void(StoreLogKind, const std::string&)> storeLog;
+    bool storeLogClosed = false;
     eng::SqlitePreferenceStore prefs(dataDir / eng::SqlitePreferenceStore::kFileName,
-                                     [&](const std::string& line) { earlyLog.push_back(line); });
+                                     [&](StoreLogKind kind, const std::string& line) {
+                                         if (storeLog) storeLog(kind, line);
+                                         else if (storeLogClosed) std::fprintf(stderr, "aisle-dash: %s\n", line.c_str());
+                                         else earlyLog.push_back(line);
+                                     });
     if (cl.dumpPrefs) {
         for (const auto& l : earlyLog) std::fprintf(stderr, "aisle-dash: %s\n", l.c_str());
+        storeLogClosed = true;
         std::cout << PrefsAsJson(prefs).dump() << "\n";
+        std::cout.flush();
+        if (!std::cout) {
+            std::fprintf(stderr, "aisle-dash: cannot write the preferences to standard output\n");
+            return kExitUsage;
+        }
         return kExitOk;
     }
 
@@ -295,8 +327,11 @@ int Run(int argc, char** argv) {
         if (cl.script == "-") {
             script = ReadScript(std::cin, error);
         } else {
-            std::ifstream in(cl.script);
-            if (!in) {
+            std::error_code ec;
+            std::ifstream in;
+            // A folder opens as a file that reads as empty: refuse it rather than run no script.
+            if (!std::filesystem::is_directory(cl.script, ec)) in.open(cl.script, std::ios::binary);
+            if (!in.is_open()) {
                 std::fprintf(stderr, "aisle-dash: cannot read the script %s\n", cl.script.c_str());
                 return kExitUsage;
             }
@@ -314,33 +349,38 @@ int Run(int argc, char** argv) {
         return kExitInternal;
     }
 
+    // From here on SIGINT and SIGTERM stop the run between frames (the script is read by now).
+    InstallStopSignals();
     TraceRecorder trace;
     if (!cl.trace.empty() && !trace.Open(cl.trace, error)) {
         std::fprintf(stderr, "aisle-dash: %s\n", error.c_str());
         return kExitUsage;
     }
 
-    // The platform: simulated for the driver; on the desktop the real log, browser and network.
-    eng::RecordingServices recording;
-    eng::StderrLogSink stderrLog;
-    eng::DesktopUrlOpener urlOpener;
-    std::unique_ptr<eng::CurlWebClient> curl;
-    recording.device.SetSystemMemoryMb(cl.headless ? cl.memoryMb : SystemMemoryMb());
-    recording.device.SetScreenSize(glm::ivec2(cl.screenW, cl.screenH));
-    recording.SetOffline(cl.offline);
-    eng::Services services = recording.services;
-    if (!cl.headless) {
-        services.log = &stderrLog;
-        services.urlOpener = &urlOpener;
-        curl = std::make_unique<eng::CurlWebClient>();
-        services.web = curl.get();
-    }
-    recording.log.SetListener([](const eng::RecordingLogSink::Entry& e) {
-        eng::Trace::Emit("log", {{"text", e.text}});
-        if (e.level == eng::RecordingLogSink::Level::Error) std::fprintf(stderr, "aisle-dash: %s\n", e.text.c_str());
-    });
-    recording.toast.SetListener([](const std::string& text) { eng::Trace::Emit("toast", {{"text", text}}); });
-    for (const auto& l : earlyLog) services.log->Warning(l);
+    // The platform: the desktop's own, or the driver's recording one (app/AppServices).
+    const std::unique_ptr<AppServices> platformServices =
+        cl.headless ? AppServices::ForDriver(cl) : AppServices::ForDesktop(cl);
+    eng::Services& services = platformServices->services();
+    // A save that fails is a warning in the log and an `error` in the trace; its recovery is news.
+    storeLog = [&services](StoreLogKind kind, const std::string& line) {
+        if (kind == StoreLogKind::Recovered) {
+            services.log->Info(line);
+            return;
+        }
+        services.log->Warning(line);
+        eng::Trace::Emit("error", {{"text", line}});
+    };
+    // The store outlives the services: what it says when it closes goes to standard error.
+    struct StoreLogReset {
+        std::function<void(StoreLogKind, const std::string&)>& log;
+        bool& closed;
+        ~StoreLogReset() {
+            log = nullptr;
+            closed = true;
+        }
+    } storeLogReset{storeLog, storeLogClosed};
+    for (const auto& l : earlyLog) storeLog(StoreLogKind::Problem, l);
+    earlyLog.clear();
     prefs.SetWriteObserver([](std::string_view key, const eng::PrefValue& v) {
         if (!eng::Trace::enabled()) return;
         nlohmann::json value;
@@ -348,6 +388,15 @@ int Run(int argc, char** argv) {
         else value = std::get<std::string>(v);
         eng::Trace::Emit("pref", {{"key", std::string(key)}, {"value", value}});
     });
+
+    // Rewarded videos are simulated until the ad networks are wired up: granted at once unless
+    // the command line (or a script line) says refuse.
+    RecordingRewardedVideo rewarded;
+    if (cl.refuseRewarded) rewarded.SetAnswer(RecordingRewardedVideo::Answer::Refuse);
+    RewardedVideo::Install(&rewarded);
+    struct Uninstall {
+        ~Uninstall() { RewardedVideo::Install(nullptr); }
+    } uninstall;
 
     RegisterTypesOnce();
     eng::WorldConfig wc;
@@ -375,18 +424,30 @@ int Run(int argc, char** argv) {
 
     int rc;
     if (cl.headless) {
-        HeadlessRun run(world, cl, &recording.audio);
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), &rewarded);
         rc = run.Run(script ? &*script : nullptr);
     } else {
 #ifdef AISLE_HAVE_BACKEND
-        rc = RunWindow(world);
+        rc = RunWindow(world, *platformServices);
 #else
         std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
-        HeadlessRun run(world, cl, &recording.audio);
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), &rewarded);
         rc = run.Run(nullptr);
 #endif
     }
     world.RemoveObserver(&trace);
+    // A trace that lost lines is no record of the run.
+    if (!trace.WriteError().empty()) {
+        std::fprintf(stderr, "aisle-dash: %s\n", trace.WriteError().c_str());
+        return kExitUsage;
+    }
+    // The fingerprint is the last line of standard output, after any trace written there.
+    if (cl.headless && cl.stateHash && rc == kExitOk) {
+        std::cout << std::flush;
+        std::fflush(stdout);
+        std::printf("%s\n", WorldStateHashText(world).c_str());
+        std::fflush(stdout);
+    }
     return rc;
 }
 
@@ -394,7 +455,11 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return Run(argc, argv);
+        const int rc = Run(argc, argv);
+        // Stopped by SIGINT or SIGTERM: everything is closed and saved by now; end with the
+        // signal's own status (130 or 143), as a run the signal ended at once would.
+        if (StopRequested()) EndByStopSignal();
+        return rc;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "aisle-dash: internal failure: %s\n", e.what());
         return kExitInternal;

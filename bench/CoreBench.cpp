@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/object/Component.h"
@@ -22,7 +24,7 @@
 #include "engine/core/physics/Collider.h"
 #include "engine/core/physics/PhysicsWorld.h"
 #include "engine/core/physics/Rigidbody.h"
-#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/world/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 
 namespace {

@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/object/World.h"
-#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/world/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/ui/Input.h"
 #include "game/GameTypes.h"

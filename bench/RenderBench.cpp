@@ -9,11 +9,12 @@
 #include <string>
 
 #include "engine/backend/sdl/Platform.h"
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/ProcessAge.h"
-#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/world/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/RenderQuality.h"
 #include "engine/core/ui/Input.h"

@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/ComponentRegistry.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AdjustCamView.h"
 #include "game/finale/AutoRotate.h"
@@ -18,13 +19,26 @@
 #include "game/flow/Init.h"
 #include "game/flow/LoadScene.h"
 #include "game/flow/Splash.h"
+#include "game/level/BreakableGlass.h"
+#include "game/level/BreakableGlass_Anim.h"
+#include "game/level/HurdlePlayer.h"
 #include "game/level/LevelProperties.h"
+#include "game/level/DiamondCatch.h"
+#include "game/level/FixObj.h"
+#include "game/level/KeyBarHandler.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/LevelReferences.h"
+#include "game/level/MagnetAD.h"
+#include "game/level/MonsterFightObj.h"
+#include "game/level/SpawnSidePlayer.h"
 #include "game/level/Pickable.h"
 #include "game/level/Stairs.h"
 #include "game/level/WorldLabel.h"
+#include "game/level/Probability.h"
 #include "game/monetisation/AdsInitilizer.h"
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/AssignAdIds_CB.h"
+#include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/ShowAds.h"
 #include "game/presentation/EditShaderVarients.h"
 #include "game/presentation/Effect.h"
@@ -34,9 +48,11 @@
 #include "game/presentation/SoundManager.h"
 #include "game/progression/ReviveScreen.h"
 #include "game/progression/UIUpdate.h"
+#include "game/runner/BarOnHead.h"
 #include "game/runner/ChangeRampWidth.h"
 #include "game/runner/DestiCheck.h"
 #include "game/runner/ExtraPath.h"
+#include "game/runner/FitFaitLvlBar.h"
 #include "game/runner/PlayerMovement.h"
 #include "game/runner/ReplaceRamp.h"
 #include "game/runner/TouchField.h"
@@ -56,11 +72,26 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ExtraPath>("ExtraPath");
     registry.Register<ReplaceRamp>("ReplaceRamp");
     registry.Register<DestiCheck>("DestiCheck");
+    registry.Register<BarOnHead>("BarOnHead");
+    registry.Register<FitFaitLvlBar>("FitFaitLvlBar");
     // Level content.
     registry.Register<LevelProperties>("LevelProperties");
     registry.Register<Pickable>("Pickable");
     registry.Register<Stairs>("Stairs");
     registry.Register<WorldLabel>("WorldLabel");
+    registry.Register<MagnetAD>("MagnetAD");
+    registry.Register<KeyBarHandler>("KeyBarHandler");
+    registry.Register<DiamondCatch>("DiamondCatch");
+    registry.Register<FixObj>("FixObj");
+    registry.Register<LevelReferences>("LevelReferences");
+    registry.Register<LevelGenerator>("LevelGenerator");
+    registry.Register<Probability>("Probability");
+    // Obstacles and onlookers.
+    registry.Register<BreakableGlass>("BreakableGlass");
+    registry.Register<BreakableGlass_Anim>("BreakableGlass_Anim");
+    registry.Register<HurdlePlayer>("HurdlePlayer");
+    registry.Register<MonsterFightObj>("MonsterFightObj");
+    registry.Register<SpawnSidePlayer>("SpawnSidePlayer");
     // Appearance.
     registry.Register<UpdateDress>("UpdateDress");
     // Finale and companions.
@@ -85,6 +116,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AssignAdIds_CB>("AssignAdIds_CB");
     registry.Register<AdsInitilizer>("AdsInitilizer");
     registry.Register<ShowAds>("ShowAds");
+    registry.Register<RewardedVideoButton>("RewardedVideoButton");
     registry.Register<AnalyticsManager>("AnalyticsManager");
 }
 
@@ -101,6 +133,6 @@ void ResetGameStatics() {
     Splash::PetScenerio = false;
     GameData::Temp_Coins = 0;
     UIUpdate::oldvalue = 0;
-    UpdateDress::CrownIndex = 0;
+    UpdateDress::ResetStatics();
     PerformanceSettings::Reset();
 }

@@ -177,6 +177,6 @@ def maid(k, R, obj):
             obj("Head", [0, 0.44, 0], comps=[S("Head")], children=[obj("Hair", [0, 0.2, 0], comps=[R("MaidHair", hair)])]),
             obj("UpperArmL", [-0.19, 0.37, 0], comps=[S("UpperArm")], children=[obj("LowerArmL", [0, -0.27, 0], comps=[S("LowerArm")])]),
             obj("UpperArmR", [0.19, 0.37, 0], comps=[S("UpperArm")], children=[obj("LowerArmR", [0, -0.27, 0], comps=[S("LowerArm")], children=[
-                obj("Posy", [0, -0.3, 0.05], comps=[R("MaidPosy", "BouquetGood")])])])]),
+                obj("Posy", [0, -0.3, 0.05], comps=[R("MaidPosy", "Bouquet")])])])]),
         obj("UpperLegL", [-0.085, -0.03, 0], comps=[S("UpperLeg")], children=[obj("LowerLegL", [0, -0.42, 0], comps=[S("LowerLeg")])]),
         obj("UpperLegR", [0.085, -0.03, 0], comps=[S("UpperLeg")], children=[obj("LowerLegR", [0, -0.42, 0], comps=[S("LowerLeg")])])])])

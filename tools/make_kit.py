@@ -43,10 +43,10 @@ mesh("RampPillar", P("cylinder", radius=0.35, height=6, segments=14, position=[0
      P("cylinder", radiusBottom=0.35, radiusTop=0.55, height=0.3, segments=14, position=[0, -0.45, 0]))
 
 # ---------------------------------------------------------------- meshes: the runner's body
-mesh("RunnerHips", P("roundedBox", size=[0.3, 0.18, 0.2], radius=0.07, segments=2, position=[0, 0.0, 0], color=SKIN, morph=0.05))
+mesh("RunnerHips", P("roundedBox", size=[0.3, 0.18, 0.2], radius=0.07, segments=2, position=[0, 0.0, 0], color=SKIN, morph=0.09))
 mesh("RunnerTorso",
      P("lathe", profile=[[0.12, 0.0], [0.11, 0.12], [0.14, 0.28], [0.16, 0.36], [0.1, 0.42], [0.0, 0.43]], segments=16,
-       scale=[1.0, 1.0, 0.72], color=SKIN, morph=0.07),
+       scale=[1.0, 1.0, 0.72], color=SKIN, morph=0.11),
      P("cylinder", radius=0.045, height=0.1, position=[0, 0.46, 0], color=SKIN))
 mesh("RunnerHead",
      P("sphere", radius=0.14, segments=20, rings=14, position=[0, 0.2, 0], scale=[1, 1.08, 1], color=SKIN),
@@ -55,64 +55,13 @@ mesh("RunnerHead",
      P("sphere", radius=0.028, segments=8, rings=6, position=[-0.085, 0.16, 0.105], scale=[1, 0.6, 0.5], color=BLUSH),
      P("sphere", radius=0.028, segments=8, rings=6, position=[0.085, 0.16, 0.105], scale=[1, 0.6, 0.5], color=BLUSH),
      P("sphere", radius=0.025, segments=10, rings=6, position=[0, 0.12, 0.13], scale=[1.2, 0.55, 0.6], color=LIPS))
-mesh("RunnerUpperArm", P("capsule", radius=0.045, height=0.3, segments=12, position=[0, -0.13, 0], color=SKIN, morph=0.025))
-mesh("RunnerLowerArm", P("capsule", radius=0.038, height=0.27, segments=12, position=[0, -0.12, 0], color=SKIN, morph=0.015),
+mesh("RunnerUpperArm", P("capsule", radius=0.045, height=0.3, segments=12, position=[0, -0.13, 0], color=SKIN, morph=0.04))
+mesh("RunnerLowerArm", P("capsule", radius=0.038, height=0.27, segments=12, position=[0, -0.12, 0], color=SKIN, morph=0.025),
      P("sphere", radius=0.045, segments=10, rings=8, position=[0, -0.28, 0.01], scale=[0.8, 1.1, 0.6], color=SKIN))
-mesh("RunnerUpperLeg", P("capsule", radius=0.068, height=0.46, segments=12, position=[0, -0.2, 0], color=SKIN, morph=0.045))
-mesh("RunnerLowerLeg", P("capsule", radius=0.05, height=0.44, segments=12, position=[0, -0.2, 0], color=SKIN, morph=0.025))
+mesh("RunnerUpperLeg", P("capsule", radius=0.068, height=0.46, segments=12, position=[0, -0.2, 0], color=SKIN, morph=0.07))
+mesh("RunnerLowerLeg", P("capsule", radius=0.05, height=0.44, segments=12, position=[0, -0.2, 0], color=SKIN, morph=0.04))
 
-# dresses (white paint; the material carries colour and pattern, and pickups lend their texture)
-mesh("DressGood1",
-     P("lathe", profile=[[0.135, 0.34], [0.15, 0.2], [0.125, 0.08], [0.14, 0.0], [0.26, -0.2], [0.4, -0.5], [0.5, -0.8], [0.0, -0.82]],
-       segments=24, scale=[1, 1, 0.85], morph=0.08),
-     P("torus", radius=0.14, tube=0.025, segments=20, tubeSegments=6, rotation=[90, 0, 0], position=[0, 0.02, 0], scale=[1, 0.85, 1],
-       color="#FFB6CF", morph=0.06))
-mesh("DressGood2",
-     P("lathe", profile=[[0.13, 0.3], [0.15, 0.18], [0.125, 0.06], [0.14, 0.0], [0.32, -0.25], [0.36, -0.45], [0.46, -0.55], [0.5, -0.8],
-                         [0.0, -0.81]], segments=24, scale=[1, 1, 0.85], morph=0.08),
-     P("sphere", radius=0.05, segments=10, rings=6, position=[0.0, 0.06, -0.13], scale=[1.6, 1, 0.6], color="#FF8FB5"))
-mesh("DressBad1",
-     P("lathe", profile=[[0.15, 0.32], [0.17, 0.1], [0.2, -0.2], [0.22, -0.55], [0.0, -0.56]], segments=9, scale=[1, 1, 0.85], morph=0.08),
-     P("box", size=[0.1, 0.1, 0.02], position=[0.08, -0.2, 0.17], rotation=[0, 0, 20], color="#8A7A5C"),
-     P("box", size=[0.08, 0.12, 0.02], position=[-0.1, 0.05, 0.16], rotation=[0, 0, -15], color="#6F6A5A"))
-mesh("DressBad2",
-     P("lathe", profile=[[0.14, 0.3], [0.16, 0.1], [0.23, -0.15], [0.27, -0.4], [0.0, -0.41]], segments=7, scale=[1, 1, 0.85], morph=0.08),
-     P("cone", radius=0.06, height=0.12, position=[0.18, -0.45, 0.05], rotation=[180, 0, 0], color="#9C8B6E"),
-     P("cone", radius=0.05, height=0.1, position=[-0.12, -0.44, 0.12], rotation=[180, 0, 0], color="#9C8B6E"))
-# hair (placed at the head's centre)
-mesh("HairGood1",
-     P("sphere", radius=0.155, segments=18, rings=12, position=[0, 0.015, -0.02], scale=[1.02, 1.04, 1.0]),
-     P("capsule", radius=0.1, height=0.42, segments=12, position=[0, -0.14, -0.09], scale=[1.3, 1, 0.6]),
-     P("sphere", radius=0.06, segments=10, rings=8, position=[-0.09, 0.09, 0.1], scale=[1.2, 0.6, 0.6]))
-mesh("HairGood2",
-     P("sphere", radius=0.153, segments=18, rings=12, position=[0, 0.02, -0.025]),
-     P("sphere", radius=0.085, segments=14, rings=10, position=[0, 0.17, -0.07]),
-     P("torus", radius=0.07, tube=0.018, segments=16, tubeSegments=6, position=[0, 0.17, -0.07], rotation=[60, 0, 0], color="#FFD6E4"))
-mesh("HairBad1",
-     P("sphere", radius=0.152, segments=8, rings=6, position=[0, 0.02, -0.02]),
-     P("cone", radius=0.05, height=0.16, position=[0.08, 0.15, 0], rotation=[0, 0, -40]),
-     P("cone", radius=0.05, height=0.16, position=[-0.09, 0.14, 0.02], rotation=[0, 0, 45]),
-     P("cone", radius=0.05, height=0.15, position=[0.0, 0.17, -0.08], rotation=[-35, 0, 0]),
-     P("cone", radius=0.045, height=0.14, position=[0.12, 0.0, -0.06], rotation=[0, 0, -100]))
-# shoes (one foot; the template places a left and a right)
-mesh("ShoeGood",
-     P("roundedBox", size=[0.085, 0.05, 0.17], radius=0.024, segments=2, position=[0, 0.0, 0.04]),
-     P("cylinder", radiusBottom=0.012, radiusTop=0.02, height=0.07, segments=8, position=[0, -0.03, -0.03]),
-     P("sphere", radius=0.018, segments=8, rings=6, position=[0, 0.03, 0.1], color="#FFE08A"))
-mesh("ShoeBad",
-     P("roundedBox", size=[0.11, 0.09, 0.2], radius=0.03, segments=2, position=[0, 0.0, 0.04]),
-     P("box", size=[0.115, 0.03, 0.21], position=[0, -0.045, 0.04], color="#4A3B2E"))
-# bouquets (held in the right hand)
-mesh("BouquetGood",
-     P("cone", radius=0.05, height=0.2, position=[0, -0.02, 0], rotation=[180, 0, 0], color="#7DBA6A"),
-     P("sphere", radius=0.055, segments=10, rings=8, position=[0, 0.1, 0], color="#FF8FB5"),
-     P("sphere", radius=0.045, segments=10, rings=8, position=[0.06, 0.08, 0.03], color=WHITE),
-     P("sphere", radius=0.045, segments=10, rings=8, position=[-0.06, 0.08, 0.02], color="#FFD1E0"),
-     P("sphere", radius=0.04, segments=10, rings=8, position=[0.0, 0.08, 0.07], color="#FFB0C8"))
-mesh("BouquetBad",
-     P("cone", radius=0.04, height=0.2, position=[0, -0.02, 0], rotation=[180, 0, 0], color="#7A6A3A"),
-     P("sphere", radius=0.04, segments=6, rings=4, position=[0.03, 0.06, 0], scale=[1, 0.6, 1], color="#8C6B4A"),
-     P("sphere", radius=0.035, segments=6, rings=4, position=[-0.04, 0.04, 0.02], scale=[1, 0.6, 1], color="#6E5A3A"))
+# dresses, hair, shoes and bouquets: see the wardrobe below
 # crowns: tiaras that grow with the score
 for i, (r, spikes) in enumerate([(0.09, 3), (0.1, 5), (0.11, 5), (0.12, 7)], start=1):
     parts = [P("torus", radius=r, tube=0.012, segments=20, tubeSegments=6, rotation=[90, 0, 0], color="#FFD45C")]
@@ -145,25 +94,6 @@ for who, jacket, shirt, trousers, hair in [("Groom", "#2E3350", WHITE, "#2E3350"
          P("roundedBox", size=[0.1, 0.07, 0.2], radius=0.03, segments=2, position=[0, -0.42, 0.04], color="#2A2226"))
 
 # ---------------------------------------------------------------- meshes: pickups and props
-mesh("PickupDress",
-     P("lathe", profile=[[0.1, 0.55], [0.13, 0.42], [0.1, 0.32], [0.2, 0.15], [0.3, -0.05], [0.0, -0.06]], segments=20,
-       position=[0, 0.3, 0], scale=[1, 1, 0.8]),
-     P("torus", radius=0.07, tube=0.012, segments=14, tubeSegments=5, position=[0, 0.94, 0], arc=200, rotation=[0, 0, -10], color="#C9C9D6"),
-     P("cylinder", radius=0.22, height=0.06, segments=20, position=[0, 0.03, 0], color="#F4F0FA"))
-mesh("PickupShoe",
-     P("roundedBox", size=[0.2, 0.12, 0.42], radius=0.05, segments=2, position=[0, 0.45, 0.04]),
-     P("cylinder", radiusBottom=0.025, radiusTop=0.04, height=0.16, segments=8, position=[0, 0.33, -0.12]),
-     P("cylinder", radius=0.22, height=0.25, segments=20, position=[0, 0.125, 0], color="#F4F0FA"))
-mesh("PickupHair",
-     P("sphere", radius=0.22, segments=18, rings=12, position=[0, 0.62, -0.02]),
-     P("capsule", radius=0.14, height=0.5, segments=12, position=[0, 0.45, -0.12], scale=[1.3, 1, 0.6]),
-     P("cylinder", radiusBottom=0.2, radiusTop=0.08, height=0.4, segments=16, position=[0, 0.2, 0], color="#F4F0FA"))
-mesh("PickupBouquet",
-     P("cone", radius=0.12, height=0.45, position=[0, 0.3, 0], rotation=[180, 0, 0], color="#7DBA6A"),
-     P("sphere", radius=0.13, segments=12, rings=8, position=[0, 0.6, 0], color="#FF8FB5"),
-     P("sphere", radius=0.11, segments=12, rings=8, position=[0.13, 0.56, 0.05], color=WHITE),
-     P("sphere", radius=0.11, segments=12, rings=8, position=[-0.13, 0.56, 0.04], color="#FFD1E0"),
-     P("sphere", radius=0.1, segments=12, rings=8, position=[0.0, 0.55, 0.14], color="#FFB0C8"))
 mesh("PickupFood",
      P("cylinder", radiusBottom=0.28, radiusTop=0.3, height=0.12, segments=20, position=[0, 0.3, 0], color="#E8A860"),
      P("cylinder", radius=0.31, height=0.06, segments=20, position=[0, 0.39, 0], color="#7A4A2E"),
@@ -201,19 +131,6 @@ mat("RampEdge", "#FF9FBF", smooth=0.5)
 mat("Stage", "#FFE1EA", smooth=0.3)
 mat("Pillar", "#F9EEF6", smooth=0.2)
 mat("Body", "#FFFFFF", smooth=0.25)
-mat("DressGood1", "#FFFFFF", tex="lace:#FFFFFF:#FFE3EE:6", smooth=0.45)
-mat("DressGood2", "#FFFFFF", tex="dots:#FFB6CF:#FFFFFF:8", smooth=0.45)
-mat("DressGood3", "#FFFFFF", tex="flowers:#D9C8FF:#FFFFFF:6", smooth=0.45)
-mat("DressBad1", "#FFFFFF", tex="stains:#A89A78:#6B5E3A:3", smooth=0.05)
-mat("DressBad2", "#FFFFFF", tex="plaid:#8E8A6E:#5E5A44:4", smooth=0.05)
-mat("HairGood1", "#FFFFFF", tex="stripes:#E9C27A:#DDAF62:10", smooth=0.55)
-mat("HairGood2", "#FFFFFF", tex="stripes:#6B3E2E:#5A3225:12", smooth=0.55)
-mat("HairBad1", "#FFFFFF", tex="noise:#7D7566:#4F493D:4", smooth=0.0)
-mat("ShoeGood", "#FFFFFF", tex="glitter:#FFFFFF:#FFD45C", smooth=0.8)
-mat("ShoeGood2", "#FFFFFF", tex="solid:#FF7EB0", smooth=0.7)
-mat("ShoeBad", "#FFFFFF", tex="noise:#6E5A45:#4A3B2E:4", smooth=0.05)
-mat("BouquetGood", "#FFFFFF", smooth=0.3)
-mat("BouquetBad", "#C8B89A", smooth=0.0)
 mat("Crown", "#FFFFFF", smooth=0.9)
 mat("Diamond", "#7FD8FF", smooth=0.95)
 mat("Key", "#FFD45C", smooth=0.85)
@@ -221,6 +138,167 @@ mat("Prop", "#FFFFFF", smooth=0.35)
 mat("Glass", "#BFE8FF80", smooth=0.95, transparent=True)
 mat("Finish", "#FFFFFF", smooth=0.4)
 mat("ChromaScreen", "#FFFFFF", unlit=True)
+
+# ---------------------------------------------------------------- the wardrobe
+# Every item she can wear: its model (worn on the runner and shown on its pickup), its clean
+# paints and a soiled one. The outfit model's lists (UpdateDress) and the pickup templates
+# (Kit/Pickups/*) are both made from these tables, in this order: the list index of an item is
+# its pickup's `index` (shoes count from 1). Paints are procedural textures on white materials;
+# a pickup lends its texture to the worn model, so a soiled pickup soils her dress.
+DRESS_MORPH = 0.13  # a little more than the torso's, so the dress always covers her when fat
+DRESSES = [
+    # name, lathe profile (radius, height from the waist), extra parts, clean paints, soiled paints
+    ("Gown", [[0.135, 0.34], [0.15, 0.2], [0.125, 0.08], [0.14, 0.0], [0.26, -0.2], [0.4, -0.5], [0.5, -0.8], [0.0, -0.82]],
+     [P("torus", radius=0.14, tube=0.025, segments=20, tubeSegments=6, rotation=[90, 0, 0], position=[0, 0.02, 0],
+        scale=[1, 0.85, 1], color="#FFB6CF", morph=0.11)],
+     ["lace:#FFFFFF:#FFD6E6:6", "lace:#FFF8E8:#F2D39A:6"], ["stains:#B9A77C:#6B5A34:3"]),
+    ("Ruffle", [[0.13, 0.3], [0.15, 0.18], [0.125, 0.06], [0.14, 0.0], [0.32, -0.25], [0.36, -0.45], [0.46, -0.55], [0.5, -0.8],
+                [0.0, -0.81]],
+     [P("sphere", radius=0.05, segments=10, rings=6, position=[0.0, 0.06, -0.13], scale=[1.6, 1, 0.6], color="#FF8FB5")],
+     ["dots:#FF9EC0:#FFFFFF:8", "dots:#8FE3C8:#FFFFFF:8"], ["plaid:#8E8A6E:#5E5A44:4"]),
+    ("Mermaid", [[0.135, 0.34], [0.15, 0.2], [0.125, 0.08], [0.14, 0.0], [0.18, -0.2], [0.17, -0.45], [0.21, -0.6], [0.44, -0.8],
+                 [0.0, -0.81]],
+     [P("sphere", radius=0.035, segments=8, rings=6, position=[0.09, 0.28, 0.1], color="#FFFFFF")],
+     ["flowers:#CDB8FF:#FFFFFF:6", "glitter:#FFFFFF:#C9B3FF"], ["stains:#9DAF7A:#55663A:4"]),
+    ("Princess", [[0.135, 0.34], [0.15, 0.2], [0.125, 0.06], [0.15, 0.0], [0.34, -0.12], [0.36, -0.3], [0.47, -0.38], [0.5, -0.58],
+                  [0.58, -0.66], [0.6, -0.8], [0.0, -0.81]],
+     [P("torus", radius=0.145, tube=0.03, segments=20, tubeSegments=6, rotation=[90, 0, 0], position=[0, 0.0, 0], scale=[1, 0.85, 1],
+        color="#7EC8FF", morph=0.11)],
+     ["hearts:#FFC2D8:#FFFFFF:6", "gradient:#FFFFFF:#9ED8FF"], ["noise:#9A8F70:#5F5640:5"]),
+    ("Cocktail", [[0.135, 0.34], [0.15, 0.2], [0.125, 0.06], [0.14, 0.0], [0.3, -0.18], [0.37, -0.44], [0.0, -0.45]],
+     [P("sphere", radius=0.06, segments=10, rings=6, position=[0.0, 0.02, 0.14], scale=[1.8, 0.9, 0.6], color="#FF4F86")],
+     ["stripes:#FF6F9A:#FF8FB1:8", "tiles:#FFD27A:#FFF2CC:6"], ["stains:#A08C66:#5C4A2E:3"]),
+]
+HAIRS = [
+    # name, parts (placed at the head's centre), clean paints, soiled paint
+    ("Long", [P("sphere", radius=0.155, segments=18, rings=12, position=[0, 0.015, -0.02], scale=[1.02, 1.04, 1.0]),
+              P("capsule", radius=0.1, height=0.42, segments=12, position=[0, -0.14, -0.09], scale=[1.3, 1, 0.6]),
+              P("sphere", radius=0.06, segments=10, rings=8, position=[-0.09, 0.09, 0.1], scale=[1.2, 0.6, 0.6])],
+     ["stripes:#F0CB7E:#DDAF62:10", "stripes:#F2A97E:#DE8A62:10"], "noise:#8A8272:#4F493D:5"),
+    ("Bun", [P("sphere", radius=0.153, segments=18, rings=12, position=[0, 0.02, -0.025]),
+             P("sphere", radius=0.085, segments=14, rings=10, position=[0, 0.17, -0.07]),
+             P("torus", radius=0.07, tube=0.018, segments=16, tubeSegments=6, position=[0, 0.17, -0.07], rotation=[60, 0, 0],
+               color="#FFD6E4")],
+     ["stripes:#7A4632:#643828:12", "stripes:#3A2A2A:#2A1E1E:12"], "noise:#7D7566:#4A443A:5"),
+    ("Curls", [P("sphere", radius=0.152, segments=16, rings=10, position=[0, 0.02, -0.02])] +
+              [P("sphere", radius=0.065, segments=10, rings=6, position=[round(x, 3), round(y, 3), round(z, 3)])
+               for x, y, z in [(-0.14, -0.05, -0.02), (0.14, -0.05, -0.02), (-0.12, -0.16, -0.06), (0.12, -0.16, -0.06),
+                               (0.0, -0.12, -0.14), (-0.07, 0.14, 0.06), (0.07, 0.14, 0.06)]],
+     ["dots:#D9703F:#B8552C:10", "dots:#F4E3B0:#E0C98A:10"], "noise:#857A62:#4A4232:5"),
+    ("Bob", [P("sphere", radius=0.158, segments=18, rings=12, position=[0, 0.02, -0.015], scale=[1.08, 1.0, 1.02]),
+             P("cylinder", radiusBottom=0.175, radiusTop=0.16, height=0.14, segments=18, position=[0, -0.07, -0.02]),
+             P("box", size=[0.2, 0.05, 0.03], position=[0, 0.1, 0.135], rotation=[-20, 0, 0])],
+     ["stripes:#FF9EC4:#F58AB5:10", "stripes:#F6F0E0:#E3D9BF:10"], "noise:#8C8478:#56504A:5"),
+]
+SHOES = [
+    # name, one foot's parts, clean paints, soiled paint
+    ("Heels", [P("roundedBox", size=[0.085, 0.05, 0.17], radius=0.024, segments=2, position=[0, 0.0, 0.04]),
+               P("cylinder", radiusBottom=0.012, radiusTop=0.02, height=0.07, segments=8, position=[0, -0.03, -0.03]),
+               P("sphere", radius=0.018, segments=8, rings=6, position=[0, 0.03, 0.1], color="#FFE08A")],
+     ["glitter:#FFFFFF:#FFD45C", "glitter:#FFFFFF:#C8D4E0"], "noise:#6E5A45:#4A3B2E:4"),
+    ("Flats", [P("roundedBox", size=[0.09, 0.045, 0.19], radius=0.022, segments=2, position=[0, -0.01, 0.045]),
+               P("torus", radius=0.025, tube=0.01, segments=10, tubeSegments=4, position=[0, 0.02, 0.1], color="#FFFFFF")],
+     ["solid:#FF7EB0", "solid:#FFB8D2"], "stains:#7A6A50:#4A3B2E:3"),
+    ("Boots", [P("roundedBox", size=[0.1, 0.06, 0.2], radius=0.028, segments=2, position=[0, -0.01, 0.04]),
+               P("cylinder", radius=0.055, height=0.14, segments=12, position=[0, 0.07, -0.01]),
+               P("torus", radius=0.056, tube=0.012, segments=12, tubeSegments=4, position=[0, 0.14, -0.01], rotation=[90, 0, 0],
+                 color="#FFFFFF")],
+     ["solid:#FFFFFF", "stripes:#7EC8FF:#FFFFFF:4"], "noise:#6E5A45:#4A3B2E:4"),
+]
+BOUQUETS = [
+    # name, parts (held in the right hand); bouquets keep their flowers' own colours
+    ("Roses", [P("cone", radius=0.05, height=0.2, position=[0, -0.02, 0], rotation=[180, 0, 0], color="#7DBA6A"),
+               P("sphere", radius=0.055, segments=10, rings=8, position=[0, 0.1, 0], color="#FF6F9A"),
+               P("sphere", radius=0.045, segments=10, rings=8, position=[0.06, 0.08, 0.03], color=WHITE),
+               P("sphere", radius=0.045, segments=10, rings=8, position=[-0.06, 0.08, 0.02], color="#FFD1E0"),
+               P("sphere", radius=0.04, segments=10, rings=8, position=[0.0, 0.08, 0.07], color="#FF8FB5")]),
+    ("Lilies", [P("cone", radius=0.045, height=0.2, position=[0, -0.02, 0], rotation=[180, 0, 0], color="#6FAE5E"),
+                P("cone", radius=0.045, height=0.08, position=[0, 0.1, 0], color=WHITE),
+                P("cone", radius=0.04, height=0.07, position=[0.06, 0.08, 0.02], rotation=[0, 0, -25], color="#E8F4FF"),
+                P("cone", radius=0.04, height=0.07, position=[-0.06, 0.08, 0.02], rotation=[0, 0, 25], color=WHITE),
+                P("sphere", radius=0.02, segments=8, rings=6, position=[0, 0.1, 0.03], color="#FFD45C")]),
+    ("Sunflowers", [P("cone", radius=0.05, height=0.2, position=[0, -0.02, 0], rotation=[180, 0, 0], color="#7DBA6A"),
+                    P("cylinder", radius=0.06, height=0.02, segments=12, position=[0, 0.1, 0.01], rotation=[70, 0, 0], color="#FFC93C"),
+                    P("cylinder", radius=0.03, height=0.03, segments=10, position=[0, 0.105, 0.02], rotation=[70, 0, 0], color="#7A4A2E"),
+                    P("sphere", radius=0.035, segments=8, rings=6, position=[0.06, 0.06, 0.0], color="#FFE08A"),
+                    P("sphere", radius=0.035, segments=8, rings=6, position=[-0.06, 0.06, 0.0], color="#FFE08A")]),
+]
+# Food and slimming items, placed by the pair generators.
+FOODS = [
+    ("Cake", [P("cylinder", radiusBottom=0.28, radiusTop=0.3, height=0.12, segments=20, position=[0, 0.3, 0], color="#E8A860"),
+              P("cylinder", radius=0.31, height=0.06, segments=20, position=[0, 0.39, 0], color="#7A4A2E"),
+              P("sphere", radius=0.3, segments=20, rings=10, position=[0, 0.46, 0], scale=[1, 0.55, 1], color="#FFF1F5"),
+              P("sphere", radius=0.05, segments=8, rings=6, position=[0, 0.62, 0], color="#E53950")]),
+    ("Burger", [P("sphere", radius=0.28, segments=18, rings=10, position=[0, 0.42, 0], scale=[1, 0.5, 1], color="#E8A860"),
+                P("cylinder", radius=0.3, height=0.07, segments=18, position=[0, 0.32, 0], color="#6B3A22"),
+                P("cylinder", radius=0.31, height=0.025, segments=18, position=[0, 0.36, 0], color="#8BC34A"),
+                P("cylinder", radius=0.27, height=0.05, segments=18, position=[0, 0.27, 0], color="#E8A860")]),
+    ("Donut", [P("torus", radius=0.2, tube=0.1, segments=20, tubeSegments=10, position=[0, 0.45, 0], color="#F2B66D"),
+               P("torus", radius=0.2, tube=0.08, segments=20, tubeSegments=8, position=[0, 0.48, 0], scale=[1, 0.6, 1], color="#FF7EB0")]),
+]
+FITS = [
+    ("Dumbbell", [P("cylinder", radius=0.035, height=0.6, segments=10, position=[0, 0.45, 0], rotation=[0, 0, 90], color="#B8C4D0"),
+                  P("cylinder", radius=0.14, height=0.1, segments=16, position=[0.25, 0.45, 0], rotation=[0, 0, 90], mirrorX=True,
+                    color="#58C7A8")]),
+    ("Apple", [P("sphere", radius=0.22, segments=18, rings=12, position=[0, 0.42, 0], scale=[1, 0.95, 1], color="#6CCB4E"),
+               P("cylinder", radius=0.02, height=0.1, segments=6, position=[0, 0.66, 0], color="#7A4A2E"),
+               P("sphere", radius=0.06, segments=8, rings=6, position=[0.06, 0.68, 0], scale=[1.4, 0.4, 0.8], color="#3FA34D")]),
+    ("Water", [P("cylinder", radius=0.12, height=0.42, segments=16, position=[0, 0.41, 0], color="#9EDCFF"),
+               P("cylinder", radiusBottom=0.12, radiusTop=0.05, height=0.08, segments=16, position=[0, 0.66, 0], color="#9EDCFF"),
+               P("cylinder", radius=0.05, height=0.05, segments=12, position=[0, 0.72, 0], color="#3DA5F5"),
+               P("cylinder", radius=0.125, height=0.12, segments=16, position=[0, 0.38, 0], color="#FFFFFF")]),
+]
+
+for name, profile, extra, clean, soiled in DRESSES:
+    mesh(f"Dress{name}", P("lathe", profile=profile, segments=24, scale=[1, 1, 0.85], morph=DRESS_MORPH), *extra)
+    for k, tex in enumerate(clean): mat(f"Dress{name}{k + 1}", tex=tex, smooth=0.45)
+    for k, tex in enumerate(soiled): mat(f"Dress{name}Soiled{k + 1}", tex=tex, smooth=0.05)
+for name, parts, clean, soiled in HAIRS:
+    mesh(f"Hair{name}", *parts)
+    for k, tex in enumerate(clean): mat(f"Hair{name}{k + 1}", tex=tex, smooth=0.55)
+    mat(f"Hair{name}Soiled", tex=soiled, smooth=0.0)
+for name, parts, clean, soiled in SHOES:
+    mesh(f"Shoe{name}", *parts)
+    for k, tex in enumerate(clean): mat(f"Shoe{name}{k + 1}", tex=tex, smooth=0.75)
+    mat(f"Shoe{name}Soiled", tex=soiled, smooth=0.05)
+for name, parts in BOUQUETS:
+    mesh(f"Bouquet{name}", *parts)
+mat("Bouquet", "#FFFFFF", smooth=0.3)
+mat("BouquetWilted", "#B8A47E", smooth=0.0)
+for name, parts in FOODS + FITS:
+    mesh(f"Pickup{name}", *parts)
+mat("Mannequin", "#F4EEF2", smooth=0.5)
+mat("VideoBadge", "#FFC94A", smooth=0.4)
+mesh("Mannequin", P("sphere", radius=0.14, segments=16, rings=12, position=[0, 0.2, 0], scale=[1, 1.08, 1]),
+     P("cylinder", radius=0.05, height=0.16, position=[0, 0.02, 0]),
+     P("cylinder", radiusBottom=0.16, radiusTop=0.06, height=0.12, segments=16, position=[0, -0.1, 0]))
+mesh("VideoBadge", P("roundedBox", size=[0.36, 0.26, 0.05], radius=0.05, segments=2),
+     P("cone", radius=0.07, height=0.1, segments=3, position=[0.01, 0, 0.03], rotation=[0, 0, -90], color="#FFFFFF"))
+
+
+def wardrobe_refs():
+    """The runner's UpdateDress lists, as paths from the runner's root."""
+    arm = "Model/Hips/Spine/UpperArmR/LowerArmR/BouquetSlot"
+    head = "Model/Hips/Spine/Head"
+    m = lambda n: f"materials/{n}"
+    dresses = [{"Object": f"./Model/Hips/DressSlot/Dress{k + 1}", "cleanMat": [m(f"Dress{n}{i + 1}") for i in range(len(c))],
+                "badMat": [m(f"Dress{n}Soiled{i + 1}") for i in range(len(b))]} for k, (n, _, _, c, b) in enumerate(DRESSES)]
+    hairs = [{"Object": f"./{head}/HairSlot/Hair{k + 1}", "cleanMat": [m(f"Hair{n}{i + 1}") for i in range(len(c))],
+              "badMat": [m(f"Hair{n}Soiled")]} for k, (n, _, c, _) in enumerate(HAIRS)]
+    shoes = [{"Object": [f"./Model/Hips/UpperLegL/LowerLegL/ShoesSlot/Shoes{k + 1}", f"./Model/Hips/UpperLegR/LowerLegR/ShoesSlot.R/Shoes{k + 1}"],
+              "cleanMat": [m(f"Shoe{n}{i + 1}") for i in range(len(c))], "badMat": m(f"Shoe{n}Soiled")} for k, (n, _, c, _) in enumerate(SHOES)]
+    bouquets = [{"Object": f"./{arm}/Bouquet{k + 1}", "cleanMat": [m("Bouquet")], "badMat": [m("BouquetWilted")]}
+                for k in range(len(BOUQUETS))]
+    crowns = [f"./{head}/CrownSlot/Crown{i}" for i in range(1, 5)]
+    fat = [f"./Model/Hips", "./Model/Hips/Spine", "./Model/Hips/Spine/UpperArmL", "./Model/Hips/Spine/UpperArmL/LowerArmL",
+           "./Model/Hips/Spine/UpperArmR", "./Model/Hips/Spine/UpperArmR/LowerArmR", "./Model/Hips/UpperLegL",
+           "./Model/Hips/UpperLegL/LowerLegL", "./Model/Hips/UpperLegR", "./Model/Hips/UpperLegR/LowerLegR"]
+    fat += [f"./Model/Hips/DressSlot/Dress{k + 1}" for k in range(len(DRESSES))]
+    # Eases in and settles with a little bounce past the new shape.
+    curve = [{"t": 0, "v": 0, "in": 0, "out": 0}, {"t": 0.7, "v": 1.08, "in": 0.6, "out": 0.6}, {"t": 1, "v": 1, "in": 0, "out": 0}]
+    return {"type": "UpdateDress", "Dress": dresses, "Hairs": hairs, "Bouquet": bouquets, "shoes": shoes, "Crown": crowns,
+            "BlendShapedObjs": fat, "FatCurve": curve}
+
 
 # ---------------------------------------------------------------- the runner's animator
 states = [("Idle", "idle", 2.0, True), ("HappyIdle", "happyidle", 1.2, True), ("Walk", "walk", 1.0, True),
@@ -274,23 +352,18 @@ def body(prefix, female):
     b = "materials/Body"
     fat = {"blendShapeWeight": 50} if female else {}
     M = lambda part: R(f"{prefix}{part}", "Body", **fat) if female else R(f"{prefix}{part}", "Body")
-    shoeL = [obj("ShoesSlot", [0, -0.41, 0.0], children=[
-        obj("Shoes1", comps=[R("ShoeGood", "ShoeGood")], active=False), obj("Shoes2", comps=[R("ShoeGood", "ShoeGood2")], active=False),
-        obj("Shoes3", comps=[R("ShoeBad", "ShoeBad")], active=False)])] if female else []
-    shoeR = [obj("ShoesSlot.R", [0, -0.41, 0.0], children=[
-        obj("Shoes1", comps=[R("ShoeGood", "ShoeGood")], active=False), obj("Shoes2", comps=[R("ShoeGood", "ShoeGood2")], active=False),
-        obj("Shoes3", comps=[R("ShoeBad", "ShoeBad")], active=False)])] if female else []
-    hand = [obj("BouquetSlot", [0, -0.3, 0.05], children=[
-        obj("Bouquet1", comps=[R("BouquetGood", "BouquetGood")]), obj("Bouquet2", comps=[R("BouquetBad", "BouquetBad")], active=False)])] if female else []
-    head_children = [obj("HairSlot", [0, 0.2, 0], children=[
-        obj("Hair1", comps=[R("HairGood1", "HairGood1")]), obj("Hair2", comps=[R("HairGood2", "HairGood2")], active=False),
-        obj("Hair3", comps=[R("HairBad1", "HairBad1")], active=False)]),
+    def shoe_slot(name):
+        return [obj(name, [0, -0.41, 0.0], children=[obj(f"Shoes{k + 1}", comps=[R(f"Shoe{n}", f"Shoe{n}1")], active=False)
+                                                    for k, (n, *_) in enumerate(SHOES)])] if female else []
+    shoeL, shoeR = shoe_slot("ShoesSlot"), shoe_slot("ShoesSlot.R")
+    # The authored look: the first dress, hair style and bouquet, no shoes, no crown.
+    hand = [obj("BouquetSlot", [0, -0.3, 0.05], children=[obj(f"Bouquet{k + 1}", comps=[R(f"Bouquet{n}", "Bouquet")], active=k == 0)
+                                                         for k, (n, _) in enumerate(BOUQUETS)])] if female else []
+    head_children = [obj("HairSlot", [0, 0.2, 0], children=[obj(f"Hair{k + 1}", comps=[R(f"Hair{n}", f"Hair{n}1")], active=k == 0)
+                                                            for k, (n, *_) in enumerate(HAIRS)]),
         obj("CrownSlot", [0, 0.35, -0.01], children=[obj(f"Crown{i}", comps=[R(f"Crown{i}", "Crown")], active=False) for i in range(1, 5)])] if female else []
-    dress = [obj("DressSlot", [0, 0.03, 0], children=[
-        obj("Dress1", comps=[R("DressGood1", "DressGood1", blendShapeWeight=50)]),
-        obj("Dress2", comps=[R("DressGood2", "DressGood2", blendShapeWeight=50)], active=False),
-        obj("Dress3", comps=[R("DressBad1", "DressBad1", blendShapeWeight=50)], active=False),
-        obj("Dress4", comps=[R("DressBad2", "DressBad2", blendShapeWeight=50)], active=False)])] if female else []
+    dress = [obj("DressSlot", [0, 0.03, 0], children=[obj(f"Dress{k + 1}", comps=[R(f"Dress{n}", f"Dress{n}1", blendShapeWeight=50)],
+                                                          active=k == 0) for k, (n, *_) in enumerate(DRESSES)])] if female else []
     sx = 0.19 if female else 0.22
     return obj("Model", children=[obj("Hips", [0, 0.86 if female else 0.9, 0], comps=[M("Hips")], children=dress + [
         obj("Spine", [0, 0.05, 0], comps=[M("Torso")], children=[
@@ -303,6 +376,8 @@ def body(prefix, female):
 
 anim = lambda: [{"type": "Animator", "controller": "Runner"}, {"type": "PoseAnimator"}]
 write("templates/Kit/Runner.json", {"root": obj("Runner", comps=anim(), children=[body("Runner", True)])})
+# The runner as the game uses her: the kit's body with the outfit model and its lists.
+write("templates/Wardrobe/Runner.json", {"root": {"name": "Runner", "template": "Kit/Runner", "components": [wardrobe_refs()]}})
 write("templates/Kit/Groom.json", {"root": obj("Groom", comps=anim(), children=[body("Groom", False)])})
 write("templates/Kit/Bystander.json", {"root": obj("Bystander", comps=anim(), children=[body("Guy", False)])})
 
@@ -317,21 +392,81 @@ write("templates/Kit/RampSegment.json", {"root": obj("RampSegment", children=[
 write("templates/Kit/Finish.json", {"root": obj("Finish", children=[
     obj("Arch", comps=[R("FinishArch", "Finish", False)]), obj("Flowers", comps=[R("FinishFlowers", "Finish", False)]),
     obj("Carpet", comps=[R("FinishCarpet", "Finish", False)])])})
-for name, m, material in [("PickupDress", "PickupDress", "DressGood1"), ("PickupShoe", "PickupShoe", "ShoeGood"),
-                          ("PickupHair", "PickupHair", "HairGood1"), ("PickupBouquet", "PickupBouquet", "BouquetGood"),
-                          ("PickupFood", "PickupFood", "Prop"), ("PickupSlim", "PickupSlim", "Prop"), ("Diamond", "Diamond", "Diamond"),
-                          ("Key", "Key", "Key"), ("Magnet", "Magnet", "Prop")]:
+for name, m, material in [("Diamond", "Diamond", "Diamond"), ("Key", "Key", "Key"), ("Magnet", "Magnet", "Prop")]:
     write(f"templates/Kit/{name}.json", {"root": obj(name, comps=[R(m, material)])})
+
+
+# ---------------------------------------------------------------- pickup templates
+# (templates/Pickups: they carry game components, so they live outside the engine-only Kit.)
+# One template per wardrobe item and per food or slimming item, each a complete pickup: its type
+# and list index, its trigger, and its own renderer (the one SetMaterial paints) on the root.
+# The pair generators place them at the height of their kind (LevelReferences' placement
+# vectors), so the root sits where the model's origin is and the trigger reaches down to the ramp.
+PICKUP_HEIGHT = {"Dress": 0.95, "Hairs": 0.55, "Shoes": 0.45, "bouquet": 0.3, "Fit": 0.0, "Fat": 0.0}
+
+
+def pickup_template(name, ptype, index, renderer, scale, children=None):
+    h = PICKUP_HEIGHT[ptype]
+    box = {"type": "BoxCollider", "isTrigger": True, "size": [0.8 / scale, 1.6 / scale, 0.7 / scale],
+           "center": [0, (0.8 - h) / scale, 0]}
+    # The root's height is the one its kind is placed at (the generators' store reads it from here).
+    write(f"templates/Pickups/{name}.json", {"root": obj(name, [0, h, 0], scale=[scale] * 3, comps=[
+        {"type": "Pickable", "PickType": ptype, "index": index, "Score": 0.0}, box, renderer], children=children)})
+
+
+def pickup_names():
+    """Template paths per pickup type, in wardrobe order (what LevelReferences lists)."""
+    return {"Dress": [f"Pickups/Dress{n}" for n, *_ in DRESSES], "Hairs": [f"Kit/Pickups/Hair{n}" for n, *_ in HAIRS],
+            "Shoes": [f"Kit/Pickups/Shoes{n}" for n, *_ in SHOES], "bouquet": [f"Kit/Pickups/Bouquet{n}" for n, _ in BOUQUETS],
+            "Fit": [f"Kit/Pickups/Fit{n}" for n, _ in FITS], "Fat": [f"Kit/Pickups/Fat{n}" for n, _ in FOODS]}
+
+
+for k, (n, *_) in enumerate(DRESSES):
+    # The worn dress itself on a little stand; SetMaterial gives it a clean or a soiled paint.
+    pickup_template(f"Dress{n}", "Dress", k, R(f"Dress{n}", f"Dress{n}1"), 1.15,
+                    [obj("Stand", [0, -0.8, 0], comps=[R("PickupStand", "Mannequin")])])
+for k, (n, *_) in enumerate(HAIRS):
+    # A wig on a mannequin head. Its authored paint is the soiled one: a good hair pickup is
+    # repainted clean, a bad one keeps this look (and she wears it).
+    pickup_template(f"Hair{n}", "Hairs", k, R(f"Hair{n}", f"Hair{n}Soiled"), 1.9,
+                    [obj("Head", [0, -0.2, 0.0], comps=[R("Mannequin", "Mannequin")])])
+for k, (n, *_) in enumerate(SHOES):
+    # A pair: the root is the left shoe, its child the right one; both get the set's paint.
+    pickup_template(f"Shoes{n}", "Shoes", k + 1, R(f"Shoe{n}", f"Shoe{n}1"), 3.0,
+                    [obj("Right", [0.14, 0, 0], comps=[R(f"Shoe{n}", f"Shoe{n}1")])])
+for k, (n, _) in enumerate(BOUQUETS):
+    pickup_template(f"Bouquet{n}", "bouquet", k, R(f"Bouquet{n}", "Bouquet"), 2.8)
+for n, _ in FITS:
+    pickup_template(f"Fit{n}", "Fit", 0, R(f"Pickup{n}", "Prop"), 1.2)
+for n, _ in FOODS:
+    pickup_template(f"Fat{n}", "Fat", 0, R(f"Pickup{n}", "Prop"), 1.2)
+mesh("PickupStand", P("cylinder", radius=0.2, height=0.05, segments=20, position=[0, 0.025, 0]),
+     P("cylinder", radius=0.02, height=0.3, segments=8, position=[0, 0.2, 0]))
+
+# The magnet pickup: a spinning magnet (its first child, hidden when touched) with the video badge
+# of a paid magnet above it. The first magnet ever touched is free and shows no badge.
+write("templates/Pickups/Magnet.json", {"root": obj("Magnet", comps=[
+    {"type": "Pickable", "PickType": "Magnet", "Score": 0.0, "ShowParticles": False, "CanChangeTexture": False},
+    {"type": "BoxCollider", "isTrigger": True, "size": [0.8, 1.4, 0.8], "center": [0, 0.7, 0]},
+    {"type": "MagnetAD", "AdObj": "./Model/Badge"},
+    {"type": "RewardedVideoButton", "RewardInteger": 0,
+     "onSuccess": [{"target": ".", "call": "MagnetAD.RewardOnSuccess"}]}], children=[
+    obj("Model", comps=[R("Magnet", "Prop"), {"type": "AutoRotate", "Axis": [0, 120, 0]}], scale=[1.5, 1.5, 1.5], children=[
+        obj("Badge", [0, 1.05, 0], comps=[R("VideoBadge", "VideoBadge")], scale=[0.8, 0.8, 0.8])])])})
 
 # A fixed gameplay-sized scene for the visual check and the render benchmark: the ramp, 60 pickups,
 # the runner, four bystanders, a HUD.
-kinds = ["Kit/PickupDress", "Kit/PickupShoe", "Kit/PickupHair", "Kit/PickupBouquet", "Kit/PickupFood", "Kit/PickupSlim", "Kit/Diamond"]
+# Plain renderers (no game components), so engine-only tools can load it too.
+kinds = ([(f"Dress{n}", f"Dress{n}1", 1.15, 0.95) for n, *_ in DRESSES[:2]] + [(f"Shoe{n}", f"Shoe{n}1", 3.0, 0.45) for n, *_ in SHOES[:2]] +
+         [(f"Hair{n}", f"Hair{n}1", 1.9, 0.55) for n, *_ in HAIRS[:2]] + [(f"Bouquet{n}", "Bouquet", 2.8, 0.3) for n, _ in BOUQUETS[:2]] +
+         [(f"Pickup{n}", "Prop", 1.2, 0.0) for n, _ in FOODS[:2] + FITS[:2]] + [("Diamond", "Diamond", 1.0, 0.0)])
 pickups = []
 for i in range(30):
     z = 7 + i * 2.4
     for side, x in (("L", -0.9), ("R", 0.9)):
-        k = kinds[(i * 2 + (side == "R")) % len(kinds)]
-        pickups.append({"name": f"Pickup{i}{side}", "template": k, "position": [x, 0, z]})
+        m, material, sc, h = kinds[(i * 2 + (side == "R")) % len(kinds)]
+        pickups.append({"name": f"Pickup{i}{side}", "position": [x, h, z], "rotation": [0, 180, 0], "scale": [sc] * 3,
+                        "components": [R(m, material)]})
 hud = {"name": "HUD", "components": [{"type": "Canvas", "sortingOrder": 1}], "children": [
     {"name": "LevelBar", "components": [{"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
                                           "anchoredPosition": [0, -120], "sizeDelta": [600, 56]},

@@ -1,23 +1,50 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
+#include "engine/core/math/Curve.h"
 #include "engine/core/object/Component.h"
+#include "engine/core/routine/RoutineScheduler.h"
 #include "game/presentation/ParticleType.h"
 
 namespace eng {
 class Material;
-}
+class MeshRenderer;
+}  // namespace eng
 
-// The runner's look. This is its simple form until the outfit models land: every change gives
-// its feedback (effect, sound, vibration) and is remembered, the crown is shown by index, and
-// fat changes move the runner's FatLevel; the dress, hair, shoe and bouquet models themselves
-// are not swapped yet.
+// The runner's look: which dress, hair style, shoe set, bouquet and crown she wears, whether a
+// worn item smells after a bad pick, and how fat her body is. Pickups, the level controller and
+// the runner's reset call it; every change comes with an effect, a sound and a short vibration.
+// It never touches the confidence score: the sign of a pickup's Score only says good or bad.
 class UpdateDress : public eng::Component {
 public:
-    std::vector<eng::GameObject*> Crown;
+    // One wearable model and the paints a pickup may lend it.
+    struct MakeOver {
+        eng::GameObject* Object = nullptr;
+        std::vector<eng::Material*> cleanMat;
+        std::vector<eng::Material*> badMat;
+        static void Describe(eng::TypeBuilder<MakeOver>& t);
+    };
+    // A shoe set: several renderers (left and right) worn together.
+    struct MakeOver2 {
+        std::vector<eng::MeshRenderer*> Object;
+        std::vector<eng::Material*> cleanMat;
+        eng::Material* badMat = nullptr;
+        static void Describe(eng::TypeBuilder<MakeOver2>& t);
+    };
 
-    // Process-wide: the look last shown, kept across scene loads.
+    std::vector<MakeOver> Dress;
+    std::vector<MakeOver> Hairs;
+    std::vector<MakeOver> Bouquet;
+    std::vector<MakeOver2> shoes;
+    std::vector<eng::GameObject*> Crown;
+    // Every mesh that fattens; blend shape 0 of each is the fat shape (weights 0..100).
+    std::vector<eng::MeshRenderer*> BlendShapedObjs;
+    eng::RoutineHandle FatRoutine;
+    eng::Curve FatCurve = eng::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    float tempFatValue = 0.0f;
+
+    // Process-wide: the look last shown, kept across scene loads (the dress shop writes it too).
     static int dressIndex;
     static int hairsIndex;
     static int shoesIndex;
@@ -26,8 +53,11 @@ public:
     static eng::Material* dressMat;
     static eng::Material* hairsMat;
     static eng::Material* shoesMat;
+    static void ResetStatics();
 
     static void Describe(eng::TypeBuilder<UpdateDress>& t);
+
+    void Awake() override;
 
     void Update_Dress(int index, eng::Material* mat, float Score);
     void Update_Hairs(int index, float Score, eng::Material* mat);
@@ -37,7 +67,27 @@ public:
     void Update_Fat(float value);
     void loadSplash_Previous();
     void loadPrevious();
+    // Authoring-time default look; nothing calls them during play.
+    void Reset();
+    void AutoDress();
+
+    // What is on her now (for tests and tools): the index each slot last showed, clamped as the
+    // operations clamp it, and whether that item smells.
+    int shownDress() const { return shownDress_; }
+    int shownHair() const { return shownHair_; }
+    bool Smells(eng::GameObject* model) const;
 
 private:
+    eng::Routine DressSwap(int index, eng::Material* mat, float Score, float wait);
+    eng::Routine FatAnim(float target);
     void ChangeEffect(ParticleType type);
+    // Removes a smell below `model` (true when there was one), else spawns `type` on it when
+    // `canSpawn`; returns the spawned effect or null.
+    eng::GameObject* SmellToggle(eng::GameObject& model, ParticleType type, bool canSpawn, bool& removed);
+    static void Paint(eng::GameObject* model, const eng::Material* mat);
+    static void TraceLook(const char* slot, int index, bool smell);
+
+    int shownDress_ = 0;
+    int shownHair_ = 0;
+    int shownCrown_ = -1;
 };

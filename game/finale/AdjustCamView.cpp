@@ -1,4 +1,5 @@
 #include "game/finale/AdjustCamView.h"
+#include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/object/World.h"
 #include "engine/core/ui/Input.h"

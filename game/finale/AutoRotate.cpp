@@ -1,6 +1,16 @@
 #include "game/finale/AutoRotate.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include "engine/core/object/World.h"
+
+void AutoRotate::Describe(eng::TypeBuilder<AutoRotate>& t) {
+    t.Field("Axis", &AutoRotate::Axis)
+        .Field("UpDown", &AutoRotate::UpDown)
+        .Field("behavior", &AutoRotate::behavior)
+        .Field("speed", &AutoRotate::speed);
+}
 
 void AutoRotate::Update() {
     const float dt = world().time().deltaTime();

@@ -1,8 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Curve.h"
 #include "engine/core/object/Component.h"
 
@@ -17,12 +16,7 @@ public:
     glm::vec3 initPos{0.0f};
 
     AutoRotate() { Listen(kUpdate); }
-    static void Describe(eng::TypeBuilder<AutoRotate>& t) {
-        t.Field("Axis", &AutoRotate::Axis)
-            .Field("UpDown", &AutoRotate::UpDown)
-            .Field("behavior", &AutoRotate::behavior)
-            .Field("speed", &AutoRotate::speed);
-    }
+    static void Describe(eng::TypeBuilder<AutoRotate>& t);
 
     void Start() override { initPos = transform().position(); }
     void Update() override;

@@ -1,10 +1,8 @@
 #include "game/finale/CamBreakAnim.h"
 
-#include <vector>
-
 #include "engine/core/animation/Animator.h"
-#include "engine/core/content/TypeInfo.h"
-#include "engine/core/object/World.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "game/level/BreakableGlass_Anim.h"
 
 void CamBreakAnim::Describe(eng::TypeBuilder<CamBreakAnim>& t) {
     t.Field("Bride", &CamBreakAnim::Bride)
@@ -19,18 +17,10 @@ void CamBreakAnim::OnEnable() {
     Bride->SetFloat("Confidence", 10.0f);
 }
 
-void CamBreakAnim::glassReset() { CallGlass("Reset"); }
-void CamBreakAnim::GlassBreak() { CallGlass("Breaked"); }
+void CamBreakAnim::glassReset() {
+    if (_BreakableGlass_Anim) _BreakableGlass_Anim->Reset();
+}
 
-void CamBreakAnim::CallGlass(const char* method) {
-    if (!_BreakableGlass_Anim) return;
-    std::vector<eng::Component*> comps;
-    _BreakableGlass_Anim->GetComponents(comps);
-    for (eng::Component* c : comps) {
-        const eng::TypeInfo* type = c->type();
-        if (!type || type->name != "BreakableGlass_Anim") continue;
-        if (const eng::MethodInfo* m = type->FindMethod(method)) m->call(c, eng::MethodArg{});
-        return;
-    }
-    world().LogWarning("CamBreakAnim: " + _BreakableGlass_Anim->name() + " has no BreakableGlass_Anim to " + method);
+void CamBreakAnim::GlassBreak() {
+    if (_BreakableGlass_Anim) _BreakableGlass_Anim->Breaked();
 }

@@ -1,5 +1,7 @@
 #include "game/finale/CamMonsterAnim.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/animation/Animator.h"
 
 namespace {
@@ -27,4 +29,8 @@ eng::Routine CamMonsterAnim::Fighting() {
         if (Monster) Monster->SetBool("Die2", true);
         co_await eng::Seconds(3.0);
     }
+}
+
+void CamMonsterAnim::Describe(eng::TypeBuilder<CamMonsterAnim>& t) {
+    t.Field("Monster", &CamMonsterAnim::Monster).Field("Bride", &CamMonsterAnim::Bride);
 }

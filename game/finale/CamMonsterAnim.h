@@ -1,7 +1,10 @@
 #pragma once
-#include "engine/core/animation/Animator.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
+
+namespace eng {
+class Animator;
+}
 
 // The staged monster fight: while active, the bride fights the monster, it falls, and after a
 // pause everything starts again.
@@ -10,9 +13,7 @@ public:
     eng::Animator* Monster = nullptr;
     eng::Animator* Bride = nullptr;
 
-    static void Describe(eng::TypeBuilder<CamMonsterAnim>& t) {
-        t.Field("Monster", &CamMonsterAnim::Monster).Field("Bride", &CamMonsterAnim::Bride);
-    }
+    static void Describe(eng::TypeBuilder<CamMonsterAnim>& t);
 
     void OnEnable() override { StartRoutine(Fighting()); }
     eng::Routine Fighting();

@@ -1,5 +1,8 @@
 #include "game/finale/CamStepBack.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/render/VirtualCamera.h"

@@ -1,6 +1,7 @@
 #include "game/finale/Ending2Ref.h"
 
 #include <cstdio>
+#include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/animation/Animator.h"
 #include "engine/core/diag/Trace.h"
@@ -16,6 +17,7 @@
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/SoundManager.h"
+#include "game/runner/BarOnHead.h"
 #include "game/runner/ExtraPath.h"
 #include "game/runner/PlayerMovement.h"
 
@@ -36,6 +38,13 @@ void Ending2Ref::objects::spawn(eng::World& world) {
     eng::GameObject* groom = world.Instantiate(*Prefeb, Obj->position(), Obj->rotation(), Obj);
     groom->SetActive(true);
     Obj = &groom->transform();
+}
+
+void Ending2Ref::objects::Describe(eng::TypeBuilder<objects>& t) {
+    t.Field("Prefeb", &objects::Prefeb)
+        .Field("Obj", &objects::Obj)
+        .Field("House", &objects::House)
+        .Field("status", &objects::status);
 }
 
 void Ending2Ref::Describe(eng::TypeBuilder<Ending2Ref>& t) {
@@ -93,6 +102,10 @@ eng::Routine Ending2Ref::MoveOnStairs(std::vector<eng::Transform*> points, float
         runner->rigidbody->constraints = 0;
     }
     if (runner->anim) runner->anim->SetFloat("Confidence", 1.25f);
+    const GameManager* gm = GameManager::Get();
+    if (gm && gm->Bar)
+        if (BarOnHead* bar = gm->Bar->GetComponentInChildren<BarOnHead>(true))
+            bar->SwitchBar(LevelProperties::EndingBasedOn::Confidance);
 
     const int n = static_cast<int>(points.size());
     bool usable = n >= 3;
@@ -109,7 +122,6 @@ eng::Routine Ending2Ref::MoveOnStairs(std::vector<eng::Transform*> points, float
 
     float total = 0.0f, done = 0.0f, climbed = 0.0f, ratio = 0.0f;
     int step = 0;
-    const GameManager* gm = GameManager::Get();
     if (percent >= 0.0f) {
         for (int i = 0; i < n; ++i) {
             if (i == 1) {

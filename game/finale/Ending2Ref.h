@@ -4,7 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 class Stairs;
@@ -20,12 +20,7 @@ public:
         eng::GameObject* House = nullptr;
         eng::GameObject* status = nullptr;
 
-        static void Describe(eng::TypeBuilder<objects>& t) {
-            t.Field("Prefeb", &objects::Prefeb)
-                .Field("Obj", &objects::Obj)
-                .Field("House", &objects::House)
-                .Field("status", &objects::status);
-        }
+        static void Describe(eng::TypeBuilder<objects>& t);
         // Places the groom model at the placeholder; Obj then is the groom.
         void spawn(eng::World& world);
     };

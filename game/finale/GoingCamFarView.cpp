@@ -1,5 +1,7 @@
 #include "game/finale/GoingCamFarView.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/render/VirtualCamera.h"
@@ -17,4 +19,8 @@ eng::Routine GoingCamFarView::LerpFarView() {
         cam->farClipPlane = eng::Mathf::Lerp(f0, TargetFar, timer);
         co_await eng::NextFrame();
     }
+}
+
+void GoingCamFarView::Describe(eng::TypeBuilder<GoingCamFarView>& t) {
+    t.Field("Duration", &GoingCamFarView::Duration).Field("TargetFar", &GoingCamFarView::TargetFar);
 }

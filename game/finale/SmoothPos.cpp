@@ -1,5 +1,7 @@
 #include "game/finale/SmoothPos.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 
@@ -9,3 +11,5 @@ void SmoothPos::LateUpdate() {
     transform().SetPositionAndRotation(eng::Mathf::Lerp(transform().position(), Target->position(), k),
                                        eng::Mathf::Lerp(transform().rotation(), Target->rotation(), k));
 }
+
+void SmoothPos::Describe(eng::TypeBuilder<SmoothPos>& t) { t.Field("Target", &SmoothPos::Target); }

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 // Makes its object trail another one's position and rotation smoothly.
@@ -8,7 +8,7 @@ public:
     eng::Transform* Target = nullptr;
 
     SmoothPos() { Listen(kLateUpdate); }
-    static void Describe(eng::TypeBuilder<SmoothPos>& t) { t.Field("Target", &SmoothPos::Target); }
+    static void Describe(eng::TypeBuilder<SmoothPos>& t);
 
     void LateUpdate() override;
 };

@@ -1,6 +1,10 @@
 #include "game/finale/SquadController.h"
+#include "engine/core/content/MathFieldTraits.h"
 
 #include "engine/core/diag/Trace.h"
+#include "engine/core/content/TypeBuilder.h"
+
+#include "engine/core/animation/Animator.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/physics/Rigidbody.h"

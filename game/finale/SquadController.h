@@ -4,8 +4,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 namespace eng {

@@ -1,4 +1,6 @@
 #include "game/finale/SquadPlayer.h"
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/animation/Animator.h"
 #include "engine/core/math/Mathf.h"

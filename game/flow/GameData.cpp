@@ -1,7 +1,11 @@
 #include "game/flow/GameData.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
+
+void GameData::Describe(eng::TypeBuilder<GameData>&) {}
 
 int32_t GameData::Temp_Coins = 0;
 

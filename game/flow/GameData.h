@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 // The saved game: static accessors over the preference store for the keys most code uses,
@@ -68,5 +68,5 @@ public:
     static constexpr int32_t kUpgradeDefault = 1;
 
     // Attached to a scene object it does nothing.
-    static void Describe(eng::TypeBuilder<GameData>&) {}
+    static void Describe(eng::TypeBuilder<GameData>&);
 };

@@ -1,10 +1,13 @@
 #include "game/flow/GameManager.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <cmath>
 
 #include "engine/core/animation/Animator.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/SceneManager.h"
+#include "engine/core/diag/Trace.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/object/World.h"
@@ -489,6 +492,11 @@ void GameManager::Complete() {
     GameData::SetVisibleLevelId(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1));
     GameData::SetCoins(eng::Mathf::AddSaturated(GameData::Coins(), -GameData::Temp_Coins));
     UIUpdate::oldvalue = GameData::Coins();
+    // The staircase always ends in a completion; the other finales report their own outcome.
+    if (Ending == GameEnding::Stairs && Isfinished && !stairsReported_) {
+        stairsReported_ = true;
+        eng::Trace::Emit("finale", {{"ending", "stairs"}, {"won", true}});
+    }
     Show(CompleteScreen, true);
     const int level = GameData::VisibleLevelId();
     AnalyticsManager::SendAnalatics(Num(level), "Complete");
@@ -496,6 +504,7 @@ void GameManager::Complete() {
 }
 
 void GameManager::FailGame(const std::string& reason, bool videoBtn, bool CanRevive) {
+    eng::Trace::Emit("fail", {{"reason", reason}});
     if (AngryParticles) {
         world().Destroy(AngryParticles.Get());
         AngryParticles.Reset(nullptr);

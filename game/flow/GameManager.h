@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/Object.h"
 #include "game/level/GameEnding.h"
@@ -176,4 +176,5 @@ private:
     static std::string Num(int v) { return std::to_string(v); }
 
     int levelIndex_ = -1;
+    bool stairsReported_ = false;
 };

@@ -1,5 +1,7 @@
 #include "game/flow/Splash.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <memory>
 
 #include "engine/core/content/SceneManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/render/ShaderVariantCollection.h"
 

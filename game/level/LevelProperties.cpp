@@ -1,5 +1,8 @@
 #include "game/level/LevelProperties.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include <memory>
 
 #include "engine/core/content/ResourceStore.h"

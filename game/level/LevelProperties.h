@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/EnumInfo.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/object/Component.h"
 #include "game/level/GameEnding.h"

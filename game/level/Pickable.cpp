@@ -1,12 +1,18 @@
 #include "game/level/Pickable.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
 #include "engine/core/physics/Collider.h"
+#include "engine/core/content/EnumInfo.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/render/MeshRenderer.h"
+#include "engine/core/render/ParticleSystem.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
+#include "game/monetisation/RewardedVideoButton.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/runner/ExtraPath.h"
 #include "game/runner/PlayerMovement.h"
@@ -54,8 +60,43 @@ void Pickable::Start() {
 }
 
 void Pickable::SetMaterial() {
-    // Clean and soiled looks come from the outfit model's material lists, which land with the
-    // outfit models; until then every pickup keeps its template material.
+    if (PickType != PickableType::Dress && PickType != PickableType::Hairs && PickType != PickableType::Shoes) return;
+    const GameManager* gm = GameManager::Get();
+    const UpdateDress* dress = gm && gm->Player ? gm->Player->_UpdateDress : nullptr;
+    if (!dress) return;  // no runner to dress: the template's look stays
+    eng::Random& rnd = world().random();
+    auto anyOf = [&rnd](const std::vector<eng::Material*>& list) -> eng::Material* {
+        return list.empty() ? nullptr : list[static_cast<size_t>(rnd.Range(0, static_cast<int>(list.size())))];
+    };
+    auto outside = [this](const char* what, size_t count) {
+        world().LogError("Pickable \"" + gameObject().name() + "\": " + eng::EnumName(PickType) + " index " +
+                         std::to_string(index) + " is not one of the " + std::to_string(count) + " " + what +
+                         "; it keeps its template material");
+    };
+
+    if (PickType == PickableType::Shoes) {
+        // Shoes count from 1: pickup index k is the runner's shoe set k - 1.
+        if (index < 1 || index > static_cast<int>(dress->shoes.size())) return outside("shoe sets", dress->shoes.size());
+        eng::Material* mat = anyOf(dress->shoes[static_cast<size_t>(index - 1)].cleanMat);
+        if (!mat) return;
+        renderers_.clear();
+        gameObject().GetComponentsInChildren(renderers_, true);
+        for (eng::MeshRenderer* r : renderers_)
+            if (!r->gameObject().GetComponent<eng::ParticleSystem>()) r->sharedMaterial = mat;
+        return;
+    }
+    if (Score == 0.0f || (PickType == PickableType::Hairs && Score < 0.0f)) return;
+    const std::vector<UpdateDress::MakeOver>& list = PickType == PickableType::Dress ? dress->Dress : dress->Hairs;
+    if (index < 0 || index >= static_cast<int>(list.size()))
+        return outside(PickType == PickableType::Dress ? "dresses" : "hair styles", list.size());
+    const UpdateDress::MakeOver& item = list[static_cast<size_t>(index)];
+    eng::Material* mat = anyOf(Score > 0.0f ? item.cleanMat : item.badMat);
+    eng::MeshRenderer* own = gameObject().GetComponent<eng::MeshRenderer>();
+    if (!own) {
+        world().LogError("Pickable \"" + gameObject().name() + "\" has no renderer; it keeps no look of its own");
+        return;
+    }
+    if (mat) own->sharedMaterial = mat;
 }
 
 void Pickable::OnTriggerEnter(eng::Collider& other) {
@@ -114,9 +155,11 @@ void Pickable::TouchedByRunner() {
             if (eng::Transform* badge = transform().GetChild(0)) badge->gameObject().SetActive(false);
             if (world().prefs().GetInt(GameData::Keys::FreeMagnert, 0) == 0) {
                 if (runner) runner->MagnetDetect(true);
+            } else if (RewardedVideoButton* button = gameObject().GetComponent<RewardedVideoButton>()) {
+                // A paid magnet: its button's success list switches the magnet on (MagnetAD).
+                button->CallRewardedVideo();
             } else {
-                // Later magnets cost a rewarded video, which comes with the rewarded-video flow.
-                world().Log("Magnet offered; no rewarded video available");
+                world().LogError("Magnet \"" + gameObject().name() + "\" has no rewarded-video button; it stays off");
             }
             break;
         case PickableType::Key:

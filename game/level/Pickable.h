@@ -1,7 +1,13 @@
 #pragma once
-#include "engine/core/content/TypeBuilder.h"
+#include <vector>
+
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "game/level/PickableType.h"
+
+namespace eng {
+class MeshRenderer;
+}
 
 // Something the runner collects or trips over by touching it: its type decides what happens,
 // and its signed Score always goes to the level score.
@@ -28,4 +34,5 @@ public:
 
 private:
     void TouchedByRunner();
+    std::vector<eng::MeshRenderer*> renderers_;  // scratch of SetMaterial
 };

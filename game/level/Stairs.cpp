@@ -1,5 +1,8 @@
 #include "game/level/Stairs.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include <cstdio>
 
 #include "engine/core/math/Mathf.h"
@@ -77,4 +80,8 @@ void Stairs::Copy() {
         tr.SetLocalPosition(first.localPosition());
         tr.SetLocalScale(first.localScale());
     }
+}
+
+void stairsData::Describe(eng::TypeBuilder<stairsData>& t) {
+    t.Field("obj", &stairsData::obj).Field("_color", &stairsData::_color).Field("txt", &stairsData::txt);
 }

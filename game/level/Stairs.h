@@ -2,8 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Gradient.h"
 #include "engine/core/object/Component.h"
 #include "game/level/stairsData.h"

@@ -1,4 +1,6 @@
 #include "game/level/WorldLabel.h"
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
 
 #include <cmath>
 

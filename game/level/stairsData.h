@@ -1,9 +1,11 @@
 #pragma once
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/object/GameObject.h"
-#include "engine/core/ui/Text.h"
+
+namespace eng {
+class Text;
+}
 
 // One step of the multiplier staircase.
 struct stairsData {
@@ -12,7 +14,5 @@ struct stairsData {
     eng::Text* txt = nullptr;   // its "X 1.3" label
     float InitHeight = 0.0f;    // its world height when folding starts (run time)
 
-    static void Describe(eng::TypeBuilder<stairsData>& t) {
-        t.Field("obj", &stairsData::obj).Field("_color", &stairsData::_color).Field("txt", &stairsData::txt);
-    }
+    static void Describe(eng::TypeBuilder<stairsData>& t);
 };

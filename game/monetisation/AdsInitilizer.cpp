@@ -1,5 +1,7 @@
 #include "game/monetisation/AdsInitilizer.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/platform/Reachability.h"
 #include "engine/core/platform/Services.h"

@@ -1,8 +1,12 @@
 #include "game/monetisation/AnalyticsManager.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <nlohmann/json.hpp>
 
 #include "game/monetisation/AnalyticsSink.h"
+
+void AnalyticsManager::Describe(eng::TypeBuilder<AnalyticsManager>&) {}
 
 void AnalyticsManager::SendAnalatics(const std::string& Level, const std::string& state) {
     AnalyticsSink& sink = AnalyticsSink::Current();

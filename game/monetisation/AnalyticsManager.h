@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 // The one door of game code to the analytics sinks: game events with a level text and a state,
@@ -17,5 +17,5 @@ public:
     // Starts the analytics service; a sink that is already running ignores it.
     static void Initialize();
 
-    static void Describe(eng::TypeBuilder<AnalyticsManager>&) {}
+    static void Describe(eng::TypeBuilder<AnalyticsManager>&);
 };

@@ -1,5 +1,7 @@
 #include "game/monetisation/AssignAdIds_CB.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/object/KeepFirst.h"

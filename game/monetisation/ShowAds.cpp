@@ -1,9 +1,15 @@
 #include "game/monetisation/ShowAds.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/ui/Button.h"
 #include "game/flow/GameData.h"
 #include "game/monetisation/AssignAdIds_CB.h"
+
+void ShowAds::Describe(eng::TypeBuilder<ShowAds>& t) {
+    t.Method("showAd", &ShowAds::showAd);
+}
 
 void ShowAds::OnEnable() {
     if (eng::Button* b = gameObject().GetComponent<eng::Button>()) {

@@ -1,9 +1,18 @@
 #include "game/presentation/EditShaderVarients.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <sstream>
 #include <vector>
 
 #include "engine/core/object/World.h"
+
+void EditShaderVarients::Describe(eng::TypeBuilder<EditShaderVarients>& t) {
+    t.Field("VarientCollection", &EditShaderVarients::VarientCollection)
+        .Field("ShaderName", &EditShaderVarients::ShaderName)
+        .Field("AllKeywords", &EditShaderVarients::AllKeywords)
+        .Method("Add", &EditShaderVarients::Add);
+}
 
 void EditShaderVarients::Add() {
     // Our renderer has one shader family with a single forward pass, so a variant is the

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/render/ShaderVariantCollection.h"
 
@@ -13,12 +13,7 @@ public:
     std::string ShaderName;
     std::string AllKeywords;  // separated by single spaces
 
-    static void Describe(eng::TypeBuilder<EditShaderVarients>& t) {
-        t.Field("VarientCollection", &EditShaderVarients::VarientCollection)
-            .Field("ShaderName", &EditShaderVarients::ShaderName)
-            .Field("AllKeywords", &EditShaderVarients::AllKeywords)
-            .Method("Add", &EditShaderVarients::Add);
-    }
+    static void Describe(eng::TypeBuilder<EditShaderVarients>& t);
 
     void Add();
 };

@@ -1,7 +1,13 @@
 #include "game/presentation/Effect.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/object/World.h"
+
+void Effect::Describe(eng::TypeBuilder<Effect>& t) {
+    t.Field("mat", &Effect::mat).Field("keywords", &Effect::keywords);
+}
 
 void Effect::Start() {
     mat = world().resources().Load<eng::Material>("materials/ChromaScreen");

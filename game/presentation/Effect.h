@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/render/Material.h"
 
@@ -13,9 +13,7 @@ public:
     eng::Material* mat = nullptr;
     std::vector<std::string> keywords{"ENABLE_RED_CHANNEL", "ENABLE_GREEN_CHANNEL", "ENABLE_BLUE_CHANNEL"};
 
-    static void Describe(eng::TypeBuilder<Effect>& t) {
-        t.Field("mat", &Effect::mat).Field("keywords", &Effect::keywords);
-    }
+    static void Describe(eng::TypeBuilder<Effect>& t);
 
     void Start() override;
 };

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/render/ParticleSystem.h"
 #include "game/presentation/ParticleType.h"
 
@@ -11,9 +11,5 @@ struct ParticleClass {
     eng::GameObject* Particle = nullptr;
     std::vector<eng::ParticleSystem*> AllParticles;
 
-    static void Describe(eng::TypeBuilder<ParticleClass>& t) {
-        t.Field("Type", &ParticleClass::Type)
-            .Field("Particle", &ParticleClass::Particle)
-            .Field("AllParticles", &ParticleClass::AllParticles);
-    }
+    static void Describe(eng::TypeBuilder<ParticleClass>& t);
 };

@@ -1,7 +1,15 @@
 #include "game/presentation/ParticleManager.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/diag/Trace.h"
 #include "engine/core/object/World.h"
+
+void ParticleClass::Describe(eng::TypeBuilder<ParticleClass>& t) {
+    t.Field("Type", &ParticleClass::Type)
+        .Field("Particle", &ParticleClass::Particle)
+        .Field("AllParticles", &ParticleClass::AllParticles);
+}
 
 eng::Weak<ParticleManager> ParticleManager::Instance;
 

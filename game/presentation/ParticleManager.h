@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/render/ParticleSystem.h"

@@ -1,5 +1,7 @@
 #include "game/presentation/PerformanceAdapter.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/render/VirtualCamera.h"
 #include "game/presentation/Effect.h"

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/EnumInfo.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 // Applies the performance profile to its own object: the camera rig's view distance, or

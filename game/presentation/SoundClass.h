@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/audio/AudioClip.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "game/presentation/SoundType.h"
 
 // One row of the sound table: a sound type and the clips one of which plays each time.
@@ -10,7 +10,5 @@ struct SoundClass {
     SoundType Type = SoundType::OnClick;
     std::vector<eng::AudioClip*> clip;
 
-    static void Describe(eng::TypeBuilder<SoundClass>& t) {
-        t.Field("Type", &SoundClass::Type).Field("clip", &SoundClass::clip);
-    }
+    static void Describe(eng::TypeBuilder<SoundClass>& t);
 };

@@ -1,10 +1,16 @@
 #include "game/presentation/SoundManager.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/diag/Trace.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/object/KeepFirst.h"
 #include "engine/core/object/World.h"
 #include "game/flow/GameData.h"
+
+void SoundClass::Describe(eng::TypeBuilder<SoundClass>& t) {
+    t.Field("Type", &SoundClass::Type).Field("clip", &SoundClass::clip);
+}
 
 eng::Weak<SoundManager> SoundManager::Instance;
 

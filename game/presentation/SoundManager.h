@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/audio/AudioSource.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/Object.h"
 #include "game/presentation/SoundClass.h"

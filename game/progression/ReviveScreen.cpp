@@ -1,5 +1,8 @@
 #include "game/progression/ReviveScreen.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Gradient.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/ui/Image.h"

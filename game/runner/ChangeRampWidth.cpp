@@ -1,5 +1,7 @@
 #include "game/runner/ChangeRampWidth.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/physics/Collider.h"
 #include "game/runner/PlayerMovement.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/EnumInfo.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/Object.h"
 

@@ -1,8 +1,12 @@
 #include "game/runner/PlayerMovement.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include <cmath>
 
 #include "engine/core/animation/Animator.h"
+#include "engine/core/diag/Trace.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
@@ -14,6 +18,8 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Splash.h"
+#include "game/monetisation/AnalyticsManager.h"
+#include "game/monetisation/RewardedVideo.h"
 #include "game/presentation/Haptics.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/SoundManager.h"
@@ -32,6 +38,8 @@ void StartSpinning(eng::Transform* rig) {
 void SpinSoon(GameManager& gm, eng::Transform* rig) {
     gm.StartRoutine(GameManager::Delay([rig] { StartSpinning(rig); }, 1.0f));
 }
+// The trace line outside checks read to see how a finale (or the fight in a level) went.
+void ReportFinale(const char* ending, bool won) { eng::Trace::Emit("finale", {{"ending", ending}, {"won", won}}); }
 // Progress per second along a move of `distance` at `speed`; a zero distance arrives at once.
 float StepOf(float dt, float distance, float speed) {
     return distance > 1e-6f ? dt / distance * speed : 1.0f;
@@ -56,6 +64,8 @@ void PlayerMovement::Describe(eng::TypeBuilder<PlayerMovement>& t) {
         .Method("Fall", &PlayerMovement::Fall)
         .Method("Hit", &PlayerMovement::Hit)
         .Method("MagnetDetect", &PlayerMovement::MagnetDetect)
+        .Method("onVideoReward", &PlayerMovement::onVideoReward)
+        .Method("flipPlayer", &PlayerMovement::flipPlayer)
         .Method("FinishMove", &PlayerMovement::FinishMove)
         .Method("FinishMove2", &PlayerMovement::FinishMove2)
         .Method("KissAnyWay", &PlayerMovement::KissAnyWay)
@@ -74,6 +84,7 @@ void PlayerMovement::Reset() {
     if (anim) anim->applyRootMotion = false;
     Show(MoveCamera, false);
     FatLevel = 0.5f;
+    if (eng::Trace::enabled()) eng::Trace::Emit("fat", {{"value", FatLevel}});
     minWidth = -RampWidth;
     maxWidth = RampWidth;
 
@@ -259,7 +270,11 @@ eng::Routine PlayerMovement::GlassFall() {
     if (rigidbody) rigidbody->velocity = glm::vec3(0.0f);
     PauseSquad(true);
     if (const GameManager* gm = GameManager::Get(); gm && gm->Squad) gm->Squad->UpdateSquadCount(0);
-    if (rigidbody) rigidbody->constraints = eng::kFreezeNone;
+    if (rigidbody) {
+        rigidbody->constraints = eng::kFreezeNone;
+        // Nothing solid holds her up in our physics; gravity, off for the run, takes her down.
+        rigidbody->useGravity = true;
+    }
     if (anim) anim->SetTrigger("FallIntoPool");
     Show(DieCamera, true);
     SoundManager::Play(SoundType::Fail, 1.0f);
@@ -274,9 +289,61 @@ void PlayerMovement::MagnetDetect(bool action) {
 
 void PlayerMovement::ExtraPath(::ExtraPath* path) {
     _path = path;
-    // The rewarded shortcut ride comes with the rewarded-video flow; until then no reward is
-    // granted and she runs on along the ramp.
-    world().Log("Extra path offered; no rewarded video available");
+    // The reward may come after this runner is gone (a video outlives a scene reload), so the
+    // callback holds her weakly.
+    eng::Weak<PlayerMovement> self(this);
+    RewardedVideo::Current().Request([self] {
+        if (PlayerMovement* runner = self.Get()) runner->onVideoReward();
+    });
+}
+
+void PlayerMovement::onVideoReward() {
+    isFalling = true;
+    FOllowOutBounds = false;
+    if (rigidbody) rigidbody->velocity = glm::vec3(0.0f);
+    PauseSquad(false);
+    StartRoutine(MoveOnPoints());
+    AnalyticsManager::SendAnalatics(std::to_string(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)), "InGame_Reward");
+}
+
+eng::Routine PlayerMovement::MoveOnPoints() {
+    if (anim) anim->SetFloat("Confidence", kFinaleWalkConfidence);
+    // A shortcut without points (or none at all) is a content fault: she gets up and runs on.
+    if (!_path || _path->points.empty())
+        world().LogWarning(_path ? "The shortcut \"" + _path->gameObject().name() + "\" has no points; the runner runs on"
+                                 : std::string("The shortcut pickup has no ExtraPath; the runner runs on"));
+    const size_t count = _path ? _path->points.size() : 0;
+    for (size_t i = 0; i < count; ++i) {
+        // The path may go with its level while she rides it (a reload); then she stops riding.
+        if (!_path) break;
+        const eng::Transform* point = _path->points[i];
+        if (!point) {
+            world().LogWarning("Shortcut point " + std::to_string(i) + " is not set; skipped");
+            continue;
+        }
+        const glm::vec3 S = transform().position();
+        const glm::vec3 P = point->position();
+        const float length = glm::length(S - P);
+        for (float t = 0.0f; t < 1.0f;) {
+            const float dt = world().time().deltaTime();
+            t += StepOf(dt, length, 5.0f);
+            transform().SetPosition(eng::Mathf::Lerp(S, P, t));
+            const glm::vec3 ahead = P - transform().position();
+            if (glm::length(ahead) > 1e-4f) targetRotation = eng::LookRotation(ahead);
+            transform().SetRotation(eng::Mathf::Slerp(transform().rotation(), targetRotation, dt * 5.0f));
+            co_await eng::NextFrame();
+        }
+    }
+    isFalling = false;
+    ResumeSquad(false);
+    const glm::quat from = transform().rotation();
+    for (float t = 0.0f; t < 1.0f;) {
+        t += world().time().deltaTime() * 4.0f;
+        transform().SetRotation(eng::Mathf::Slerp(from, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), t));
+        co_await eng::NextFrame();
+    }
+    FOllowOutBounds = true;
+    if (anim) anim->SetFloat("Confidence", Confidence);
 }
 
 // ---- finales ----
@@ -335,6 +402,7 @@ eng::Routine PlayerMovement::KissingMove(eng::Transform* K) {
     co_await WalkTo(K, 5.0f);
     SpinSoon(*gm, gm->RotatingCam);
     eng::Animator* groom = AnimatorOf(gm->Groom);
+    ReportFinale("kiss", Confidence > 0.5f);
     if (Confidence > 0.5f) {
         if (anim) anim->SetBool("Kissing", true);
         if (groom) groom->SetBool("Kissing", true);
@@ -409,6 +477,7 @@ eng::Routine PlayerMovement::MonsterFight(eng::Transform* F, eng::Transform* M) 
     if (anim) anim->SetTrigger("Fight");
     co_await eng::Seconds(1.2);
 
+    ReportFinale("fight", FatLevel > 0.3f);
     if (FatLevel > 0.3f) {
         if (monster) monster->SetBool("Die", true);
         SoundManager::Play(SoundType::Complete, 1.0f);
@@ -451,6 +520,7 @@ eng::Routine PlayerMovement::MonsterFinale(eng::Transform* F) {
     gm = GameManager::Get();
     if (!gm) co_return;
     Show(gm->RotatingCam, false);
+    ReportFinale("monster", FatLevel > 0.3f);
     if (FatLevel > 0.3f) {
         if (gm->Monster) gm->Monster->SetBool("Die", true);
         SoundManager::Play(SoundType::Complete, 1.0f);

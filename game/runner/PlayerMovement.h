@@ -5,8 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Curve.h"
 #include "engine/core/object/Component.h"
 
@@ -69,7 +68,10 @@ public:
     eng::Routine GlassWall(std::string reason);
     eng::Routine GlassFall();
     void MagnetDetect(bool action);
+    // Offers the shortcut for a rewarded video; the ride starts only when the reward comes.
     void ExtraPath(::ExtraPath* path);
+    void onVideoReward();
+    void flipPlayer(float score) { (void)score; }
 
     // Finales.
     void FinishMove();
@@ -92,5 +94,6 @@ private:
     eng::Routine KissingMove(eng::Transform* K);
     eng::Routine MonsterFight(eng::Transform* F, eng::Transform* M);
     eng::Routine MonsterFinale(eng::Transform* F);
+    eng::Routine MoveOnPoints();
     void StopForFinale();
 };

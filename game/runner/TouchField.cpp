@@ -1,5 +1,7 @@
 #include "game/runner/TouchField.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/ui/Input.h"
 

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "engine/backend/sdl/Platform.h"
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/object/World.h"
-#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/world/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/RenderQuality.h"

@@ -127,8 +127,51 @@ TEST_F(DriverExit, ADataFolderThatCannotBeMadeDoesNotStopTheGame) {
                              Quote((root_ / "s.txt").string());
     const Result r = RunDriver(args);
     ASSERT_EQ(r.code, 0) << "runs on, saving nothing";
-    EXPECT_NE(r.out.find("kept in memory only"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("kept in memory"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"ev\":\"scene\""), std::string::npos) << r.out;
+}
+
+TEST_F(DriverExit, UnreadableScriptsAndUnwritableOutputExitTwo) {
+    Write("nul.txt", std::string("{\"wait\": 0.1}\n{\"wait\": 0.2}") + '\0' + "{\"quit\": true}\n");
+    fs::create_directories(root_ / "folder");
+    const std::string script = Base() + " --script ";
+    const struct {
+        std::string args;
+        const char* why;
+    } cases[] = {
+        {script + Quote((root_ / "folder").string()), "a folder"},
+        {script + "/dev/zero", "an endless line of NUL bytes"},
+        {script + Quote((root_ / "nul.txt").string()), "a NUL byte inside a line"},
+        {Base() + " --frames 2 --trace /dev/full", "a trace nothing can be written to"},
+        {Base() + " --dump-prefs >/dev/full", "a dump nothing can be written to"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RunDriver(c.args, "timeout 20 ").code, 2) << c.why;
+}
+
+// A data folder that takes no writes (here: a file size limit the database cannot grow past) is
+// read, reported as an error in the trace, and the run goes on with its changes in memory.
+TEST_F(DriverExit, SavesThatFailAreErrorsInTheTraceAndTheSavedDataIsKept) {
+    const std::string data = " --data-dir " + Quote((root_ / "data").string());
+    Write("accept.txt", "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 1}\n");
+    ASSERT_EQ(RunDriver("--headless" + data + " --script " + Quote((root_ / "accept.txt").string())).code, 0);
+
+    Write("play.txt", "{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n{\"release\": true}\n{\"wait\": 2}\n");
+    const Result r = RunDriver("--headless" + data + " --trace - --script " + Quote((root_ / "play.txt").string()),
+                               "trap '' XFSZ; ulimit -f 1; ");
+    ASSERT_EQ(r.code, 0);
+    std::istringstream in(r.out);
+    std::string line;
+    int errors = 0, prefsAfter = 0;
+    while (std::getline(in, line)) {
+        const auto j = nlohmann::json::parse(line);
+        if (j["ev"] == "error" && j["text"].get<std::string>().starts_with("Preferences:")) ++errors;
+        if (j["ev"] == "pref" && errors > 0) ++prefsAfter;
+    }
+    EXPECT_EQ(errors, 1) << r.out;
+    EXPECT_GT(prefsAfter, 0) << "the game goes on writing its preferences (to memory)";
+    const Result dump = RunDriver("--headless" + data + " --dump-prefs");
+    ASSERT_EQ(dump.code, 0);
+    EXPECT_EQ(nlohmann::json::parse(dump.out).value("PP", 0), 1) << "the saved notice answer is still there";
 }
 
 TEST_F(DriverExit, DumpPrefsPrintsOneJsonObject) {

@@ -43,3 +43,58 @@ TEST(Replay, SameSeedScriptAndDataGiveTheSameTrace) {
     EXPECT_EQ(traces[0], traces[1]);
     fs::remove_all(root);
 }
+
+namespace {
+
+// Runs the driver and returns its standard output.
+std::string RunDriver(const std::string& args, int& status) {
+    const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless " + args + " 2>/dev/null";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    status = pclose(p);
+    return out;
+}
+
+std::string LastLine(const std::string& s) {
+    const size_t end = s.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    const size_t start = s.find_last_of('\n', end);
+    return s.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+}  // namespace
+
+// The state hash is the last line of standard output, after a trace written there too; the same
+// seed and script give the same hash, and a run that steers differently gives another.
+TEST(Replay, StateHashIsTheLastLineAndFollowsTheRun) {
+    const fs::path root = fs::temp_directory_path() / ("aisle-hash-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string start = "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n";
+    std::ofstream(root / "a.txt") << start << "{\"drag\": [0.3, 0], \"seconds\": 0.5}\n{\"wait\": 6}\n";
+    std::ofstream(root / "b.txt") << start << "{\"drag\": [0.29, 0], \"seconds\": 0.5}\n{\"wait\": 6}\n";
+    const auto run = [&](const char* script, const char* data, bool traceToStdout) {
+        int status = 0;
+        const std::string out = RunDriver("--seed 7 --state-hash --data-dir '" + (root / data).string() + "' --script '" +
+                                              (root / script).string() + "'" + (traceToStdout ? " --trace -" : ""),
+                                          status);
+        EXPECT_EQ(status, 0);
+        const std::string last = LastLine(out);
+        EXPECT_EQ(last.size(), 16u) << out.substr(out.size() > 200 ? out.size() - 200 : 0);
+        EXPECT_EQ(last.find_first_not_of("0123456789abcdef"), std::string::npos) << last;
+        return last;
+    };
+    const std::string a1 = run("a.txt", "a1", true);
+    const std::string a2 = run("a.txt", "a2", false);
+    const std::string b = run("b.txt", "b", false);
+    EXPECT_EQ(a1, a2);
+    EXPECT_NE(a1, b) << "a slightly different drag ends somewhere else";
+    fs::remove_all(root);
+}

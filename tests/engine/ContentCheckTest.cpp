@@ -4,12 +4,13 @@
 
 #include <filesystem>
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ContentError.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/object/World.h"
-#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/world/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "game/GameTypes.h"
 

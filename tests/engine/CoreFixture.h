@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/world/EngineComponents.h"
 #include "engine/core/object/World.h"
-#include "engine/core/platform/RecordingServices.h"
+#include "engine/core/world/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 
 namespace eng::test {

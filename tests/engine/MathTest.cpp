@@ -4,10 +4,13 @@
 #include <limits>
 #include <vector>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Curve.h"
 #include "engine/core/math/Gradient.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/core/math/PortableMath.h"
 #include "engine/core/math/Random.h"
 
 namespace eng {
@@ -206,3 +209,53 @@ TEST(GradientTest, BlendAndFixedModes) {
 
 }  // namespace
 }  // namespace eng
+
+// The portable functions agree with the C library's double-precision ones to within one float
+// step over their ranges, and give the standard answers on the edges; what they are for (the
+// same bits on every processor) is checked by tools/compare-arm64.sh.
+TEST(PortableMathTest, CloseToTheLibraryAndStandardOnTheEdges) {
+    const auto ulps = [](float got, double want) {
+        const float w = static_cast<float>(want);
+        return std::fabs(static_cast<double>(got) - want) / std::max(std::nextafter(std::fabs(w), INFINITY) - std::fabs(w), 1e-38f);
+    };
+    double worst[5] = {};
+    for (int i = -200000; i <= 200000; ++i) {
+        const float u = static_cast<float>(i) / 200000.0f;  // -1..1
+        const float wide = u * 60.0f;
+        worst[0] = std::max(worst[0], ulps(eng::portable::tan(wide * 0.026f), std::tan(static_cast<double>(wide * 0.026f))));
+        worst[1] = std::max(worst[1], ulps(eng::portable::atan(wide), std::atan(static_cast<double>(wide))));
+        worst[2] = std::max(worst[2], ulps(eng::portable::asin(u), std::asin(static_cast<double>(u))));
+        worst[3] = std::max(worst[3], ulps(eng::portable::acos(u), std::acos(static_cast<double>(u))));
+        const float y = std::sin(wide), x = std::cos(wide * 1.3f);
+        worst[4] = std::max(worst[4], ulps(eng::portable::atan2(y, x), std::atan2(static_cast<double>(y), static_cast<double>(x))));
+    }
+    for (double w : worst) EXPECT_LE(w, 1.0);
+
+    using eng::portable::atan2;
+    const float pi = static_cast<float>(M_PI);
+    EXPECT_EQ(atan2(0.0f, 1.0f), 0.0f);
+    EXPECT_TRUE(std::signbit(atan2(-0.0f, 1.0f)));
+    EXPECT_EQ(atan2(0.0f, -1.0f), pi);
+    EXPECT_EQ(atan2(-0.0f, -1.0f), -pi);
+    EXPECT_EQ(atan2(1.0f, 0.0f), pi / 2);
+    EXPECT_EQ(atan2(-1.0f, 0.0f), -pi / 2);
+    EXPECT_EQ(atan2(INFINITY, -INFINITY), static_cast<float>(3 * M_PI / 4));
+    EXPECT_EQ(atan2(1.0f, -INFINITY), pi);
+    EXPECT_TRUE(std::isnan(atan2(NAN, 1.0f)));
+    EXPECT_TRUE(std::isnan(eng::portable::asin(1.0001f)));
+    EXPECT_TRUE(std::isnan(eng::portable::acos(-1.5f)));
+    EXPECT_TRUE(std::isnan(eng::portable::tan(INFINITY)));
+    EXPECT_EQ(eng::portable::acos(1.0f), 0.0f);
+    EXPECT_EQ(eng::portable::acos(-1.0f), pi);
+    EXPECT_EQ(eng::portable::asin(-1.0f), -pi / 2);
+    EXPECT_EQ(eng::portable::atan(INFINITY), pi / 2);
+
+    // Slerp lands on its ends, keeps unit length and takes the short way.
+    const glm::quat a = glm::angleAxis(0.3f, glm::vec3(0, 1, 0));
+    const glm::quat b = glm::angleAxis(2.0f, glm::vec3(0, 1, 0));
+    const glm::quat mid = eng::portable::slerp(a, b, 0.5f);
+    EXPECT_NEAR(glm::angle(mid), 1.15f, 1e-5f);
+    EXPECT_NEAR(glm::length(mid), 1.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(glm::dot(eng::portable::slerp(a, -b, 0.5f), mid)), 1.0f, 1e-6f) << "-b is the same rotation as b";
+    EXPECT_NEAR(std::fabs(glm::dot(eng::portable::slerp(a, b, 1.0f), b)), 1.0f, 1e-6f);
+}

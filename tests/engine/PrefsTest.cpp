@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -145,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoreKind{"Memory", [](const TempDir&) { return std::make_unique<MemoryPreferenceStore>(); }},
                       StoreKind{"Sqlite",
                                 [](const TempDir& d) {
-                                    return std::make_unique<SqlitePreferenceStore>(d.Db(), [](const std::string& line) {
+                                    return std::make_unique<SqlitePreferenceStore>(d.Db(), [](SqlitePreferenceStore::LogKind,
+                                                                                                const std::string& line) {
                                         ADD_FAILURE() << "unexpected log: " << line;
                                     });
                                 }}),
@@ -156,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct LogLines {
     std::vector<std::string> lines;
     SqlitePreferenceStore::LogFn Sink() {
-        return [this](const std::string& line) { lines.push_back(line); };
+        return [this](SqlitePreferenceStore::LogKind, const std::string& line) { lines.push_back(line); };
     }
 };
 
@@ -262,6 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
                           "PRAGMA user_version=1; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
                           "NULL, ivalue INTEGER, svalue TEXT); INSERT INTO prefs VALUES('Coins', 9, 1, NULL);");
                }},
+        Damage{"LastByteCutOff",
+               [](const fs::path& db) {
+                   {
+                       SqlitePreferenceStore s(db, {});
+                       for (int i = 0; i < 50; ++i) s.SetString("Key" + std::to_string(i), "value");
+                       s.SetInt("Coins", 5);
+                   }
+                   fs::resize_file(db, fs::file_size(db) - 1);
+               }},
         Damage{"TruncatedDatabase",
                [](const fs::path& db) {
                    RunSql(db,
@@ -290,13 +301,142 @@ TEST(SqlitePreferenceStoreTest, FailedWritesStayReadableAndAreSavedLater) {
     sqlite3_close(other);
 
     store->SetInt("After", 2);
+    ASSERT_EQ(log.lines.size(), 2u) << "saving again is reported once";
+    EXPECT_NE(log.lines[1].find("works again"), std::string::npos) << log.lines[1];
     store.reset();
     SqlitePreferenceStore reopened(dir.Db(), log.Sink());
     EXPECT_EQ(reopened.GetInt("Coins", 0), 30);
     EXPECT_EQ(reopened.GetString("PetFollow", ""), "true");
     EXPECT_FALSE(reopened.HasKey("Before"));
     EXPECT_EQ(reopened.GetInt("After", 0), 2);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+// --- Files the game may read but not write, and disks that fill up ---------------------------------
+// Each case runs in a child process: one without root's power over permissions (root ignores a
+// read-only file), or with a file size limit that must not leak into other tests.
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `body` in a child; returns what it reports ("" when every check held).
+std::string InChild(bool unprivileged, const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string report;
+        if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) report = "cannot drop root";
+        if (report.empty()) report = body();
+        if (write(fds[1], report.data(), report.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += " (child ended abnormally)";
+    return report;
+}
+
+struct KindLog {
+    std::vector<std::pair<SqlitePreferenceStore::LogKind, std::string>> lines;
+    SqlitePreferenceStore::LogFn Sink() {
+        return [this](SqlitePreferenceStore::LogKind kind, const std::string& line) { lines.emplace_back(kind, line); };
+    }
+};
+
+void Seed(const TempDir& dir) {
+    SqlitePreferenceStore s(dir.Db(), {});
+    s.SetInt("Coins", 120);
+    s.SetString("PP", "1");
+}
+
+TEST(SqlitePreferenceStoreTest, AReadOnlyFolderIsReadAndKeptNeverDropped) {
+    TempDir dir;
+    Seed(dir);
+    fs::permissions(dir.Db(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string report = InChild(true, [&]() -> std::string {
+        KindLog log;
+        SqlitePreferenceStore s(dir.Db(), log.Sink());
+        if (s.GetInt("Coins", 0) != 120 || s.GetString("PP") != "1") return "saved values were not read";
+        if (log.lines.size() != 1 || log.lines[0].second.find("can only be read") == std::string::npos)
+            return "expected one line saying it can only be read";
+        s.SetInt("Coins", 130);
+        if (s.GetInt("Coins", 0) != 130) return "a change is not kept in memory";
+        if (log.lines.size() != 1) return "a failure already reported was reported again";
+        return "";
+    });
+    fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(CorruptCopies(dir.Path()).empty()) << "a readable database is not damaged";
+    SqlitePreferenceStore s(dir.Db(), {});
+    EXPECT_EQ(s.GetInt("Coins", 0), 120);
+}
+
+TEST(SqlitePreferenceStoreTest, AReadOnlyFileIsReportedAndSavedOnceWritableAgain) {
+    TempDir dir;
+    Seed(dir);
+    // The child owns folder and file, as a player owns their data folder.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.Path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(dir.Db().c_str(), kNobody, kNobody), 0);
+    }
+    fs::permissions(dir.Db(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string report = InChild(true, [&]() -> std::string {
+        KindLog log;
+        auto s = std::make_unique<SqlitePreferenceStore>(dir.Db(), log.Sink());
+        s->SetReopenInterval(std::chrono::milliseconds(0));
+        if (s->GetInt("Coins", 0) != 120) return "saved values were not read";
+        if (log.lines.size() != 1 || log.lines[0].first != SqlitePreferenceStore::LogKind::Problem)
+            return "expected one problem line at open";
+        s->SetInt("Coins", 50);
+        if (log.lines.size() != 1) return "reported twice";
+        fs::permissions(dir.Db(), fs::perms::owner_write, fs::perm_options::add);
+        s->SetInt("Gems", 7);
+        if (log.lines.size() != 2 || log.lines[1].first != SqlitePreferenceStore::LogKind::Recovered)
+            return "the recovery was not reported";
+        s.reset();
+        SqlitePreferenceStore again(dir.Db(), log.Sink());
+        if (again.GetInt("Coins", 0) != 50 || again.GetInt("Gems", 0) != 7) return "changes were not saved later";
+        return "";
+    });
+    EXPECT_EQ(report, "");
+}
+
+TEST(SqlitePreferenceStoreTest, AFullDiskIsReportedOnceAndTheChangesSavedWhenThereIsRoomAgain) {
+    TempDir dir;
+    Seed(dir);
+    const std::string report = InChild(false, [&]() -> std::string {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing us
+        KindLog log;
+        auto s = std::make_unique<SqlitePreferenceStore>(dir.Db(), log.Sink());
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{1024, limit.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &full);
+        s->SetInt("Coins", 60);
+        s->SetInt("Level", 3);
+        if (s->GetInt("Coins", 0) != 60 || s->GetInt("Level", 0) != 3) return "changes not kept in memory";
+        if (log.lines.size() != 1 || log.lines[0].second.find("cannot save") == std::string::npos)
+            return "expected one line saying it cannot save";
+        setrlimit(RLIMIT_FSIZE, &limit);
+        s->SetInt("Gems", 1);
+        if (log.lines.size() != 2 || log.lines[1].first != SqlitePreferenceStore::LogKind::Recovered)
+            return "the recovery was not reported";
+        s.reset();
+        SqlitePreferenceStore again(dir.Db(), {});
+        if (again.GetInt("Coins", 0) != 60 || again.GetInt("Level", 0) != 3 || again.GetInt("Gems", 0) != 1)
+            return "changes were not saved later";
+        return "";
+    });
+    EXPECT_EQ(report, "");
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/object/Component.h"
-#include "engine/core/object/Event.h"
+#include "engine/core/content/Event.h"
 #include "tests/engine/CoreFixture.h"
 
 namespace eng::test {

@@ -248,15 +248,64 @@ GOOD = {"Dress": 0, "Hairs": 0, "bouquet": 0, "Shoes": 1}
 BAD = {"Dress": 1, "Hairs": 1, "bouquet": 1, "Shoes": 2}
 
 
-def outfit_pair(n, ptype, z, good_right, big=False):
-    return pair(n, ptype, z, good_right, 2.0 if big else 1.0, -2.0 if big else -1.0, GOOD[ptype], BAD[ptype])
+def outfit_pair(n, ptype, z, good_right=None, big=False, same=False, positive=False):
+    """A pair spot: its generator places a good and a bad item of the kind on random sides in
+    the level's first frame (or, with `same`, two alike). `good_right` is the side the
+    level was first drawn with; the generator chooses the side now."""
+    return [generator(f"Pair{n}_{ptype}", ptype, z, big, same, positive)]
 
 
-def food_pair(n, z, slim_right, big=False):
-    """Slimming item (good, lowers fat) against food (bad, raises fat)."""
-    s = 2.0 if big else 1.5
-    sx, fx = (LANE_X, -LANE_X) if slim_right else (-LANE_X, LANE_X)
-    return [pickup(f"Pair{n}_Fit", "Fit", sx, z, s), pickup(f"Pair{n}_Fat", "Fat", fx, z, -s)]
+def food_pair(n, z, slim_right=None, big=False):
+    """Slimming item (good, lowers fat) against food (bad, raises fat), sides drawn."""
+    return [generator(f"Pair{n}_Fit", "Fit", z, big)]
+
+
+# ---------------------------------------------------------------- pair generators and their store
+
+# Scores of a pair spot: the default draw, and the bigger one of the last pairs of a level.
+PAIR_RANGE = [1.0, 2.0]
+BIG_PAIR_RANGE = [2.0, 3.0]
+
+
+def generator(name, ptype, z, big=False, same=False, positive=False):
+    fields = {"PickType": ptype}
+    if big:
+        fields["Range"] = BIG_PAIR_RANGE
+    if same:
+        fields["BoothSame"] = True
+    if positive:
+        fields["BothPositive"] = True
+    return obj(name, [comp("LevelGenerator", **fields)], position=[0, 0, z])
+
+
+# Which pickup templates of the kit go into which array of the store.
+STORE_ARRAYS = [("AllDresses", "DressH", "Dress"), ("Hairs", "HairsH", "Hair"), ("Shoes", "ShoesH", "Shoes"),
+                ("Bouquet", "BouquetH", "Bouquet"), ("Fit", "FitH", "Fit"), ("Fat", "FatH", "Fat")]
+
+
+def level_references():
+    """The scene's pickup template store: every kit pickup, switched off, under one object."""
+    folder = os.path.join(CONTENT, "templates", "Pickups")
+    names = sorted(f[:-5] for f in os.listdir(folder) if f.endswith(".json")) if os.path.isdir(folder) else []
+    fields, kids = {}, []
+    for array, place, prefix in STORE_ARRAYS:
+        mine = [n for n in names if n.startswith(prefix) and n[len(prefix):len(prefix) + 1].isupper()]
+        fields[array] = [f"./Templates/{n}" for n in mine]
+        height = 0.0
+        if mine:
+            with open(os.path.join(folder, mine[0] + ".json"), encoding="utf-8") as f:
+                height = json.load(f)["root"].get("position", [0, 0, 0])[1]
+        fields[place] = [LANE_X, height, 0]
+        kids += [obj(n, template=f"Pickups/{n}", active=False) for n in mine]
+    if not kids:
+        return None
+    return obj("LevelReferences", [comp("LevelReferences", **fields)], [obj("Templates", [], kids)])
+
+
+def magnet(name, x, z):
+    if "kit" not in HAVE:
+        return pickup(name, "Magnet", x, z, 0.0, 0, size=(0.7, 1.2, 0.7))
+    return obj(name, template="Pickups/Magnet", position=[x, 0, z])
 
 
 def layout(pairs, extras=(), narrow=()):
@@ -264,15 +313,16 @@ def layout(pairs, extras=(), narrow=()):
 
 
 def level_1():
-    # Tutorial: every good item stands on the right, diamonds in the middle lane.
+    # Tutorial: both items of every pair are good, so any pick teaches her to dress up; walking
+    # the middle past them all still loses. Diamonds in the middle lane.
     p = []
-    p += outfit_pair(1, "Dress", 16, True)
+    p += outfit_pair(1, "Dress", 16, same=True, positive=True)
     p += diamond_line(1, 0, 24)
-    p += outfit_pair(2, "Hairs", 34, True)
-    p += outfit_pair(3, "Shoes", 48, True)
+    p += outfit_pair(2, "Hairs", 34, same=True, positive=True)
+    p += outfit_pair(3, "Shoes", 48, same=True, positive=True)
     p += diamond_line(2, LANE_X, 55)
-    p += outfit_pair(4, "bouquet", 66, True)
-    p += outfit_pair(5, "Dress", 78, True, big=True)
+    p += outfit_pair(4, "bouquet", 66, same=True, positive=True)
+    p += outfit_pair(5, "Dress", 78, big=True, same=True, positive=True)
     return layout(p)
 
 
@@ -332,7 +382,7 @@ def level_5():
 
 def level_6():
     p = []
-    p += [pickup("Magnet1", "Magnet", 0, 10, 0.0, 0, size=(0.7, 1.2, 0.7))]
+    p += [magnet("Magnet1", 0, 10)]
     p += diamond_line(1, -LANE_X, 14, 6)
     p += outfit_pair(1, "Dress", 24, True)
     p += diamond_line(2, LANE_X, 30, 6)
@@ -753,11 +803,11 @@ def runner():
              MagnetCol="./MagnetCol"),
         comp("Rigidbody", useGravity=False, constraints=68, isKinematic=False),
         comp("CapsuleCollider", radius=0.25, height=1.6, center=[0, 0.8, 0], direction=1),
-        comp("UpdateDress"),
     ]
-    # Her look, animator and pose player come from the kit's runner, which the object starts from.
+    # Her look (the outfit model with its lists), animator and pose player come from the kit's
+    # runner, which the object starts from.
     if "kit" not in HAVE:
-        comps.insert(3, comp("Animator"))
+        comps += [comp("Animator"), comp("UpdateDress")]
     kids = drop_none([
         obj("Head", [], position=[0, 1.7, 0]),
         obj("MagnetCol", [comp("SphereCollider", isTrigger=True, radius=3.0, center=[0, 0.8, 0])],
@@ -767,7 +817,7 @@ def runner():
         vcam("MoveCamera", None, priority=30, active=False, position=(0, 2.2, 4.0), rotation=(15, 180, 0)),
         vcam("DieCamera", None, priority=30, active=False, position=(0, 3.0, -3.0), rotation=(35, 0, 0)),
     ])
-    return obj("Player", comps, kids, tag="Player", position=[0, 0, 0], template="Kit/Runner" if "kit" in HAVE else None)
+    return obj("Player", comps, kids, tag="Player", position=[0, 0, 0], template="Wardrobe/Runner" if "kit" in HAVE else None)
 
 
 RUNNER_TUNING = {
@@ -810,7 +860,8 @@ def hud():
             obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
             obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True)]),
         ]),
-        obj("keyBar", [rect((0, 1), None, (170, -90), (300, 90)), image("white", "rounded", raycast=False)], keys),
+        obj("keyBar", [rect((0, 1), None, (170, -90), (300, 90)), image("white", "rounded", raycast=False),
+                       comp("KeyBarHandler", Keys=[f"./Key{k + 1}" for k in range(3)])], keys),
         obj("ConfidenceLabel", [rect((0.5, 0), None, (0, 230), (700, 60)), text("CONFIDENCE", 40, "berry", bold=True)]),
         fill_bar("Score_Bar", "rose", (0.5, 0), (0, 170), (700, 44), amount=0.5),
     ])
@@ -982,6 +1033,7 @@ def write_gameplay():
         finale_rig("RotatingCamMonster", (0, 0, 0), "Player"),
         *lighting("#8FD3FF", "#FFE3EC"),
         particle_manager(),
+        level_references(),
         canvas,
         gameplay_manager(),
     ])

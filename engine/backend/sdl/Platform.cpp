@@ -163,6 +163,9 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     Impl& m = *impl_;
     m.config = config;
     if (config.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SIGINT and SIGTERM belong to the application (SDL would turn them into a quit event that
+    // only a window's event loop reads; an offscreen run would never end).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");

@@ -155,7 +155,11 @@ void UiRenderer::DrawImage(const Image& img, const glm::vec2& p0In, const glm::v
     if (img.type == Image::Type::Filled) {
         const float f = std::clamp(img.fillAmount, 0.0f, 1.0f);
         if (f <= 0.0f) return;
-        if (img.fillMethod == Image::FillMethod::Horizontal) {
+        if (img.fillMethod == Image::FillMethod::Horizontal && img.fillOrigin == 1) {
+            const float x = p1.x - (p1.x - p0.x) * f;  // grows from the right edge leftwards
+            if (r->border > 0) SlicedQuads(*r, p0, p1, {x, p0.y}, p1, colour);
+            else batch_.Quad({x, p0.y}, p1, {uv.z - (uv.z - uv.x) * f, uv.y, uv.z, uv.w}, colour);
+        } else if (img.fillMethod == Image::FillMethod::Horizontal) {
             const float x = p0.x + (p1.x - p0.x) * f;
             if (r->border > 0) SlicedQuads(*r, p0, p1, p0, {x, p1.y}, colour);  // rounded start, cut end
             else batch_.Quad(p0, {x, p1.y}, {uv.x, uv.y, uv.x + (uv.z - uv.x) * f, uv.w}, colour);

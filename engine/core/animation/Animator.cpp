@@ -1,5 +1,7 @@
 #include "engine/core/animation/Animator.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 
 #include "engine/core/object/World.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/animation/AnimatorController.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 namespace eng {

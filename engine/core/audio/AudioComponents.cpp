@@ -1,7 +1,8 @@
 #include "engine/core/audio/AudioClip.h"
 #include "engine/core/audio/AudioSource.h"
 #include "engine/core/audio/Synth.h"
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/content/ResourceStore.h"
 
 namespace eng {

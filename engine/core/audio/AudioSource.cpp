@@ -1,5 +1,7 @@
 #include "engine/core/audio/AudioSource.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 
 #include "engine/core/audio/AudioClip.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "engine/core/audio/AudioOutput.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
 namespace eng {

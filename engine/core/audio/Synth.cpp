@@ -1,4 +1,5 @@
 #include "engine/core/audio/Synth.h"
+#include "engine/core/math/PortableMath.h"
 
 #include <algorithm>
 #include <array>
@@ -164,7 +165,7 @@ void RenderVoice(const Layer& l, const Voice& v, const Target& out) {
             const float glide = std::min(t0 / std::max(v.hold, 0.001f), 1.0f);
             float cutoff = l.filter.cutoff * v.pitchShift * (cutoffRatio == 1.0f ? 1.0f : std::pow(cutoffRatio, glide));
             cutoff = std::clamp(cutoff, 20.0f, kRateF * 0.45f);
-            const float g = std::tan(kPi * cutoff / kRateF);
+            const float g = portable::tan(kPi * cutoff / kRateF);
             a1 = 1.0f / (1.0f + g * (g + k));
             a2 = g * a1;
             a3 = g * a2;

@@ -10,8 +10,9 @@
 #include "engine/core/content/Asset.h"
 #include "engine/core/content/CloneMap.h"
 #include "engine/core/content/EnumInfo.h"
+#include "engine/core/content/FieldTraitsFwd.h"
 #include "engine/core/content/LoadContext.h"
-#include "engine/core/content/TypeInfo.h"
+#include "engine/core/object/TypeInfo.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/GameObject.h"
 
@@ -20,11 +21,8 @@ namespace eng {
 class ResourceStore;
 Asset* LoadAssetForField(ResourceStore* store, const std::type_info& type, const std::string& path, LoadContext& ctx);
 
-// How one field type is read from content and copied into an instantiated copy.
-// Specialise for new value types; records (plain structs with a static Describe) and
-// enums (with DescribeEnum) work out of the box.
-template <typename M, typename Enable = void>
-struct FieldTraits;
+// Specialise FieldTraits (content/FieldTraitsFwd.h) for new value types; records (plain structs
+// with a static Describe) and enums (with DescribeEnum) work out of the box.
 
 template <typename M>
 void CopyValue(const M& src, M& dst, const CloneMap& map) {

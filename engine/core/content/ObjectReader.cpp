@@ -1,6 +1,6 @@
 #include "engine/core/content/ObjectReader.h"
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/content/LoadContext.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/TypeBuilder.h"

@@ -98,7 +98,4 @@ private:
     std::unordered_map<std::type_index, std::unordered_map<std::string, std::unique_ptr<Asset>>> assets_;
 };
 
-// Loaders of the core's own asset kinds (animator controllers).
-void RegisterCoreAssetLoaders(ResourceStore& store);
-
 }  // namespace eng

@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "engine/core/content/FieldTraits.h"
-#include "engine/core/content/TypeInfo.h"
+#include "engine/core/object/TypeInfo.h"
 
 namespace eng {
 

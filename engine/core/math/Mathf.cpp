@@ -6,6 +6,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/math/PortableMath.h"
+
 namespace eng {
 
 float Mathf::Clamp(float value, float min, float max) {
@@ -104,7 +106,7 @@ glm::quat Mathf::Lerp(const glm::quat& a, const glm::quat& b, float t) {
 }
 
 glm::quat Mathf::Slerp(const glm::quat& a, const glm::quat& b, float t) {
-    return glm::normalize(glm::slerp(a, b, Clamp01(t)));
+    return glm::normalize(portable::slerp(a, b, Clamp01(t)));
 }
 
 }  // namespace eng

@@ -26,6 +26,9 @@ public:
     // The mapping Value01 applies to a raw draw: 0 gives 0, 0xFFFFFFFF gives exactly 1.
     static float UnitFromBits(uint32_t bits);
 
+    // Where the sequence stands, for fingerprints of a run (the state hash of the driver).
+    uint64_t StateForHash() const { return state_ ^ (inc_ * 0x9e3779b97f4a7c15ULL); }
+
     // The process-wide source the game draws from; the launcher seeds it.
     static Random& Global();
 

@@ -4,6 +4,7 @@
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Object.h"
 #include "engine/core/routine/Routine.h"
+#include "engine/core/routine/RoutineHost.h"
 
 namespace eng {
 
@@ -18,7 +19,7 @@ class TypeInfo;
 //   OnTriggerEnter / OnTriggerStay / OnTriggerExit
 //   OnDisable  each time it stops being enabled and active (its routines end here)
 //   OnDestroy  once, when it or its object is destroyed
-class Component : public Object {
+class Component : public Object, public RoutineHost {
 public:
     enum Callback : uint8_t {
         kUpdate = 1 << 0,
@@ -47,7 +48,6 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
-    int liveRoutines() const { return liveRoutines_; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -69,7 +69,6 @@ protected:
 private:
     friend class GameObject;
     friend class World;
-    friend class RoutineScheduler;
     friend class ComponentRegistry;
     friend class ObjectReader;
 
@@ -82,7 +81,6 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool pendingDestroy_ = false;
     bool destroyed_ = false;
-    int liveRoutines_ = 0;
     int32_t updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1, startSlot_ = -1;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/core/object/GameObject.h"
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/World.h"
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/World.h"
+#include "engine/core/math/PortableMath.h"
 
 namespace eng {
 
@@ -25,12 +26,12 @@ glm::vec3 QuatToEuler(const glm::quat& qIn) {
     const float sx = -m[2][1];
     float x, y, z;
     if (std::fabs(sx) < 0.99999f) {
-        x = std::asin(sx);
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        x = portable::asin(sx);
+        y = portable::atan2(m[2][0], m[2][2]);
+        z = portable::atan2(m[0][1], m[1][1]);
     } else {
         x = sx > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = portable::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     glm::vec3 e = glm::degrees(glm::vec3(x, y, z));

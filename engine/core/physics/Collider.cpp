@@ -1,5 +1,7 @@
 #include "engine/core/physics/Collider.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "engine/core/physics/Rigidbody.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/object/World.h"

@@ -13,8 +13,8 @@ class RemoteSettings;
 class WebClient;
 class AudioOutput;
 
-// The platform as game code sees it: one of each service, owned elsewhere (by the app's launcher
-// or by RecordingServices) and outliving every user.
+// The platform as game code sees it: one of each service, owned elsewhere (chosen and wired by
+// app/AppServices for the game and the driver, by RecordingServices in tests) and outliving every user.
 struct Services {
     LogSink* log = nullptr;
     Vibrator* vibrator = nullptr;

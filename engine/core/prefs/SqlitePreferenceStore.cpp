@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cctype>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -78,95 +81,151 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, LogFn l
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    if (db_ != nullptr && (unsavedDeleteAll_ || !unsaved_.empty())) RetryUnsaved();
+    if (unsavedDeleteAll_ || !unsaved_.empty()) {
+        // A last try for what is still only in memory, whatever the reopen interval.
+        if (db_ == nullptr) lastOpenAttempt_ = {};
+        if ((db_ != nullptr || Reopen()) && RetryUnsaved()) ReportRecovered();
+    }
     Close();
 }
 
-void SqlitePreferenceStore::Log(const std::string& line) const {
-    if (log_) log_(line);
+void SqlitePreferenceStore::Log(LogKind kind, const std::string& line) const {
+    if (log_) log_(kind, line);
 }
 
 void SqlitePreferenceStore::Open() {
     std::error_code ec;
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    lastOpenAttempt_ = std::chrono::steady_clock::now();
 
     std::string why;
-    const OpenResult first = TryOpen(why);
-    if (first == OpenResult::Ok) return;
-    Close();
-    const std::string name = path_.string();
-    if (first == OpenResult::InUse) {
-        Log("Preferences: " + name + " is in use by another process (" + why +
-            "); changes of this run are kept in memory only");
-        return;
+    Cache rows;
+    OpenResult result = IsCutShort(why) ? OpenResult::Damaged : TryOpen(why, rows);
+    if (result == OpenResult::Unavailable) {
+        // Not damage (no write access, a read-only folder, ...): what can be read is still ours.
+        Close();
+        std::string readWhy;
+        if (TryOpenReadOnly(readWhy, rows) == OpenResult::ReadOnly) result = OpenResult::ReadOnly;
     }
+    const std::string name = path_.string();
+    switch (result) {
+        case OpenResult::Ok:
+            cache_ = std::move(rows);
+            return;
+        case OpenResult::ReadOnly:
+            Close();
+            cache_ = std::move(rows);
+            writeFailing_ = true;
+            Log(LogKind::Problem, "Preferences: " + name + " can only be read (" + why +
+                                      "); changes are kept in memory and saved once it can be written again");
+            return;
+        case OpenResult::InUse:
+            Close();
+            writeFailing_ = true;
+            Log(LogKind::Problem, "Preferences: " + name + " is in use by another process (" + why +
+                                      "); changes are kept in memory and saved once it is free");
+            return;
+        case OpenResult::Unavailable:
+            Close();
+            writeFailing_ = true;
+            Log(LogKind::Problem, "Preferences: cannot open " + name + " (" + why +
+                                      "); changes are kept in memory and saved once it can be opened");
+            return;
+        case OpenResult::Damaged:
+            break;
+    }
+    Close();
 
     // Keep the damaged file for inspection and start afresh; never delete saved data.
     std::filesystem::path target;
     std::string moveError;
     if (!MoveAside(target, moveError)) {
-        Log("Preferences: cannot use " + name + " (" + why + ") and cannot move it aside (" + moveError +
-            "); changes of this run are kept in memory only");
+        Log(LogKind::Problem, "Preferences: cannot use " + name + " (" + why + ") and cannot move it aside (" +
+                                  moveError + "); changes of this run are kept in memory only");
+        writeFailing_ = true;
         return;
     }
     std::string retryWhy;
     const std::string moved = target.empty() ? std::string() : "; moved it to " + target.string();
-    if (TryOpen(retryWhy) == OpenResult::Ok) {
-        Log("Preferences: cannot use " + name + " (" + why + ")" + moved + "; starting with empty preferences");
+    rows.clear();
+    if (TryOpen(retryWhy, rows) == OpenResult::Ok) {
+        Log(LogKind::Problem,
+            "Preferences: cannot use " + name + " (" + why + ")" + moved + "; starting with empty preferences");
         return;
     }
     Close();
-    Log("Preferences: cannot use " + name + " (" + why + ")" + moved + "; a new database failed too (" + retryWhy +
-        "); changes of this run are kept in memory only");
+    writeFailing_ = true;
+    Log(LogKind::Problem, "Preferences: cannot use " + name + " (" + why + ")" + moved + "; a new database failed too (" +
+                              retryWhy + "); changes are kept in memory and saved once it can be opened");
 }
 
-SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& why) {
-    cache_.clear();
-    const auto classify = [&](int rc) {
-        why = Describe(db_, rc);
-        return IsInUse(rc) ? OpenResult::InUse : OpenResult::Damaged;
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Classify(int rc, std::string& why) const {
+    why = Describe(db_, rc);
+    if (IsInUse(rc)) return OpenResult::InUse;
+    const int primary = Primary(rc);
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT) return OpenResult::Damaged;
+    return OpenResult::Unavailable;
+}
+
+bool SqlitePreferenceStore::IsCutShort(std::string& why) const {
+    // SQLite reads past the end of a cut-off file as zeros, and a file cut inside its last page can
+    // pass the integrity check with garbage in its last row. The header knows how long it should be.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_, ec);
+    if (ec || size < 100) return false;  // missing, empty or too short to be ours: SQLite judges it
+    std::ifstream in(path_, std::ios::binary);
+    std::array<unsigned char, 100> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()))) return false;
+    static constexpr char kMagic[] = "SQLite format 3";
+    if (std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) return false;
+    const auto be32 = [&](size_t at) {
+        return (uint32_t{header[at]} << 24) | (uint32_t{header[at + 1]} << 16) | (uint32_t{header[at + 2]} << 8) |
+               uint32_t{header[at + 3]};
     };
+    uint32_t pageSize = (uint32_t{header[16]} << 8) | header[17];
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return false;
+    const uint64_t pages = be32(28);
+    // The page count is only meaningful when the header says it was written with the last change.
+    const bool countValid = be32(92) == be32(24) && pages != 0;
+    if (size % pageSize != 0 || (countValid && pages * pageSize > size)) {
+        why = "the file is cut short: " + std::to_string(size) + " bytes, not whole pages of " + std::to_string(pageSize) +
+              (countValid ? " bytes for the " + std::to_string(pages) + " pages its header names" : " bytes");
+        return true;
+    }
+    return false;
+}
 
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-
-    // Nothing below may change the file until it has passed every check: a damaged file is kept
-    // exactly as found. That includes the checkpoint SQLite would run when closing a WAL database.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(std::string& why, Cache& rows, int& version,
+                                                              bool& tableExists) {
+    rows.clear();
     {
         Statement check(db_, "PRAGMA quick_check");
-        if (!check.Prepared()) return classify(check.Rc());
-        if (check.Step() != SQLITE_ROW) return classify(check.Rc());
+        if (!check.Prepared()) return Classify(check.Rc(), why);
+        if (check.Step() != SQLITE_ROW) return Classify(check.Rc(), why);
         const std::string verdict = check.Text(0);
         if (verdict != "ok") {
             why = "integrity check failed: " + verdict;
             return OpenResult::Damaged;
         }
     }
-
-    int version = 0;
     {
         Statement userVersion(db_, "PRAGMA user_version");
-        if (!userVersion.Prepared()) return classify(userVersion.Rc());
-        if (userVersion.Step() != SQLITE_ROW) return classify(userVersion.Rc());
+        if (!userVersion.Prepared()) return Classify(userVersion.Rc(), why);
+        if (userVersion.Step() != SQLITE_ROW) return Classify(userVersion.Rc(), why);
         version = sqlite3_column_int(userVersion.Get(), 0);
     }
     if (version != 0 && version != kSchemaVersion) {
         why = "unknown layout version " + std::to_string(version);
         return OpenResult::Damaged;
     }
-
-    bool tableExists = false;
     {
         // The table must be exactly ours; an older or foreign table with the same name is not.
         struct Column { const char* name; const char* type; int pk; };
         constexpr std::array<Column, 4> expected{{{"key", "TEXT", 1}, {"kind", "INTEGER", 0},
                                                    {"ivalue", "INTEGER", 0}, {"svalue", "TEXT", 0}}};
         Statement info(db_, "PRAGMA table_info(prefs)");
-        if (!info.Prepared()) return classify(info.Rc());
+        if (!info.Prepared()) return Classify(info.Rc(), why);
         size_t count = 0;
         while (info.Step() == SQLITE_ROW) {
             if (count >= expected.size() || info.Text(1) != expected[count].name ||
@@ -176,31 +235,59 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& wh
             }
             ++count;
         }
-        if (info.Rc() != SQLITE_DONE) return classify(info.Rc());
+        if (info.Rc() != SQLITE_DONE) return Classify(info.Rc(), why);
         if (count != 0 && count != expected.size()) {
             why = "unexpected table layout";
             return OpenResult::Damaged;
         }
         tableExists = count != 0;
     }
-    if (tableExists && !LoadRows(why)) {
-        return IsInUse(sqlite3_errcode(db_)) ? OpenResult::InUse : OpenResult::Damaged;
+    if (tableExists && !LoadRows(why, rows)) {
+        const int rc = sqlite3_errcode(db_);
+        if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return OpenResult::Damaged;  // a malformed entry
+        std::string ignored;
+        return Classify(rc, ignored);
     }
+    return OpenResult::Ok;
+}
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& why, Cache& rows) {
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) return Classify(rc, why);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // Nothing below may change the file until it has passed every check: a damaged file is kept
+    // exactly as found. That includes the checkpoint SQLite would run when closing a WAL database.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // SQLite quietly opens a file it may not write (read-only, immutable) for reading only. Such a
+    // connection would also leave a read-only -shm file behind that keeps the database read-only
+    // after the file is writable again, so it is read through a connection that makes none.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        Close();
+        why = "the file is read-only";
+        return TryOpenReadOnly(why, rows);
+    }
+    int version = 0;
+    bool tableExists = false;
+    const OpenResult checked = Check(why, rows, version, tableExists);
+    if (checked != OpenResult::Ok) return checked;
 
     // WAL with synchronous=NORMAL: a commit has been written into the log file (the OS page cache)
     // before it returns, so a killed or crashed game process loses no completed write, and the next
     // open replays the log. Only a power cut or OS crash can drop the last few commits, and even that
     // leaves a consistent database. It costs no fsync per write, which keeps writes cheap.
-    if ((rc = Exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return classify(rc);
-    if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return classify(rc);
+    if ((rc = Exec(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) return Classify(rc, why);
+    if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return Classify(rc, why);
     if (!tableExists) {
         rc = Exec(db_,
                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
                   "ivalue INTEGER, svalue TEXT) WITHOUT ROWID");
-        if (rc != SQLITE_OK) return classify(rc);
+        if (rc != SQLITE_OK) return Classify(rc, why);
     }
     const std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-    if (version == 0 && (rc = Exec(db_, setVersion.c_str())) != SQLITE_OK) return classify(rc);
+    if (version == 0 && (rc = Exec(db_, setVersion.c_str())) != SQLITE_OK) return Classify(rc, why);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     const auto prepare = [&](const char* sql, sqlite3_stmt*& stmt) {
@@ -212,40 +299,106 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& wh
             SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs WHERE key = ?1", delete_)) != SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs", deleteAll_)) != SQLITE_OK) {
-        return classify(rc);
+        return Classify(rc, why);
     }
     return OpenResult::Ok;
 }
 
-bool SqlitePreferenceStore::LoadRows(std::string& why) {
-    Statement rows(db_, "SELECT key, kind, ivalue, svalue FROM prefs");
-    if (!rows.Prepared()) {
-        why = Describe(db_, rows.Rc());
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpenReadOnly(std::string& why, Cache& rows) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) {
+        why = "no database file";
+        return OpenResult::Unavailable;
+    }
+    // Opened as immutable, SQLite reads the main file alone and makes no -shm index (which a
+    // read-only folder could not hold anyway). That is all of it after a clean exit, which empties
+    // the log; a log with commits in it is read through the index when one can be made.
+    std::string uri = "file:";
+    for (const unsigned char c : path_.string()) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    OpenResult result = OpenResult::Unavailable;
+    const std::filesystem::path wal = path_.string() + "-wal";
+    const bool logHasCommits = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0 && !ec;
+    const std::array<const char*, 2> queries = logHasCommits ? std::array<const char*, 2>{"?mode=ro", "?mode=ro&immutable=1"}
+                                                             : std::array<const char*, 2>{"?mode=ro&immutable=1", "?mode=ro"};
+    for (const char* query : queries) {
+        const std::string name = uri + query;
+        const int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+            int version = 0;
+            bool tableExists = false;
+            std::string checkWhy;
+            result = Check(checkWhy, rows, version, tableExists);
+            if (result == OpenResult::Ok) {
+                Close();
+                if (why.empty()) why = "the file is read-only";
+                return OpenResult::ReadOnly;
+            }
+            if (why.empty()) why = checkWhy;
+        } else if (why.empty()) {
+            why = Describe(db_, rc);
+        }
+        Close();
+        if (result == OpenResult::Damaged || result == OpenResult::InUse) return result;
+    }
+    return result;
+}
+
+bool SqlitePreferenceStore::LoadRows(std::string& why, Cache& rows) {
+    Statement query(db_, "SELECT key, kind, ivalue, svalue FROM prefs");
+    if (!query.Prepared()) {
+        why = Describe(db_, query.Rc());
         return false;
     }
-    sqlite3_stmt* stmt = rows.Get();
-    while (rows.Step() == SQLITE_ROW) {
+    sqlite3_stmt* stmt = query.Get();
+    while (query.Step() == SQLITE_ROW) {
         const int kind = sqlite3_column_int(stmt, 1);
         const bool goodKey = sqlite3_column_type(stmt, 0) == SQLITE_TEXT;
         if (goodKey && kind == kKindInt && sqlite3_column_type(stmt, 2) == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_column_int64(stmt, 2);
             if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max()) {
-                cache_.emplace(rows.Text(0), PrefValue(static_cast<int32_t>(value)));
+                rows.emplace(query.Text(0), PrefValue(static_cast<int32_t>(value)));
                 continue;
             }
         } else if (goodKey && kind == kKindText && sqlite3_column_type(stmt, 3) == SQLITE_TEXT) {
-            cache_.emplace(rows.Text(0), PrefValue(rows.Text(3)));
+            rows.emplace(query.Text(0), PrefValue(query.Text(3)));
             continue;
         }
         why = "malformed entry";
-        cache_.clear();
+        rows.clear();
         return false;
     }
-    if (rows.Rc() != SQLITE_DONE) {
-        why = Describe(db_, rows.Rc());
-        cache_.clear();
+    if (query.Rc() != SQLITE_DONE) {
+        why = Describe(db_, query.Rc());
+        rows.clear();
         return false;
     }
+    return true;
+}
+
+bool SqlitePreferenceStore::Reopen() {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastOpenAttempt_ != std::chrono::steady_clock::time_point{} && now - lastOpenAttempt_ < reopenInterval_)
+        return false;
+    lastOpenAttempt_ = now;
+    std::string why;
+    Cache onDisk;
+    if (IsCutShort(why) || TryOpen(why, onDisk) != OpenResult::Ok) {
+        Close();
+        return false;
+    }
+    // What this run holds wins: the keys it changed are written by the retry that follows.
     return true;
 }
 
@@ -315,13 +468,17 @@ void SqlitePreferenceStore::DoDelete(std::string_view key) {
 void SqlitePreferenceStore::DoDeleteAll() {
     cache_.clear();
     unsaved_.clear();
-    if (db_ == nullptr) return;
+    if (db_ == nullptr && !Reopen()) {
+        unsavedDeleteAll_ = true;
+        ReportWriteFailure();
+        return;
+    }
     if (unsavedDeleteAll_ || !WriteDeleteAll()) {
         unsavedDeleteAll_ = true;
         ReportWriteFailure();
         return;
     }
-    writeFailing_ = false;
+    ReportRecovered();
 }
 
 void SqlitePreferenceStore::DoForEach(const Visitor& visitor) const {
@@ -329,15 +486,15 @@ void SqlitePreferenceStore::DoForEach(const Visitor& visitor) const {
 }
 
 void SqlitePreferenceStore::Persist(std::string_view key) {
-    if (db_ == nullptr) return;
+    const bool opened = db_ != nullptr || Reopen();
     const bool backlog = unsavedDeleteAll_ || !unsaved_.empty();
-    if ((backlog && !RetryUnsaved()) || !WriteKey(key)) {
+    if (!opened || (backlog && !RetryUnsaved()) || !WriteKey(key)) {
         if (unsaved_.find(key) == unsaved_.end()) unsaved_.emplace(key);
         ReportWriteFailure();
         return;
     }
     if (const auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
-    writeFailing_ = false;
+    ReportRecovered();
 }
 
 bool SqlitePreferenceStore::WriteKey(std::string_view key) {
@@ -378,8 +535,15 @@ bool SqlitePreferenceStore::RetryUnsaved() {
 void SqlitePreferenceStore::ReportWriteFailure() {
     if (writeFailing_) return;  // one line per run of failures, not one per write
     writeFailing_ = true;
-    Log("Preferences: cannot save to " + path_.string() + " (" + Describe(db_, sqlite3_errcode(db_)) +
-        "); changes are kept in memory and saved with the next change that succeeds");
+    const std::string why = db_ != nullptr ? Describe(db_, sqlite3_errcode(db_)) : std::string("the database is closed");
+    Log(LogKind::Problem, "Preferences: cannot save to " + path_.string() + " (" + why +
+                              "); changes are kept in memory and saved with a later change");
+}
+
+void SqlitePreferenceStore::ReportRecovered() {
+    if (!writeFailing_) return;
+    writeFailing_ = false;
+    Log(LogKind::Recovered, "Preferences: saving to " + path_.string() + " works again; every change is saved");
 }
 
 }  // namespace eng

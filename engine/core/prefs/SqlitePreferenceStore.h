@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,14 +16,18 @@ namespace eng {
 // The saved state on disk: one SQLite database file with a table of keys. Every value also sits in
 // an in-memory copy, so reads never touch the disk, and every write is committed before it returns.
 //
-// Saved data never stops the game. A database that cannot be opened, fails its integrity check or has
-// a foreign layout is moved aside untouched (as "<file>.corrupt-<unix time>", with its -wal/-shm files)
-// and the store starts empty; a write that fails later (disk full, ...) keeps the value in memory and
-// is retried with the next write. Each such event is reported as one line to the log sink; nothing
-// throws to the caller.
+// Saved data never stops the game. A damaged database (unreadable as a database, failing its integrity
+// check, cut short, or of a foreign layout) is moved aside untouched (as "<file>.corrupt-<unix time>",
+// with its -wal/-shm files) and the store starts empty. A database that can be read but not written (a
+// read-only or immutable file, a read-only folder) is read and kept, never moved. A write that fails
+// (disk full, read-only file, ...) keeps the value in memory; it is tried again with later writes (a
+// closed or read-only database is opened again at most once per reopen interval) and when the store
+// closes. A failure is reported once when it starts and once when saving works again; nothing throws
+// to the caller.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
-    using LogFn = std::function<void(const std::string& line)>;
+    enum class LogKind { Problem, Recovered };
+    using LogFn = std::function<void(LogKind kind, const std::string& line)>;
 
     static constexpr const char* kFileName = "prefs.sqlite3";
 
@@ -30,8 +35,10 @@ public:
     ~SqlitePreferenceStore() override;
 
     const std::filesystem::path& Path() const { return path_; }
-    // False when no database could be opened at all; values then last only for this run.
+    // False while no database is open for writing; changes then wait in memory.
     bool IsPersistent() const { return db_ != nullptr; }
+    // How long after a failed attempt a closed or read-only database is tried again (default 1 s).
+    void SetReopenInterval(std::chrono::milliseconds interval) { reopenInterval_ = interval; }
 
 protected:
     const PrefValue* DoFind(std::string_view key) const override;
@@ -41,11 +48,21 @@ protected:
     void DoForEach(const Visitor& visitor) const override;
 
 private:
-    enum class OpenResult { Ok, Damaged, InUse };
+    using Cache = std::map<std::string, PrefValue, std::less<>>;
+    // Unavailable: cannot be opened or read for a reason other than damage (permissions, I/O).
+    enum class OpenResult { Ok, ReadOnly, Damaged, InUse, Unavailable };
 
     void Open();
-    OpenResult TryOpen(std::string& why);
-    bool LoadRows(std::string& why);
+    OpenResult TryOpen(std::string& why, Cache& rows);
+    // For a file that can only be read: loads it through a read-only connection, then closes it.
+    OpenResult TryOpenReadOnly(std::string& why, Cache& rows);
+    // Integrity, layout and rows of the open database.
+    OpenResult Check(std::string& why, Cache& rows, int& version, bool& tableExists);
+    OpenResult Classify(int rc, std::string& why) const;
+    // True when the file is shorter than its own header says (a cut-off copy or a torn write).
+    bool IsCutShort(std::string& why) const;
+    bool LoadRows(std::string& why, Cache& rows);
+    bool Reopen();
     void Close();
     // Renames the database and its side files to a free "<file>.corrupt-<time>[.n]" name.
     bool MoveAside(std::filesystem::path& target, std::string& why) const;
@@ -55,7 +72,8 @@ private:
     bool WriteDeleteAll();
     bool RetryUnsaved();
     void ReportWriteFailure();
-    void Log(const std::string& line) const;
+    void ReportRecovered();
+    void Log(LogKind kind, const std::string& line) const;
 
     std::filesystem::path path_;
     LogFn log_;
@@ -65,11 +83,13 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
 
-    std::map<std::string, PrefValue, std::less<>> cache_;
+    Cache cache_;
     // Keys whose current cached state has not reached the disk because a write failed.
     std::set<std::string, std::less<>> unsaved_;
     bool unsavedDeleteAll_ = false;
     bool writeFailing_ = false;
+    std::chrono::milliseconds reopenInterval_{1000};
+    std::chrono::steady_clock::time_point lastOpenAttempt_;
 };
 
 }  // namespace eng

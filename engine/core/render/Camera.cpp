@@ -1,5 +1,9 @@
 #include "engine/core/render/Camera.h"
 
+#include "engine/core/content/MathFieldTraits.h"
+
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 #include <vector>
 

@@ -1,8 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/object/Component.h"
 

@@ -1,12 +1,18 @@
 #include "engine/core/render/CameraBrain.h"
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include <algorithm>
 
 #include "engine/core/object/World.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/VirtualCamera.h"
+#include "engine/core/math/PortableMath.h"
 
 namespace eng {
+
+void CameraBrain::Describe(TypeBuilder<CameraBrain>& t) { t.Field("blendTime", &CameraBrain::blendTime); }
 
 void CameraBrain::LateUpdate() {
     VirtualCamera* live = VirtualCamera::Live(world());
@@ -33,7 +39,7 @@ void CameraBrain::LateUpdate() {
         blendT_ = std::min(1.0f, blendT_ + world().time().deltaTime() / blendTime);
         const float e = blendT_ * blendT_ * (3.0f - 2.0f * blendT_);  // ease in and out
         pos = glm::mix(fromPos_, pos, e);
-        rot = glm::slerp(fromRot_, rot, e);
+        rot = portable::slerp(fromRot_, rot, e);
         fov = fromFov_ + (fov - fromFov_) * e;
         farClip = fromFar_ + (farClip - fromFar_) * e;
         if (blendT_ >= 1.0f) blending_ = false;

@@ -2,7 +2,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/Object.h"
 
@@ -20,7 +20,7 @@ public:
     float blendTime = 1.0f;
 
     CameraBrain() { Listen(kLateUpdate); }
-    static void Describe(TypeBuilder<CameraBrain>& t) { t.Field("blendTime", &CameraBrain::blendTime); }
+    static void Describe(TypeBuilder<CameraBrain>& t);
 
     void LateUpdate() override;
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/object/Component.h"
 
@@ -12,7 +11,7 @@ public:
     Color color{1.0f, 0.97f, 0.92f, 1.0f};
     float intensity = 1.0f;
 
-    static void Describe(TypeBuilder<Light>& t) { t.Field("color", &Light::color).Field("intensity", &Light::intensity); }
+    static void Describe(TypeBuilder<Light>& t);
 };
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/core/render/MeshRenderer.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 namespace eng {
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {

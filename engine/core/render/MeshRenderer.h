@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/render/Material.h"
 #include "engine/core/render/Mesh.h"

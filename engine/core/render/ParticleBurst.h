@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 
 namespace eng {
 
@@ -8,7 +8,7 @@ struct ParticleBurst {
     float time = 0.0f;
     int count = 10;
 
-    static void Describe(TypeBuilder<ParticleBurst>& t) { t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }
+    static void Describe(TypeBuilder<ParticleBurst>& t);
 };
 
 }  // namespace eng

@@ -1,12 +1,19 @@
 #include "engine/core/render/ParticleSystem.h"
 
+#include "engine/core/content/MathFieldTraits.h"
+
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/math/Random.h"
 #include "engine/core/object/World.h"
+#include "engine/core/math/PortableMath.h"
 
 namespace eng {
+
+void ParticleBurst::Describe(TypeBuilder<ParticleBurst>& t) { t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }
 
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
     t.Field("duration", &ParticleSystem::duration)
@@ -113,7 +120,7 @@ void ParticleSystem::Emit(int n) {
             case Shape::Cone: {
                 // Opens along local +y (the up of the effect object).
                 const float a = rnd.Range(0.0f, 6.2831853f);
-                const float spread = std::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f))) * std::sqrt(rnd.Value01());
+                const float spread = portable::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f))) * std::sqrt(rnd.Value01());
                 dir = glm::normalize(glm::vec3(std::cos(a) * spread, 1.0f, std::sin(a) * spread));
                 const float rr = shapeRadius * std::sqrt(rnd.Value01());
                 pos = glm::vec3(std::cos(a) * rr, 0.0f, std::sin(a) * rr);

@@ -1,5 +1,7 @@
 #include "engine/core/render/PoseAnimator.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include <algorithm>
 #include <cmath>
 

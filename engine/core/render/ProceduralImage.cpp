@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/math/Color.h"
+#include "engine/core/math/PortableMath.h"
 
 namespace eng {
 
@@ -54,7 +55,7 @@ float SdSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float r) {
 }
 float SdStar(glm::vec2 p, float r, int n, float inner) {
     // Polar star: distance to a polygon whose radius alternates between r and r*inner.
-    const float a = std::atan2(p.x, p.y);
+    const float a = portable::atan2(p.x, p.y);
     const float seg = kPi / static_cast<float>(n);
     float local = std::fmod(a + 2.0f * kPi, 2.0f * seg);
     if (local > seg) local = 2.0f * seg - local;
@@ -302,7 +303,7 @@ ProceduralImage ProceduralImage::Texture(const std::string& name, int size) {
             else if (pattern == "dots") t = glm::length(c) < 0.45f ? 1.0f : 0.0f;
             else if (pattern == "lace") {
                 const float ring = std::abs(glm::length(c) - 0.6f);
-                const float petals = std::abs(std::cos(std::atan2(c.y, c.x) * 4.0f)) * 0.35f;
+                const float petals = std::abs(std::cos(portable::atan2(c.y, c.x) * 4.0f)) * 0.35f;
                 t = (ring < 0.07f || glm::length(c) < petals) ? 1.0f : 0.0f;
             } else if (pattern == "hearts") t = SdHeart((c + glm::vec2(0, 0.7f)) * 0.85f) < 0.0f ? 1.0f : 0.0f;
             else if (pattern == "noise") t = Noise(u * n * 2.0f, v * n * 2.0f, repeats * 2, 7) * 0.7f + Noise(u * n * 6.0f, v * n * 6.0f, repeats * 6, 3) * 0.3f;
@@ -314,7 +315,7 @@ ProceduralImage ProceduralImage::Texture(const std::string& name, int size) {
             else if (pattern == "tiles") t = (cell.x < 0.06f || cell.y < 0.06f) ? 1.0f : 0.0f;
             else if (pattern == "plaid") t = ((cell.x > 0.4f && cell.x < 0.6f) ? 0.5f : 0.0f) + ((cell.y > 0.4f && cell.y < 0.6f) ? 0.5f : 0.0f);
             else if (pattern == "flowers") {
-                const float r = glm::length(c), ang = std::atan2(c.y, c.x);
+                const float r = glm::length(c), ang = portable::atan2(c.y, c.x);
                 t = (r < 0.5f + 0.18f * std::cos(ang * 5.0f)) ? (r < 0.18f ? 0.4f : 1.0f) : 0.0f;
             }
             Put(img, x, y, glm::mix(a, b, t));

@@ -1,8 +1,11 @@
 #include <string>
 
+#include "engine/core/content/MathFieldTraits.h"
+
 #include <nlohmann/json.hpp>
 
-#include "engine/core/content/ComponentRegistry.h"
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/CameraBrain.h"
@@ -19,6 +22,19 @@
 #include "engine/core/render/VirtualCamera.h"
 
 namespace eng {
+
+void RenderSettings::Describe(TypeBuilder<RenderSettings>& t) {
+    t.Field("ambientColor", &RenderSettings::ambientColor)
+        .Field("fog", &RenderSettings::fog)
+        .Field("fogColor", &RenderSettings::fogColor)
+        .Field("fogStartDistance", &RenderSettings::fogStartDistance)
+        .Field("fogEndDistance", &RenderSettings::fogEndDistance)
+        .Field("sky", &RenderSettings::sky)
+        .Field("skyTopColor", &RenderSettings::skyTopColor)
+        .Field("skyHorizonColor", &RenderSettings::skyHorizonColor);
+}
+
+void Light::Describe(TypeBuilder<Light>& t) { t.Field("color", &Light::color).Field("intensity", &Light::intensity); }
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
-#include "engine/core/content/MathFieldTraits.h"
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/object/Component.h"
 
@@ -19,16 +18,7 @@ public:
     Color skyTopColor{0.55f, 0.75f, 0.98f, 1.0f};
     Color skyHorizonColor{1.0f, 0.86f, 0.92f, 1.0f};
 
-    static void Describe(TypeBuilder<RenderSettings>& t) {
-        t.Field("ambientColor", &RenderSettings::ambientColor)
-            .Field("fog", &RenderSettings::fog)
-            .Field("fogColor", &RenderSettings::fogColor)
-            .Field("fogStartDistance", &RenderSettings::fogStartDistance)
-            .Field("fogEndDistance", &RenderSettings::fogEndDistance)
-            .Field("sky", &RenderSettings::sky)
-            .Field("skyTopColor", &RenderSettings::skyTopColor)
-            .Field("skyHorizonColor", &RenderSettings::skyHorizonColor);
-    }
+    static void Describe(TypeBuilder<RenderSettings>& t);
 };
 
 }  // namespace eng

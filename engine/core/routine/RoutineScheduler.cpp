@@ -1,6 +1,5 @@
 #include "engine/core/routine/RoutineScheduler.h"
 
-#include "engine/core/object/Component.h"
 #include "engine/core/time/Time.h"
 
 namespace eng {
@@ -14,7 +13,7 @@ double CurrentRealTime() { return g_clock ? g_clock->realtimeSinceStartup() : 0.
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
-RoutineHandle RoutineScheduler::Start(Component* host, Routine routine) {
+RoutineHandle RoutineScheduler::Start(RoutineHost* host, Routine routine) {
     if (!routine.valid()) return {};
     Routine::Handle h = routine.Release();
     h.promise().root = &h.promise();
@@ -59,7 +58,7 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     if (depth_ == 0) Compact();
 }
 
-void RoutineScheduler::StopAll(const Component* host) {
+void RoutineScheduler::StopAll(const RoutineHost* host) {
     if (!host || host->liveRoutines() == 0) return;
     for (Entry& e : entries_)
         if (e.host == host) Finish(e);

@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "engine/core/routine/Routine.h"
+#include "engine/core/routine/RoutineHost.h"
 
 namespace eng {
 
-class Component;
 class Time;
 
 // Owns every live routine of a world and resumes them in the frame's routine phase
@@ -18,9 +18,9 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    RoutineHandle Start(Component* host, Routine routine);
+    RoutineHandle Start(RoutineHost* host, Routine routine);
     void Stop(RoutineHandle handle);
-    void StopAll(const Component* host);
+    void StopAll(const RoutineHost* host);
     void Clear();
 
     void ResumeFrame();  // NextFrame, Seconds, RealSeconds, Until
@@ -32,7 +32,7 @@ public:
 private:
     struct Entry {
         Routine::Handle root;
-        Component* host;
+        RoutineHost* host;
         unsigned id;
         bool dead;
     };

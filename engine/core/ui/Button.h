@@ -1,9 +1,8 @@
 #pragma once
-#include "engine/core/content/TypeBuilder.h"
-#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/object/Component.h"
-#include "engine/core/object/Event.h"
+#include "engine/core/content/Event.h"
 #include "engine/core/ui/PointerHandler.h"
 
 namespace eng {

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/content/TypeBuilder.h"
-#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilderFwd.h"
+#include "engine/core/content/EnumInfo.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/object/Component.h"
 

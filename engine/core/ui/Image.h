@@ -16,6 +16,8 @@ public:
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;
+    // Where a horizontal fill starts: 0 the left edge, 1 the right edge (a bar that grows leftwards).
+    int fillOrigin = 0;
     bool preserveAspect = false;
 
     static void Describe(TypeBuilder<Image>& t);

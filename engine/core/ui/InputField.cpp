@@ -1,5 +1,7 @@
 #include "engine/core/ui/InputField.h"
 
+#include "engine/core/content/TypeBuilder.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/ui/Input.h"
 #include "engine/core/ui/Text.h"

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
-#include "engine/core/object/Event.h"
+#include "engine/core/content/Event.h"
 #include "engine/core/ui/PointerHandler.h"
 
 namespace eng {

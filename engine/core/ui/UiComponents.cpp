@@ -1,6 +1,9 @@
 // Field declarations and small behaviours of the UI element components.
 #include <algorithm>
 
+#include "engine/core/content/TypeBuilder.h"
+#include "engine/core/content/MathFieldTraits.h"
+
 #include "engine/core/object/World.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Canvas.h"
@@ -94,6 +97,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
         .Field("imageType", &Image::type)  // "type" names the component in content
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillAmount", &Image::fillAmount)
+        .Field("fillOrigin", &Image::fillOrigin)
         .Field("preserveAspect", &Image::preserveAspect);
 }
 

@@ -201,7 +201,7 @@ TEST(RenderKit, EveryKitTemplateLoadsWithRealMeshesAndMaterials) {
     c.prefs = &prefs;
     World w(c);
     const auto files = w.resources().ListFiles("templates/Kit", ".json");
-    ASSERT_GE(files.size(), 15u);
+    ASSERT_GE(files.size(), 9u);  // the game's own pickups and dressed runner live outside the kit
     for (const std::string& f : files) {
         const std::string path = f.substr(std::string("templates/").size(), f.size() - std::string("templates/").size() - 5);
         GameObject* t = w.resources().LoadTemplate(path);

@@ -1,0 +1,98 @@
+#include "app/AppServices.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/audio/NullAudioOutput.h"
+#include "engine/core/diag/Trace.h"
+#include "engine/core/platform/CurlWebClient.h"
+#include "engine/core/platform/DesktopUrlOpener.h"
+#include "engine/core/platform/FixedAppInfo.h"
+#include "engine/core/platform/FixedDeviceInfo.h"
+#include "engine/core/platform/FixedReachability.h"
+#include "engine/core/platform/MapRemoteSettings.h"
+#include "engine/core/platform/NoVibrator.h"
+#include "engine/core/platform/StderrLogSink.h"
+#include "engine/core/platform/ToastService.h"
+#include "engine/core/world/RecordingServices.h"
+
+namespace {
+
+int SystemMemoryMb() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || size <= 0) return 4096;
+    return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
+}
+
+// Toasts asked for before the window is open: a log line, so none is lost.
+class LogToasts final : public eng::ToastService {
+public:
+    explicit LogToasts(eng::LogSink& log) : log_(log) {}
+    void Show(std::string_view text) override { log_.Info("toast: " + std::string(text)); }
+
+private:
+    eng::LogSink& log_;
+};
+
+class DesktopServices final : public AppServices {
+public:
+    explicit DesktopServices(const CommandLine& cl) : earlyToasts_(log_) {
+        device_.SetSystemMemoryMb(SystemMemoryMb());
+        device_.SetModel("Desktop");
+        device_.SetScreenSize(glm::ivec2(cl.screenW, cl.screenH));
+        services_ = eng::Services{&log_,    &vibrator_, &earlyToasts_,    &urlOpener_, &reachability_,
+                                  &device_, &app_,      &remoteSettings_, &web_,       &silence_};
+    }
+    void UseWindowToasts(eng::ToastService* toasts) override {
+        services_.toast = toasts ? toasts : &earlyToasts_;
+    }
+    void UseSoundDevice(eng::AudioOutput* audio) override { services_.audio = audio ? audio : &silence_; }
+    eng::RecordingAudioOutput* simulatedAudio() override { return nullptr; }
+
+private:
+    eng::StderrLogSink log_;
+    eng::NoVibrator vibrator_;
+    LogToasts earlyToasts_;
+    eng::DesktopUrlOpener urlOpener_;
+    eng::FixedReachability reachability_;
+    eng::FixedDeviceInfo device_;
+    eng::FixedAppInfo app_;
+    eng::MapRemoteSettings remoteSettings_;
+    eng::CurlWebClient web_;
+    eng::NullAudioOutput silence_;
+};
+
+class DriverServices final : public AppServices {
+public:
+    explicit DriverServices(const CommandLine& cl) {
+        recording_.device.SetSystemMemoryMb(cl.memoryMb);
+        recording_.device.SetScreenSize(glm::ivec2(cl.screenW, cl.screenH));
+        recording_.SetOffline(cl.offline);
+        recording_.log.SetListener([](const eng::RecordingLogSink::Entry& e) {
+            eng::Trace::Emit("log", {{"text", e.text}});
+            if (e.level == eng::RecordingLogSink::Level::Error) std::fprintf(stderr, "aisle-dash: %s\n", e.text.c_str());
+        });
+        recording_.toast.SetListener([](const std::string& text) { eng::Trace::Emit("toast", {{"text", text}}); });
+        services_ = recording_.services;
+    }
+    // The driver has no window; an offscreen screenshot keeps the recorded toasts and sound.
+    void UseWindowToasts(eng::ToastService*) override {}
+    void UseSoundDevice(eng::AudioOutput*) override {}
+    eng::RecordingAudioOutput* simulatedAudio() override { return &recording_.audio; }
+
+private:
+    eng::RecordingServices recording_;
+};
+
+}  // namespace
+
+std::unique_ptr<AppServices> AppServices::ForDesktop(const CommandLine& cl) {
+    return std::make_unique<DesktopServices>(cl);
+}
+
+std::unique_ptr<AppServices> AppServices::ForDriver(const CommandLine& cl) {
+    return std::make_unique<DriverServices>(cl);
+}

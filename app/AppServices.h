@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "engine/core/platform/Services.h"
+
+namespace eng {
+class RecordingAudioOutput;
+}  // namespace eng
+
+// The platform a run of the game sees, chosen once at start-up and wired here only.
+//
+//   the desktop game: the log on standard error, the system browser, curl for the network, the
+//     machine's memory, no vibration motor, remote settings at their defaults; toasts and sound
+//     come from the window once it is open (until then toasts go to the log, sound to nothing);
+//   the headless driver: the recording services of tests, whose log lines and toasts are trace
+//     events and whose sound is simulated, with the device and network the command line sets.
+class AppServices {
+public:
+    static std::unique_ptr<AppServices> ForDesktop(const CommandLine& cl);
+    static std::unique_ptr<AppServices> ForDriver(const CommandLine& cl);
+    virtual ~AppServices() = default;
+    AppServices(const AppServices&) = delete;
+    AppServices& operator=(const AppServices&) = delete;
+
+    // The bundle the world runs on; it points into this object.
+    eng::Services& services() { return services_; }
+
+    // The window's toasts and sound device, once they exist; null goes back to the start-up ones.
+    virtual void UseWindowToasts(eng::ToastService* toasts) = 0;
+    virtual void UseSoundDevice(eng::AudioOutput* audio) = 0;
+
+    // The driver's simulated sound (voices end as game time passes); null on the desktop.
+    virtual eng::RecordingAudioOutput* simulatedAudio() = 0;
+
+protected:
+    AppServices() = default;
+    eng::Services services_;
+};

@@ -1,0 +1,137 @@
+#include "engine/core/math/PortableMath.h"
+
+#include <cmath>
+#include <limits>
+
+namespace eng::portable {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfPi = kPi / 2.0;
+// pi/2 in two parts for the range reduction of tan (Cody and Waite): the high part has few
+// enough bits that k * kHalfPiHi is exact for the k a float argument can need here.
+constexpr double kHalfPiHi = 1.57079632673412561417;
+constexpr double kHalfPiLo = 6.07710050650619224932e-11;
+
+// atan of |x| <= 1 in double: two halvings of the angle (atan x = 2 atan(x / (1 + sqrt(1 + x^2))))
+// bring it below tan(pi/16) ~ 0.199, where 21 terms of the series leave an error far below
+// double precision (0.199^43 / 43).
+double AtanSmall(double x) {
+    for (int i = 0; i < 2; ++i) x = x / (1.0 + std::sqrt(1.0 + x * x));
+    const double x2 = x * x;
+    double term = x, sum = x;
+    for (int n = 1; n <= 20; ++n) {
+        term *= -x2;
+        sum += term / static_cast<double>(2 * n + 1);
+    }
+    return 4.0 * sum;
+}
+
+double AtanD(double x) {
+    const double a = x < 0.0 ? -x : x;
+    const double r = a <= 1.0 ? AtanSmall(a) : kHalfPi - AtanSmall(1.0 / a);
+    return x < 0.0 ? -r : r;
+}
+
+// Series of sin and cos for |x| <= pi/4 (terms to x^25: error below 1e-22).
+double SinSmall(double x) {
+    const double x2 = x * x;
+    double term = x, sum = x;
+    for (int n = 1; n <= 12; ++n) {
+        term *= -x2 / static_cast<double>((2 * n) * (2 * n + 1));
+        sum += term;
+    }
+    return sum;
+}
+double CosSmall(double x) {
+    const double x2 = x * x;
+    double term = 1.0, sum = 1.0;
+    for (int n = 1; n <= 12; ++n) {
+        term *= -x2 / static_cast<double>((2 * n - 1) * (2 * n));
+        sum += term;
+    }
+    return sum;
+}
+
+}  // namespace
+
+float tan(float xf) {
+    if (!std::isfinite(xf)) return std::numeric_limits<float>::quiet_NaN();
+    if (xf == 0.0f) return xf;  // keeps the sign of zero
+    const double x = xf;
+    // x = k * pi/2 + r with |r| <= pi/4; tan(r + k pi/2) is tan r for even k, -1/tan r for odd.
+    const double k = std::nearbyint(x / kHalfPi);
+    const double r = (x - k * kHalfPiHi) - k * kHalfPiLo;
+    const double t = SinSmall(r) / CosSmall(r);
+    const bool odd = std::fmod(k, 2.0) != 0.0;
+    return static_cast<float>(odd ? -1.0 / t : t);
+}
+
+float atan(float x) {
+    if (std::isnan(x)) return x;
+    if (x == 0.0f) return x;
+    return static_cast<float>(AtanD(x));
+}
+
+float atan2(float yf, float xf) {
+    if (std::isnan(xf) || std::isnan(yf)) return std::numeric_limits<float>::quiet_NaN();
+    const double y = yf, x = xf;
+    const bool xNeg = std::signbit(xf);
+    if (yf == 0.0f) {
+        // +-0 along the positive x axis, +-pi along the negative one (signed zero picks the side).
+        const double r = xNeg ? kPi : 0.0;
+        return static_cast<float>(std::signbit(yf) ? -r : r);
+    }
+    if (xf == 0.0f) return static_cast<float>(yf > 0.0f ? kHalfPi : -kHalfPi);
+    if (std::isinf(xf)) {
+        if (std::isinf(yf)) {
+            const double r = xNeg ? 3.0 * kPi / 4.0 : kPi / 4.0;
+            return static_cast<float>(yf > 0.0f ? r : -r);
+        }
+        const double r = xNeg ? kPi : 0.0;
+        return static_cast<float>(yf > 0.0f ? r : -r);
+    }
+    if (std::isinf(yf)) return static_cast<float>(yf > 0.0f ? kHalfPi : -kHalfPi);
+    // Float operands in double: y / x is exact enough, and no overflow or underflow is possible.
+    double r = AtanD(y / x);
+    if (xNeg) r += yf > 0.0f ? kPi : -kPi;
+    return static_cast<float>(r);
+}
+
+float asin(float xf) {
+    if (std::isnan(xf) || xf > 1.0f || xf < -1.0f) return std::numeric_limits<float>::quiet_NaN();
+    if (xf == 0.0f) return xf;
+    const double x = xf;
+    if (xf == 1.0f || xf == -1.0f) return static_cast<float>(xf > 0.0f ? kHalfPi : -kHalfPi);
+    // asin x = atan(x / sqrt(1 - x^2)); (1 - x)(1 + x) keeps its precision near +-1.
+    return static_cast<float>(AtanD(x / std::sqrt((1.0 - x) * (1.0 + x))));
+}
+
+float acos(float xf) {
+    if (std::isnan(xf) || xf > 1.0f || xf < -1.0f) return std::numeric_limits<float>::quiet_NaN();
+    const double x = xf;
+    if (xf == 1.0f) return 0.0f;
+    if (xf == -1.0f) return static_cast<float>(kPi);
+    if (xf == 0.0f) return static_cast<float>(kHalfPi);
+    const double s = std::sqrt((1.0 - x) * (1.0 + x));
+    // acos x = atan(s / x), moved into 0..pi.
+    const double r = AtanD(s / x);
+    return static_cast<float>(x > 0.0 ? r : r + kPi);
+}
+
+glm::quat slerp(const glm::quat& a, const glm::quat& b, float t) {
+    glm::quat z = b;
+    float cosTheta = glm::dot(a, b);
+    if (cosTheta < 0.0f) {
+        z = -b;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.0f - std::numeric_limits<float>::epsilon()) {
+        return glm::quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t));
+    }
+    const float angle = acos(cosTheta);
+    return (std::sin((1.0f - t) * angle) * a + std::sin(t * angle) * z) / std::sin(angle);
+}
+
+}  // namespace eng::portable

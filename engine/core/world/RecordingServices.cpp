@@ -1,0 +1,13 @@
+#include "engine/core/world/RecordingServices.h"
+
+namespace eng {
+
+RecordingServices::RecordingServices()
+    : services{&log, &vibrator, &toast, &urlOpener, &reachability, &device, &app, &remoteSettings, &web, &audio} {}
+
+void RecordingServices::SetOffline(bool offline) {
+    reachability.SetReachable(!offline);
+    web.SetOffline(offline);
+}
+
+}  // namespace eng

@@ -1,0 +1,240 @@
+// The top floor of the core: the world's assembly (it makes every system), its frame loop and
+// the cloning of object trees. The rest of World (objects, lifecycle, destruction) is in
+// object/World.cpp and knows none of the systems above the object floor.
+#include "engine/core/object/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+
+#include "engine/core/content/CloneMap.h"
+#include "engine/core/content/ResourceStore.h"
+#include "engine/core/content/SceneManager.h"
+#include "engine/core/math/Random.h"
+#include "engine/core/object/Component.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/physics/PhysicsWorld.h"
+#include "engine/core/platform/LogSink.h"
+#include "engine/core/platform/Services.h"
+#include "engine/core/tween/TweenSystem.h"
+#include "engine/core/ui/Input.h"
+#include "engine/core/ui/UiSystem.h"
+#include "engine/core/world/EngineComponents.h"
+
+namespace eng {
+
+namespace detail {
+extern const Time* g_clock;
+extern World* g_currentWorld;
+}  // namespace detail
+
+World::World(const WorldConfig& config)
+    : routines_(time_), services_(config.services), prefs_(config.prefs) {
+    assert(services_ && prefs_);
+    detail::g_currentWorld = this;
+    detail::g_clock = &time_;
+    Random::Global().Seed(config.seed);
+    physics_ = std::make_unique<PhysicsWorld>(*this);
+    tweens_ = std::make_unique<TweenSystem>(*this);
+    input_ = std::make_unique<Input>();
+    ui_ = std::make_unique<UiSystem>(*this);
+    resources_ = std::make_unique<ResourceStore>(*this, config.contentDir);
+    RegisterCoreAssetLoaders(*resources_);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    active_ = std::make_unique<Scene>("", -1);
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    updateList_.reserve(1024);
+    fixedList_.reserve(256);
+    lateList_.reserve(256);
+    startList_.reserve(1024);
+    pendingDestroy_.reserve(256);  // objects destroyed mid-run (passed pickups) queue without allocating
+}
+
+World::~World() {
+    detail::g_currentWorld = this;
+    DestroySceneObjects(*active_);
+    DestroySceneObjects(*persistent_);
+    routines_.Clear();
+    scenes_.reset();
+    resources_.reset();  // templates hold components; go before the systems they use
+    if (detail::g_currentWorld == this) detail::g_currentWorld = nullptr;
+    if (detail::g_clock == &time_) detail::g_clock = nullptr;
+}
+
+Random& World::random() { return Random::Global(); }
+
+void World::Log(std::string_view text) { services_->log->Info(text); }
+void World::LogWarning(std::string_view text) { services_->log->Warning(text); }
+void World::LogError(std::string_view text) { services_->log->Error(text); }
+
+// ---------------------------------------------------------------- cloning
+
+std::unique_ptr<GameObject> World::CloneTree(const GameObject& original) {
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::function<std::unique_ptr<GameObject>(const GameObject&)> copy = [&](const GameObject& src) {
+        auto dst = std::make_unique<GameObject>(*this, src.name_);
+        map.Add(&src, dst.get());
+        dst->tag_ = src.tag_;
+        dst->activeSelf_ = src.activeSelf_;
+        dst->transform_.localPosition_ = src.transform_.localPosition_;
+        dst->transform_.localRotation_ = src.transform_.localRotation_;
+        dst->transform_.localScale_ = src.transform_.localScale_;
+        for (const auto& c : src.components_) {
+            if (!GameObject::IsComponentLive(c.get()) || !c->type_) continue;
+            auto nc = c->type_->create();
+            nc->type_ = c->type_;
+            nc->enabled_ = c->enabled_;
+            Component* raw = nc.get();
+            map.Add(c.get(), raw);
+            pairs.emplace_back(c.get(), raw);
+            dst->Attach(std::move(nc));
+        }
+        for (const auto& ch : src.children_) {
+            if (ch->pendingDestroy_) continue;
+            auto cc = copy(*ch);
+            cc->parent_ = dst.get();
+            dst->children_.push_back(std::move(cc));
+        }
+        return dst;
+    };
+    auto root = copy(original);
+    for (const auto& [src, dst] : pairs)
+        for (const FieldInfo& f : src->type_->fields) f.copy(src, dst, map);
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    auto clone = CloneTree(original);
+    GameObject* raw = clone.get();
+    if (parent) {
+        GameObject& p = parent->gameObject();
+        raw->parent_ = &p;
+        p.children_.push_back(std::move(clone));
+        SetSceneRecursive(*raw, p.scene_);
+        raw->transform_.dirty_ = false;
+        raw->transform_.MarkDirty();
+        ActivateTree(*raw);
+        return raw;
+    }
+    return AdoptRoot(std::move(clone), *active_);
+}
+
+GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                               Transform* parent) {
+    auto clone = CloneTree(original);
+    GameObject* raw = clone.get();
+    Scene* scene = active_.get();
+    if (parent) {
+        GameObject& p = parent->gameObject();
+        raw->parent_ = &p;
+        p.children_.push_back(std::move(clone));
+        scene = p.scene_;
+    } else {
+        active_->roots_.push_back(std::move(clone));
+    }
+    SetSceneRecursive(*raw, scene);
+    raw->transform_.dirty_ = false;
+    raw->transform_.MarkDirty();
+    raw->transform_.SetPosition(position);
+    raw->transform_.SetRotation(rotation);
+    ActivateTree(*raw);
+    return raw;
+}
+
+// A move in the hierarchy is an object matter, but the physics hears of it: its colliders may
+// now belong to another body.
+void World::Reparent(GameObject& object, GameObject* newParent) {
+    std::unique_ptr<GameObject> holder;
+    DetachFromParent(object, holder);
+    if (!holder) return;
+    Scene* scene = newParent ? newParent->scene_ : (object.scene_ ? object.scene_ : active_.get());
+    object.parent_ = newParent;
+    if (newParent) newParent->children_.push_back(std::move(holder));
+    else if (scene) scene->roots_.push_back(std::move(holder));
+    SetSceneRecursive(object, scene);
+    object.transform_.dirty_ = false;
+    object.transform_.MarkDirty();
+    if (scene) object.RefreshActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
+    physics_->HierarchyChanged();  // its colliders may now belong to another body
+}
+
+// ---------------------------------------------------------------- the frame
+
+void World::Frame(float realDeltaSeconds) {
+    detail::g_currentWorld = this;
+    detail::g_clock = &time_;
+    inFrame_ = true;
+    const float real = realDeltaSeconds < 0.0f ? 0.0f : realDeltaSeconds;
+    const float unscaled = std::min(real, time_.maximumDeltaTime_);
+    time_.frameCount_ += 1;
+    time_.realTime_ += real;
+    time_.unscaledDeltaTime_ = unscaled;
+    time_.unscaledTime_ += unscaled;
+    time_.deltaTime_ = unscaled * time_.timeScale_;
+    time_.time_ += time_.deltaTime_;
+
+    // 1. input
+    input_->BeginFrame();
+    ui_->ProcessPointer();
+
+    // 2. physics steps
+    time_.fixedAccumulator_ += time_.deltaTime_;
+    int steps = 0;
+    while (time_.fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime_ && steps < 16) {
+        time_.inFixedStep_ = true;
+        RunPendingStarts();
+        RunList(fixedList_, &Component::FixedUpdate);
+        physics_->Step(time_.fixedDeltaTime_);
+        routines_.ResumeFixed();
+        time_.fixedTime_ += time_.fixedDeltaTime_;
+        time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
+        time_.inFixedStep_ = false;
+        ++steps;
+    }
+    if (steps == 16) time_.fixedAccumulator_ = 0.0;
+
+    // 3. updates
+    RunPendingStarts();
+    RunList(updateList_, &Component::Update);
+
+    // 4. routines and tweens
+    routines_.ResumeFrame();
+    tweens_->Update(time_.deltaTime_, time_.unscaledDeltaTime_);
+
+    // 5. late updates
+    RunList(lateList_, &Component::LateUpdate);
+
+    // 6. destruction
+    if (!timedDestroy_.empty()) {
+        for (size_t i = 0; i < timedDestroy_.size();) {
+            if (!timedDestroy_[i].object) {
+                timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
+            } else if (time_.time_ >= timedDestroy_[i].at) {
+                GameObject* o = timedDestroy_[i].object.Get();
+                timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
+                Destroy(o);
+            } else {
+                ++i;
+            }
+        }
+    }
+    while (!pendingComponentDestroy_.empty()) {
+        Component* c = pendingComponentDestroy_.back();
+        pendingComponentDestroy_.pop_back();
+        DestroyComponentNow(*c);
+    }
+    while (!pendingDestroy_.empty()) {
+        GameObject* o = pendingDestroy_.back();
+        DestroyNow(*o);  // removes itself (and its subtree) from the list
+    }
+
+    // 7. scene loads
+    scenes_->EndOfFrame();
+
+    CompactLists();
+    input_->EndFrame();
+    inFrame_ = false;
+}
+
+}  // namespace eng

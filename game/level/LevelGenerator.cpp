@@ -1,0 +1,75 @@
+#include "game/level/LevelGenerator.h"
+
+#include "engine/core/content/MathFieldTraits.h"
+#include "engine/core/content/TypeBuilder.h"
+
+#include "engine/core/math/Random.h"
+#include "engine/core/object/Transform.h"
+#include "engine/core/object/World.h"
+#include "game/level/LevelReferences.h"
+#include "game/level/Pickable.h"
+
+void LevelGenerator::Describe(eng::TypeBuilder<LevelGenerator>& t) {
+    t.Field("PickType", &LevelGenerator::PickType)
+        .Field("Range", &LevelGenerator::Range)
+        .Field("LRef", &LevelGenerator::LRef)
+        .Field("BoothSame", &LevelGenerator::BoothSame)
+        .Field("BothPositive", &LevelGenerator::BothPositive)
+        .Method("GenerateObj", &LevelGenerator::GenerateObj);
+}
+
+void LevelGenerator::Start() { GenerateObj(); }
+
+void LevelGenerator::GenerateObj() {
+    // Children left from authoring (marker shapes, a preview pair) go first.
+    aa.clear();
+    for (int i = 0; i < transform().childCount(); ++i) aa.push_back(transform().GetChild(i));
+    for (eng::Transform* c : aa) world().DestroyImmediate(&c->gameObject());
+    aa.clear();
+
+    if (!LRef) LRef = world().FindObjectOfType<LevelReferences>(true);
+    if (!LRef) {
+        world().LogError("LevelGenerator \"" + gameObject().name() + "\": the scene has no LevelReferences; nothing placed");
+        return;
+    }
+    eng::Random& rnd = world().random();
+    const float r = rnd.Range(Range.x, Range.y);
+    const float d = rnd.Range(0, 2) == 1 ? 1.0f : -1.0f;
+    // The {0,1,2} draw is made whenever BoothSame is set, forced pair or not.
+    const bool same = BoothSame && (rnd.Range(0, 3) == 0 || BothPositive);
+    const glm::vec3 h = LRef->ObjHeight(PickType);
+
+    if (same) {
+        float s = r;
+        if (rnd.Range(0, 2) == 1 && !BothPositive) s = -r;
+        Spawn(s, h.x, PickType);
+        Spawn(s, -h.x, PickType);
+        return;
+    }
+    // A slimming item always scores positive, a food item always negative.
+    float s = r;
+    if (PickType == PickableType::Fit && s < 0.0f) s = -s;
+    if (PickType == PickableType::Fat && s > 0.0f) s = -s;
+    Spawn(s, h.x * d, PickType);
+    const PickableType partner = PickType == PickableType::Fit  ? PickableType::Fat
+                                 : PickType == PickableType::Fat ? PickableType::Fit
+                                                                 : PickType;
+    const glm::vec3 h2 = LRef->ObjHeight(partner);
+    Spawn(-s, -(h2.x * d), partner);
+}
+
+eng::GameObject* LevelGenerator::Spawn(float score, float x, PickableType type) {
+    if (!LRef) return nullptr;
+    eng::GameObject* templ = LRef->GetRandomObj(type);
+    if (!templ) return nullptr;  // the store said why
+    eng::GameObject* o = world().Instantiate(*templ, &transform());
+    eng::Transform& t = o->transform();
+    t.SetLocalPosition(glm::vec3(x, LRef->ObjHeight(type).y, 0.0f));
+    const glm::vec3 e = t.localEulerAngles();
+    t.SetLocalEulerAngles(glm::vec3(e.x, 180.0f, e.z));
+    if (Pickable* p = o->GetComponent<Pickable>()) p->Score = score;
+    else world().LogError("LevelGenerator \"" + gameObject().name() + "\": template \"" + templ->name() + "\" has no Pickable");
+    // The store keeps its templates switched off.
+    o->SetActive(true);
+    return o;
+}

@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a layer above its own.
+
+    tools/check_layers.py [ROOT]      check the tree at ROOT (default: this checkout)
+    tools/check_layers.py --self-test plant each kind of wrong include in a copy and expect it caught
+
+The layers, bottom to top (README, Layout):
+  engine/core     the headless core, in floors (FLOORS below): a floor includes only floors below it
+  engine/backend  the only code that includes SDL, GL, GLES or EGL
+  game/           on the core; never on the backend
+  app/            on everything
+The engine (core and backend) never includes game code; the core never includes the backend.
+A header that declares a field description (`static void Describe`) names the builder through
+content/TypeBuilderFwd.h and leaves the JSON library to the file that defines it.
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+# Each floor of the core and the floors it may include. Floors on one line of the README's
+# table sit side by side and do not include each other unless listed here.
+FLOORS = {
+    # 1. base: no other floor
+    "math": set(),
+    "time": set(),
+    "prefs": set(),
+    "platform": set(),
+    # 2. timed routines
+    "routine": {"time"},
+    # 3. objects and components
+    "object": {"routine", "time", "math"},
+    # 4. content loading and reflection
+    "content": {"object", "routine", "time", "math"},
+}
+_BELOW_SYSTEMS = {"content", "object", "routine", "time", "math", "prefs", "platform"}
+FLOORS.update({
+    # 5. systems
+    "diag": _BELOW_SYSTEMS,
+    "physics": _BELOW_SYSTEMS,
+    "animation": _BELOW_SYSTEMS,
+    "audio": _BELOW_SYSTEMS,
+    "ui": _BELOW_SYSTEMS,
+    # 6. systems built on systems: tweens move UI values, rendering reads animation and input
+    "tween": _BELOW_SYSTEMS | {"ui"},
+    "render": _BELOW_SYSTEMS | {"animation", "ui"},
+})
+# 7. the top floor: the world's assembly, its frame, cloning, the engine component list
+FLOORS["world"] = set(FLOORS) - {"world"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+GRAPHICS = re.compile(r"^(SDL2?/|SDL[_.]|GL/|GLES\d?/|EGL/|KHR/)")
+SOURCE_DIRS = ("engine", "game", "app")
+HEAVY_FOR_HEADERS = ("engine/core/content/TypeBuilder.h", "engine/core/content/FieldTraits.h",
+                     "engine/core/content/MathFieldTraits.h", "nlohmann/json.hpp")
+
+
+def layer_of(rel):
+    parts = rel.split("/")
+    if parts[0] == "engine" and len(parts) > 2 and parts[1] == "core":
+        return ("core", parts[2] if len(parts) > 3 else "")
+    if parts[0] == "engine" and len(parts) > 1 and parts[1] == "backend":
+        return ("backend", "")
+    return (parts[0], "")
+
+
+def problems_of(rel, text):
+    layer, floor = layer_of(rel)
+    found = []
+    describes = rel.endswith(".h") and "static void Describe" in text and not rel.startswith("engine/core/content/")
+    for m in INCLUDE.finditer(text):
+        kind, target = m.group(1), m.group(2)
+        where = f"{rel}: {m.group(0).strip()}"
+        if describes and target in HEAVY_FOR_HEADERS:
+            found.append(f"{where}: a component header declares Describe with content/TypeBuilderFwd.h; "
+                         "the .cpp that defines it includes the builder")
+            continue
+        if kind == "<":
+            if GRAPHICS.match(target) and layer != "backend":
+                found.append(f"{where}: SDL and GL belong to engine/backend only")
+            continue
+        if target.startswith("game/") and layer in ("core", "backend"):
+            found.append(f"{where}: the engine never includes game code")
+        elif target.startswith("engine/backend/") and layer in ("core", "game"):
+            found.append(f"{where}: only app/ may include the backend")
+        elif target.startswith("engine/core/") and layer == "core":
+            parts = target.split("/")
+            to = parts[2] if len(parts) > 3 else ""
+            if to == floor:
+                continue
+            if floor not in FLOORS:
+                found.append(f"{where}: engine/core/{floor}/ is not a floor of the core (add it to FLOORS)")
+            elif to not in FLOORS[floor]:
+                found.append(f"{where}: the {floor} floor may not include the {to} floor")
+        elif GRAPHICS.match(target) and layer != "backend":
+            found.append(f"{where}: SDL and GL belong to engine/backend only")
+    return found
+
+
+def check(root):
+    found = []
+    for top in SOURCE_DIRS:
+        for dirpath, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
+                    continue
+                path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path, root).replace(os.sep, "/")
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    found += problems_of(rel, f.read())
+    return found
+
+
+# A wrong include of every kind, planted into a copy of the tree: each must be reported.
+PLANTS = [
+    ("engine/core/object/Object.cpp", '#include "engine/core/world/EngineComponents.h"'),
+    ("engine/core/object/Object.cpp", '#include "engine/core/physics/PhysicsWorld.h"'),
+    ("engine/core/content/CloneMap.h", '#include "engine/core/ui/Image.h"'),
+    ("engine/core/routine/RoutineFrames.cpp", '#include "engine/core/object/Component.h"'),
+    ("engine/core/math/Color.cpp", '#include "engine/backend/sdl/Platform.h"'),
+    ("engine/core/math/Color.cpp", '#include "game/GameTypes.h"'),
+    ("engine/core/math/Color.cpp", "#include <SDL2/SDL.h>"),
+    ("engine/core/render/Mesh.cpp", "#include <GLES3/gl3.h>"),
+    ("engine/backend/sdl/PngWriter.cpp", '#include "game/GameTypes.h"'),
+    ("game/GameTypes.cpp", '#include "engine/backend/sdl/Platform.h"'),
+    ("game/GameTypes.cpp", "#include <SDL.h>"),
+    ("engine/core/ui/Canvas.h", '#include "engine/core/content/TypeBuilder.h"'),
+    ("game/runner/ExtraPath.h", "#include <nlohmann/json.hpp>"),
+]
+
+
+def self_test(root):
+    failures = 0
+    base = check(root)
+    if base:
+        print("self-test needs a clean tree; it has:\n  " + "\n  ".join(base))
+        return 1
+    with tempfile.TemporaryDirectory() as tmp:
+        for top in SOURCE_DIRS:
+            shutil.copytree(os.path.join(root, top), os.path.join(tmp, top))
+        for rel, line in PLANTS:
+            path = os.path.join(tmp, rel)
+            with open(path, encoding="utf-8") as f:
+                original = f.read()
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(line + "\n" + original)
+            found = check(tmp)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(original)
+            if len(found) != 1 or rel not in found[0]:
+                failures += 1
+                print(f"not caught as one problem: {line} in {rel}: {found}")
+    if failures == 0:
+        print(f"self-test: all {len(PLANTS)} planted includes caught")
+    return 1 if failures else 0
+
+
+def main(argv):
+    here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    if len(argv) > 1 and argv[1] == "--self-test":
+        return self_test(argv[2] if len(argv) > 2 else here)
+    root = argv[1] if len(argv) > 1 else here
+    found = check(root)
+    for p in found:
+        print(p)
+    if found:
+        print(f"{len(found)} include(s) reach above their layer (see README, Layout)")
+        return 1
+    print("layers: every include stays at or below its own layer")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

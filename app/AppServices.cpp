@@ -51,6 +51,7 @@ public:
     }
     void UseSoundDevice(eng::AudioOutput* audio) override { services_.audio = audio ? audio : &silence_; }
     eng::RecordingAudioOutput* simulatedAudio() override { return nullptr; }
+    eng::RecordingServices* recording() override { return nullptr; }
 
 private:
     eng::StderrLogSink log_;
@@ -71,6 +72,11 @@ public:
         recording_.device.SetSystemMemoryMb(cl.memoryMb);
         recording_.device.SetScreenSize(glm::ivec2(cl.screenW, cl.screenH));
         recording_.SetOffline(cl.offline);
+        if (cl.refuseRewarded) {
+            // No video to show: both networks have nothing to fill.
+            recording_.mediationAds.SetOutcome(eng::LocalAdNetwork::Outcome::NoFill);
+            recording_.secondAds.SetOutcome(eng::LocalAdNetwork::Outcome::NoFill);
+        }
         recording_.log.SetListener([](const eng::RecordingLogSink::Entry& e) {
             eng::Trace::Emit("log", {{"text", e.text}});
             if (e.level == eng::RecordingLogSink::Level::Error) std::fprintf(stderr, "aisle-dash: %s\n", e.text.c_str());
@@ -82,6 +88,7 @@ public:
     void UseWindowToasts(eng::ToastService*) override {}
     void UseSoundDevice(eng::AudioOutput*) override {}
     eng::RecordingAudioOutput* simulatedAudio() override { return &recording_.audio; }
+    eng::RecordingServices* recording() override { return &recording_; }
 
 private:
     eng::RecordingServices recording_;

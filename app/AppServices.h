@@ -6,6 +6,7 @@
 
 namespace eng {
 class RecordingAudioOutput;
+class RecordingServices;
 }  // namespace eng
 
 // The platform a run of the game sees, chosen once at start-up and wired here only.
@@ -32,6 +33,8 @@ public:
 
     // The driver's simulated sound (voices end as game time passes); null on the desktop.
     virtual eng::RecordingAudioOutput* simulatedAudio() = 0;
+    // The driver's recording platform, which script lines steer (ads, reachability); null on the desktop.
+    virtual eng::RecordingServices* recording() = 0;
 
 protected:
     AppServices() = default;

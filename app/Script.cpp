@@ -82,6 +82,30 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
             bool known = false;
             for (const char* k : kKeys) known = known || c.name == k;
             if (!known) return fail("unknown key \"" + c.name + "\" (Left, Right, A, D, Escape, Backspace, Return)");
+        } else if (j.contains("ads")) {
+            static const char* kOutcomes[] = {"filled", "watch", "nofill", "failed", "closed", "random"};
+            if (!j["ads"].is_string() || j.size() > 2 || (j.size() == 2 && !j.contains("network")))
+                return fail("\"ads\" needs an outcome (filled, watch, nofill, failed, closed, random)");
+            c.kind = ScriptCommand::Kind::Ads;
+            c.name = j["ads"].get<std::string>();
+            bool known = false;
+            for (const char* o : kOutcomes) known = known || c.name == o;
+            if (!known) return fail("unknown ad outcome \"" + c.name + "\" (filled, watch, nofill, failed, closed, random)");
+            if (j.contains("network")) {
+                if (!j["network"].is_string() || (j["network"] != "mediation" && j["network"] != "second"))
+                    return fail("\"network\" must be \"mediation\" or \"second\"");
+                c.network = j["network"].get<std::string>();
+            }
+        } else if (j.contains("online")) {
+            if (j.size() != 1 || !j["online"].is_boolean()) return fail("\"online\" must be true or false");
+            c.kind = ScriptCommand::Kind::Online;
+            c.flag = j["online"].get<bool>();
+        } else if (j.contains("ping")) {
+            if (j.size() != 1 || !j["ping"].is_number_integer() || j["ping"].get<long long>() < 0 ||
+                j["ping"].get<long long>() > 60000)
+                return fail("\"ping\" needs milliseconds 0..60000");
+            c.kind = ScriptCommand::Kind::Ping;
+            c.ms = j["ping"].get<int>();
         } else if (j.contains("rewarded")) {
             const auto& r = j["rewarded"];
             if (j.size() != 1 || !r.is_string() || (r != "grant" && r != "refuse"))

@@ -16,9 +16,11 @@
 #include "app/ContentLocator.h"
 #include "app/Script.h"
 #include "app/StateHash.h"
+#include "app/StopSignals.h"
 #include "app/TraceRecorder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/world/EngineComponents.h"
+#include "engine/core/world/RecordingServices.h"
 #include "engine/core/audio/RecordingAudioOutput.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
@@ -31,7 +33,7 @@
 #include "engine/core/ui/Input.h"
 #include "engine/core/ui/UiSystem.h"
 #include "game/GameTypes.h"
-#include "game/monetisation/RecordingRewardedVideo.h"
+#include "game/monetisation/AssignAdIds_CB.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
 #include "engine/backend/sdl/SdlAudioOutput.h"
@@ -64,10 +66,14 @@ nlohmann::json PrefsAsJson(const eng::PreferenceStore& prefs) {
 // Drives the world from a script, 60 frames a second, as the headless contract says.
 class HeadlessRun {
 public:
-    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio, RecordingRewardedVideo* rewarded)
-        : world_(world), cl_(cl), recordingAudio_(audio), rewarded_(rewarded) {}
+    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio, eng::RecordingServices* recording)
+        : world_(world), cl_(cl), recording_(recording), recordingAudio_(audio) {}
+
+    // SIGINT or SIGTERM ends the run between two frames.
+    struct Stopped {};
 
     void Frame() {
+        if (StopRequested()) throw Stopped{};
         world_.Frame(static_cast<float>(1.0 / kDriverFps));
         if (recordingAudio_) recordingAudio_->Advance(static_cast<float>(1.0 / kDriverFps));
         if (auto* web = world_.services().web) web->Poll();
@@ -97,12 +103,20 @@ public:
             return kExitInternal;
         }
 #endif
-        if (script) {
-            for (const ScriptCommand& c : *script)
-                if (!Execute(c)) break;
-        } else {
-            const long long n = cl_.frames >= 0 ? cl_.frames : 1;
-            for (long long i = 0; i < n; ++i) Frame();
+        try {
+            if (script) {
+                for (const ScriptCommand& c : *script)
+                    if (!Execute(c)) break;
+            } else {
+                const long long n = cl_.frames >= 0 ? cl_.frames : 1;
+                for (long long i = 0; i < n; ++i) Frame();
+            }
+        } catch (const Stopped&) {
+            // Asked to stop: no screenshot of a run cut short; the caller ends as the signal would.
+#ifdef AISLE_HAVE_BACKEND
+            if (platform_) platform_->Shutdown();
+#endif
+            return kExitInternal;
         }
 #ifdef AISLE_HAVE_BACKEND
         if (platform_) {
@@ -201,11 +215,31 @@ private:
                 }
                 return true;
             }
+            case K::Ads: {
+                using O = eng::LocalAdNetwork::Outcome;
+                const O outcome = c.name == "filled"   ? O::Filled
+                                  : c.name == "watch"  ? O::Watch
+                                  : c.name == "nofill" ? O::NoFill
+                                  : c.name == "failed" ? O::Failed
+                                  : c.name == "closed" ? O::Closed
+                                                       : O::Random;
+                if (!recording_) return true;
+                if (c.network != "second") recording_->mediationAds.SetOutcome(outcome);
+                if (c.network != "mediation") recording_->secondAds.SetOutcome(outcome);
+                return true;
+            }
+            case K::Online:
+                if (recording_) recording_->SetOffline(!c.flag);
+                return true;
+            case K::Ping:
+                if (recording_) recording_->connectivity.SetPingMs(c.ms);
+                return true;
             case K::Rewarded:
-                // How the simulated ad network answers the rewarded videos asked for from now on.
-                if (rewarded_) {
-                    RecordingRewardedVideo::Answer a;
-                    if (RecordingRewardedVideo::Parse(c.name, a)) rewarded_->SetAnswer(a);
+                // The earlier form of the ad outcome: granted is a filled video, refused none.
+                if (recording_) {
+                    const auto o = c.name == "refuse" ? eng::LocalAdNetwork::Outcome::NoFill : eng::LocalAdNetwork::Outcome::Filled;
+                    recording_->mediationAds.SetOutcome(o);
+                    recording_->secondAds.SetOutcome(o);
                 }
                 return true;
             case K::Quit:
@@ -216,8 +250,8 @@ private:
 
     eng::World& world_;
     const CommandLine& cl_;
+    eng::RecordingServices* recording_;  // the simulated platform that script lines steer
     eng::RecordingAudioOutput* recordingAudio_;  // simulated sound: voices end as game time passes
-    RecordingRewardedVideo* rewarded_;
     glm::vec2 pointer_{0.0f};
     std::vector<eng::Touch> touches_;
     bool pressed_ = false;
@@ -242,7 +276,7 @@ int RunWindow(eng::World& world, AppServices& platformServices) {
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
     double last = platform.NowSeconds();
-    while (platform.PumpEvents(world.input())) {
+    while (!StopRequested() && platform.PumpEvents(world.input())) {
         const double now = platform.NowSeconds();
         world.Frame(static_cast<float>(now - last));
         last = now;
@@ -336,6 +370,8 @@ int Run(int argc, char** argv) {
         return kExitInternal;
     }
 
+    // From here on SIGINT and SIGTERM stop the run between frames (the script is read by now).
+    InstallStopSignals();
     TraceRecorder trace;
     if (!cl.trace.empty() && !trace.Open(cl.trace, error)) {
         std::fprintf(stderr, "aisle-dash: %s\n", error.c_str());
@@ -374,16 +410,15 @@ int Run(int argc, char** argv) {
         eng::Trace::Emit("pref", {{"key", std::string(key)}, {"value", value}});
     });
 
-    // Rewarded videos are simulated until the ad networks are wired up: granted at once unless
-    // the command line (or a script line) says refuse.
-    RecordingRewardedVideo rewarded;
-    if (cl.refuseRewarded) rewarded.SetAnswer(RecordingRewardedVideo::Answer::Refuse);
-    RewardedVideo::Install(&rewarded);
-    struct Uninstall {
-        ~Uninstall() { RewardedVideo::Install(nullptr); }
-    } uninstall;
-
     RegisterTypesOnce();
+    if (cl.headless) {
+        // A fixed calendar for the driver: the same script gives the same trace on any day.
+        AssignAdIds_CB::clock = [] {
+            const double since = eng::World::HasCurrent() ? eng::World::Current().time().realtimeSinceStartup() : 0.0;
+            return std::chrono::system_clock::time_point(std::chrono::seconds(1767225600)) +
+                   std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(since));
+        };
+    }
     eng::WorldConfig wc;
     wc.contentDir = contentDir;
     wc.services = &services;
@@ -409,14 +444,14 @@ int Run(int argc, char** argv) {
 
     int rc;
     if (cl.headless) {
-        HeadlessRun run(world, cl, platformServices->simulatedAudio(), &rewarded);
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), platformServices->recording());
         rc = run.Run(script ? &*script : nullptr);
     } else {
 #ifdef AISLE_HAVE_BACKEND
         rc = RunWindow(world, *platformServices);
 #else
         std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
-        HeadlessRun run(world, cl, platformServices->simulatedAudio(), &rewarded);
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), platformServices->recording());
         rc = run.Run(nullptr);
 #endif
     }
@@ -440,7 +475,11 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return Run(argc, argv);
+        const int rc = Run(argc, argv);
+        // Stopped by SIGINT or SIGTERM: everything is closed and saved by now; end with the
+        // signal's own status (130 or 143), as a run the signal ended at once would.
+        if (StopRequested()) EndByStopSignal();
+        return rc;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "aisle-dash: internal failure: %s\n", e.what());
         return kExitInternal;

@@ -26,11 +26,16 @@
 #include "game/level/SpawnSidePlayer.h"
 #include "game/level/Pickable.h"
 #include "game/level/Probability.h"
+#include "game/monetisation/AdScreen.h"
 #include "game/monetisation/AdsInitilizer.h"
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/AssignAdIds_CB.h"
+#include "game/monetisation/InterstitialRequester.h"
+#include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/RewardedVideoButton.h"
+#include "game/monetisation/SecondNetworkAdapter.h"
 #include "game/monetisation/ShowAds.h"
+#include "game/monetisation/WatchRewardedVideoAd_CB.h"
 #include "game/presentation/EditShaderVarients.h"
 #include "game/presentation/Effect.h"
 #include "game/presentation/ParticleManager.h"
@@ -98,8 +103,14 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AssignAdIds_CB>("AssignAdIds_CB");
     registry.Register<AdsInitilizer>("AdsInitilizer");
     registry.Register<ShowAds>("ShowAds");
-    registry.Register<RewardedVideoButton>("RewardedVideoButton");
     registry.Register<AnalyticsManager>("AnalyticsManager");
+    registry.Register<IntiizeLovin_CB>("IntiizeLovin_CB");
+    registry.Register<WatchRewardedVideoAd_CB>("WatchRewardedVideoAd_CB");
+    // The ad kit's pieces and our own ad screen.
+    registry.Register<SecondNetworkAdapter>("SecondNetworkAdapter");
+    registry.Register<InterstitialRequester>("InterstitialRequester");
+    registry.Register<RewardedVideoButton>("RewardedVideoButton");
+    registry.Register<AdScreen>("AdScreen");
 }
 
 void ResetGameStatics() {
@@ -115,6 +126,13 @@ void ResetGameStatics() {
     Splash::PetScenerio = false;
     GameData::Temp_Coins = 0;
     UIUpdate::oldvalue = 0;
+    UIUpdate::oldScore = 0;
+    WatchRewardedVideoAd_CB::callBackObject.Reset(nullptr);
+    WatchRewardedVideoAd_CB::callBackAction = nullptr;
+    SecondNetworkAdapter::AppOpenGate = true;
+    IntiizeLovin_CB::isEarly = false;
+    AssignAdIds_CB::_lovinid.clear();
+    AdsInitilizer::PersonlizedAds = false;
     UpdateDress::ResetStatics();
     PerformanceSettings::Reset();
 }

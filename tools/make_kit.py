@@ -398,6 +398,209 @@ write("templates/Kit/Finish.json", {"root": obj("Finish", children=[
 for name, m, material in [("Diamond", "Diamond", "Diamond"), ("Key", "Key", "Key"), ("Magnet", "Magnet", "Prop")]:
     write(f"templates/Kit/{name}.json", {"root": obj(name, comps=[R(m, material)])})
 
+# ---------------------------------------------------------------- obstacles, onlookers and the monster
+def obstacle_kit():
+    """Glass panes and their pieces, the walking bystander, the nine onlookers and the monster."""
+    import math
+    # Glass: the whole pane, a frame that stays when it breaks, and one shard mesh for every piece
+    # (shards differ only in their placement, so a broken pane is one instanced draw).
+    mesh("GlassFloor", P("box", size=[3.0, 0.06, 8.0], position=[0, -0.03, 0]),
+         *[P("box", size=[0.05, 0.062, 1.2], position=[x, -0.028, z], rotation=[0, 35, 0], color="#FFFFFF")
+           for x, z in [(-0.9, -2.6), (0.7, -0.4), (-0.3, 2.2), (1.0, 3.1)]])
+    mesh("GlassFloorFrame", P("roundedBox", size=[0.14, 0.16, 8.2], radius=0.05, segments=2, position=[1.57, -0.05, 0], mirrorX=True),
+         P("box", size=[3.28, 0.1, 0.14], position=[0, -0.06, 4.03]), P("box", size=[3.28, 0.1, 0.14], position=[0, -0.06, -4.03]))
+    mesh("GlassWall", P("box", size=[3.4, 1.9, 0.08], position=[0, 0.95, 0]),
+         *[P("box", size=[0.06, 0.5, 0.082], position=[x, y, 0], rotation=[0, 0, 35], color="#FFFFFF")
+           for x, y in [(-1.1, 1.45), (-0.9, 1.2), (0.8, 0.6), (1.2, 1.5)]])
+    mesh("GlassWallFrame", P("cylinder", radius=0.07, height=2.1, segments=10, position=[1.76, 1.05, 0], mirrorX=True),
+         P("sphere", radius=0.1, segments=10, rings=8, position=[1.76, 2.14, 0], mirrorX=True, color="#FFC2D6"))
+    mesh("GlassShard", P("box", size=[1, 1, 1]))
+    mat("GlassPane", "#BFEAFF70", smooth=0.95, transparent=True)
+    mat("GlassShard", "#DDF4FFB0", smooth=0.95, transparent=True)
+    mat("GlassFrame", "#E8EEF5", smooth=0.7)
+
+    def pieces(name, cols, rows, size, wall):
+        kids = []
+        cw, ch = size[0] / cols, (size[1] if wall else size[2]) / rows
+        for r in range(rows):
+            for c in range(cols):
+                k = r * cols + c
+                jitter = ((k * 37) % 11 - 5) * 1.6   # a fixed crooked look per piece, in degrees
+                x = -size[0] / 2 + cw * (c + 0.5)
+                v = (ch * (r + 0.5)) if wall else (-size[2] / 2 + ch * (r + 0.5))
+                pos = [round(x, 3), round(v, 3), 0] if wall else [round(x, 3), -0.03, round(v, 3)]
+                shard = [round(cw * 0.96, 3), round(ch * 0.96, 3), 0.08] if wall else [round(cw * 0.96, 3), 0.06, round(ch * 0.96, 3)]
+                rot = [0, 0, jitter] if wall else [0, jitter, 0]
+                collider = {"type": "BoxCollider", "isTrigger": True, "size": shard}
+                kids.append(obj(f"Piece{k + 1}", pos, comps=[collider, {"type": "Rigidbody", "isKinematic": True}],
+                                children=[obj("Shard", rot=rot, scale=shard, comps=[R("GlassShard", "GlassShard", False)])]))
+        write(f"templates/Kit/{name}.json", {"root": obj(name, children=kids)})
+    pieces("GlassFloorPieces", 3, 4, [3.0, 0.06, 8.0], False)
+    pieces("GlassWallPieces", 4, 3, [3.4, 1.9, 0.08], True)
+    write("templates/Kit/GlassFloor.json", {"root": obj("GlassFloor", comps=[R("GlassFloor", "GlassPane", False)], children=[
+        obj("Frame", comps=[R("GlassFloorFrame", "GlassFrame", False)])])})
+    write("templates/Kit/GlassWall.json", {"root": obj("GlassWall", comps=[R("GlassWall", "GlassPane", False)], children=[
+        obj("Frame", comps=[R("GlassWallFrame", "GlassFrame")])])})
+
+    # The bystander who walks into her: a full skeleton on a walker's animator (walking on two
+    # layers, knocked aside by "Hit").
+    walk_states = [{"name": "Idle", "pose": "idle", "length": 2.0, "loop": True},
+                   {"name": "Walking", "pose": "walk", "length": 1.0, "loop": True},
+                   {"name": "Hit", "pose": "hit", "length": 1.0, "loop": False}]
+    write("animators/Walker.json", {"parameters": [{"name": "Hit", "type": "Trigger"}, {"name": "Confidence", "type": "Float", "default": 0.6}],
+          "layers": [{"name": "Base", "weight": 1, "default": "Idle", "states": walk_states, "transitions": [
+              {"from": "*", "to": "Hit", "conditions": [{"param": "Hit", "mode": "If"}], "duration": 0.15},
+              {"from": "Hit", "to": "Walking", "conditions": [], "exitTime": 1.0, "duration": 0.25}]},
+              {"name": "Upper", "weight": 0, "default": "Idle", "states": walk_states[:2], "transitions": []}]})
+    mesh("WalkerTorso",
+         P("lathe", profile=[[0.16, 0.0], [0.165, 0.2], [0.2, 0.36], [0.1, 0.44], [0.0, 0.45]], segments=16, scale=[1, 1, 0.75], color="#F28C28"),
+         P("box", size=[0.3, 0.08, 0.02], position=[0, 0.25, 0.12], color="#FFFFFF"),
+         P("cylinder", radius=0.05, height=0.1, position=[0, 0.48, 0], color=SKIN))
+    mesh("WalkerHead",
+         P("sphere", radius=0.135, segments=18, rings=12, position=[0, 0.2, 0], color="#E8B894"),
+         P("sphere", radius=0.14, segments=14, rings=10, position=[0, 0.25, -0.01], scale=[1.0, 0.7, 1.0], color="#2B2B2B"),
+         P("cylinder", radius=0.15, height=0.04, segments=16, position=[0, 0.3, 0.04], rotation=[-8, 0, 0], color="#3355AA"),
+         P("box", size=[0.2, 0.02, 0.12], position=[0, 0.29, 0.16], color="#3355AA"),
+         P("sphere", radius=0.018, segments=8, rings=6, position=[-0.05, 0.2, 0.12], color=EYE),
+         P("sphere", radius=0.018, segments=8, rings=6, position=[0.05, 0.2, 0.12], color=EYE))
+    walker = body("Guy", False)
+    hips = walker["children"][0]
+    spine = hips["children"][0]
+    spine["components"] = [R("WalkerTorso", "Body")]
+    spine["children"][0]["components"] = [R("WalkerHead", "Body")]
+    write("templates/Kit/Walker.json", {"root": obj("Walker", comps=[{"type": "Animator", "controller": "Walker"}, {"type": "PoseAnimator"}],
+                                                    children=[walker])})
+
+    # Nine onlookers: each a lower and an upper body in its own colours and pose, on a little stand
+    # beside the ramp (the stand is shared, so every stand is one instanced draw).
+    mesh("OnlookerStand", P("cylinder", radiusBottom=0.42, radiusTop=0.46, height=0.12, segments=20, position=[0, -0.06, 0], color="#FFFFFF"),
+         P("torus", radius=0.44, tube=0.03, segments=24, tubeSegments=6, position=[0, 0.0, 0], color="#FFB3CB"),
+         P("cylinder", radius=0.06, height=3.0, segments=8, position=[0, -1.6, 0], color="#F3E6EE"))
+    mat("OnlookerStand", "#FFFFFF", smooth=0.3)
+    SKINS = ["#F7D5C2", "#E8B894", "#C68E5E", "#8D5A3B"]
+
+    def arm(side, pose):
+        """Upper and lower arm as one capsule plus a hand, hanging from the shoulder in a pose."""
+        sx = 0.21 * side
+        shoulder = (sx, 1.42, 0.0)
+        a = {"down": (0.12 * side, -1.0, 0.0), "up": (0.35 * side, 0.94, 0.0), "wave": (0.55 * side, 0.83, 0.0),
+             "forward": (0.1 * side, -0.3, 0.95), "clap": (-0.35 * side, -0.25, 0.9), "hip": (0.7 * side, -0.7, 0.0)}[pose]
+        n = math.sqrt(a[0] ** 2 + a[1] ** 2 + a[2] ** 2)
+        d = (a[0] / n, a[1] / n, a[2] / n)
+        L = 0.58
+        c = [round(shoulder[i] + d[i] * L / 2, 3) for i in range(3)]
+        h = [round(shoulder[i] + d[i] * (L + 0.02), 3) for i in range(3)]
+        if abs(d[2]) > 0.5:
+            rot = [round(math.degrees(math.atan2(d[2], -d[1])) + 180, 1) % 360 - 180, 0, round(math.degrees(math.atan2(-d[0], 1)), 1)]
+            rot = [round(-math.degrees(math.acos(max(-1, min(1, -d[1])))) + 180, 1), 0, 0]
+        else:
+            rot = [0, 0, round(math.degrees(math.atan2(-d[0], d[1])), 1)]
+        return c, rot, h
+
+    def onlooker(i, skin, top, bottom, hair, style, pose_l, pose_r, dress=False, scale=1.0, wide=1.0, extra=()):
+        lower = []
+        if dress:
+            lower.append(P("lathe", profile=[[0.16, 1.02], [0.18, 0.9], [0.3, 0.55], [0.34, 0.42], [0.0, 0.41]], segments=20, color=bottom))
+            lower += [P("capsule", radius=0.05, height=0.45, position=[0.08, 0.24, 0], mirrorX=True, color=skin)]
+        else:
+            lower.append(P("roundedBox", size=[0.32 * wide, 0.2, 0.22], radius=0.07, segments=2, position=[0, 0.92, 0], color=bottom))
+            lower += [P("capsule", radius=0.075 * wide, height=0.86, position=[0.09 * wide, 0.45, 0], mirrorX=True, color=bottom)]
+        lower += [P("roundedBox", size=[0.1, 0.07, 0.2], radius=0.03, segments=2, position=[0.09, 0.035, 0.04], mirrorX=True, color="#2A2226")]
+        upper = [P("lathe", profile=[[0.15 * wide, 0.95], [0.16 * wide, 1.15], [0.19 * wide, 1.33], [0.1, 1.42], [0.0, 1.43]], segments=16,
+                   scale=[1, 1, 0.75], color=top),
+                 P("cylinder", radius=0.05, height=0.1, position=[0, 1.46, 0], color=skin),
+                 P("sphere", radius=0.13, segments=16, rings=12, position=[0, 1.63, 0], color=skin),
+                 P("sphere", radius=0.018, segments=8, rings=6, position=[0.045, 1.64, 0.118], mirrorX=True, color=EYE),
+                 P("sphere", radius=0.02, segments=8, rings=6, position=[0, 1.57, 0.125], scale=[1.4, 0.5, 0.6], color=LIPS)]
+        hairs = {
+            "short": [P("sphere", radius=0.138, segments=14, rings=10, position=[0, 1.67, -0.015], scale=[1, 0.75, 1], color=hair)],
+            "long": [P("sphere", radius=0.142, segments=14, rings=10, position=[0, 1.66, -0.02], color=hair),
+                     P("capsule", radius=0.1, height=0.42, segments=12, position=[0, 1.48, -0.08], scale=[1.35, 1, 0.6], color=hair)],
+            "bun": [P("sphere", radius=0.14, segments=14, rings=10, position=[0, 1.66, -0.02], scale=[1, 0.85, 1], color=hair),
+                    P("sphere", radius=0.075, segments=12, rings=8, position=[0, 1.8, -0.08], color=hair)],
+            "cap": [P("sphere", radius=0.14, segments=14, rings=10, position=[0, 1.68, 0], scale=[1, 0.7, 1], color=hair),
+                    P("box", size=[0.22, 0.02, 0.14], position=[0, 1.7, 0.16], color=hair)],
+            "bald": [P("sphere", radius=0.135, segments=12, rings=8, position=[0.05, 1.62, -0.03], scale=[0.45, 0.5, 0.9], mirrorX=True, color=hair)],
+            "curls": [P("sphere", radius=0.075, segments=10, rings=8, position=[round(0.11 * math.cos(a), 3), round(1.68 + 0.06 * math.sin(a * 2), 3),
+                                                                              round(-0.02 + 0.08 * math.sin(a), 3)], color=hair)
+                      for a in [k * 0.9 for k in range(8)]],
+            "pigtails": [P("sphere", radius=0.138, segments=14, rings=10, position=[0, 1.67, -0.015], scale=[1, 0.8, 1], color=hair),
+                         P("capsule", radius=0.045, height=0.22, segments=8, position=[0.16, 1.58, -0.02], rotation=[0, 0, 25], mirrorX=True, color=hair)],
+            "hat": [P("cylinder", radius=0.22, height=0.02, segments=18, position=[0, 1.72, 0], color=hair),
+                    P("cylinder", radiusBottom=0.14, radiusTop=0.12, height=0.14, segments=16, position=[0, 1.8, 0], color=hair),
+                    P("sphere", radius=0.1, segments=10, rings=8, position=[0, 1.54, 0.06], scale=[1.1, 0.7, 0.9], color="#5A3A28")],
+        }[style]
+        upper += hairs
+        for side, pose in ((-1, pose_l), (1, pose_r)):
+            c, rot, h = arm(side, pose)
+            upper += [P("capsule", radius=0.05 * wide, height=0.52, segments=10, position=c, rotation=rot, color=top),
+                      P("sphere", radius=0.05, segments=10, rings=8, position=h, color=skin)]
+        upper += list(extra)
+        mesh(f"Char{i}Lower", *lower)
+        mesh(f"Char{i}Upper", *upper)
+        write(f"templates/RandomGuy/Char{i}.json", {"root": obj(f"Char{i}", children=[
+            obj("Stand", comps=[R("OnlookerStand", "OnlookerStand", False)]),
+            obj("Body", scale=[scale, scale, scale] if scale != 1.0 else None, children=[
+                obj("Lower", comps=[R(f"Char{i}Lower", "Body")]), obj("Upper", comps=[R(f"Char{i}Upper", "Body")])])])})
+
+    onlooker(1, SKINS[0], "#2E3A6E", "#2E3A6E", "#5A3A28", "short", "clap", "clap")
+    onlooker(2, SKINS[1], "#FFD23F", "#FFD23F", "#1E1E1E", "long", "down", "wave", dress=True)
+    onlooker(3, SKINS[2], "#E63946", "#3A5A9A", "#F1FAEE", "cap", "up", "up")
+    onlooker(4, SKINS[0], "#5EEAD4", "#FFFFFF", "#F2D06B", "bun", "down", "forward", dress=True,
+             extra=[P("box", size=[0.08, 0.14, 0.015], position=[0.26, 1.28, 0.5], color="#222222")])
+    onlooker(5, SKINS[0], "#9AA0A6", "#4B4F58", "#EDEDED", "bald", "hip", "hip", wide=1.2)
+    onlooker(6, SKINS[3], "#8E44AD", "#8E44AD", "#C0392B", "curls", "up", "up", dress=True)
+    onlooker(7, SKINS[3], "#2ECC71", "#C8A97E", "#1E1E1E", "short", "down", "wave")
+    onlooker(8, SKINS[1], "#FF8FB5", "#FF8FB5", "#7A4A2A", "pigtails", "up", "up", dress=True, scale=0.78)
+    onlooker(9, SKINS[2], "#F39C12", "#5D4037", "#3E2723", "hat", "clap", "clap", wide=1.1)
+
+    # The monster: a big purple brute with horns, a wide grin and claws, on the same bones as the
+    # people so it walks, fights and falls with their poses.
+    FUR, BELLY, HORN = "#7B4FC9", "#B79CF0", "#FFF3D6"
+    mesh("MonsterHips", P("roundedBox", size=[0.5, 0.28, 0.34], radius=0.12, segments=2, color=FUR))
+    mesh("MonsterTorso",
+         P("lathe", profile=[[0.26, 0.0], [0.33, 0.16], [0.34, 0.3], [0.28, 0.44], [0.12, 0.5], [0.0, 0.51]], segments=18, color=FUR),
+         P("sphere", radius=0.24, segments=16, rings=10, position=[0, 0.2, 0.12], scale=[1, 1.1, 0.6], color=BELLY),
+         *[P("cone", radius=0.04, height=0.1, segments=6, position=[round(0.2 * math.cos(a), 3), 0.44, round(-0.12 - 0.1 * math.sin(a), 3)],
+             rotation=[-40, 0, 0], color=HORN) for a in (0.6, 1.57, 2.5)])
+    mesh("MonsterHead",
+         P("sphere", radius=0.24, segments=18, rings=12, position=[0, 0.2, 0.02], scale=[1.1, 0.95, 1], color=FUR),
+         P("cone", radius=0.06, height=0.22, segments=8, position=[0.16, 0.42, 0], rotation=[0, 0, -30], mirrorX=True, color=HORN),
+         P("sphere", radius=0.065, segments=12, rings=8, position=[0.085, 0.27, 0.2], mirrorX=True, color="#FFFFFF"),
+         P("sphere", radius=0.03, segments=8, rings=6, position=[0.085, 0.27, 0.255], mirrorX=True, color="#E8212A"),
+         P("box", size=[0.1, 0.025, 0.02], position=[0.085, 0.35, 0.22], rotation=[0, 0, -20], mirrorX=True, color="#2B1840"),
+         P("sphere", radius=0.13, segments=14, rings=8, position=[0, 0.1, 0.17], scale=[1.2, 0.45, 0.6], color="#3A1030"),
+         *[P("cone", radius=0.022, height=0.06, segments=5, position=[x, 0.135, 0.235], rotation=[180, 0, 0], color="#FFFFFF")
+           for x in (-0.09, -0.03, 0.03, 0.09)])
+    mesh("MonsterUpperArm", P("capsule", radius=0.1, height=0.42, segments=12, position=[0, -0.18, 0], color=FUR))
+    mesh("MonsterLowerArm", P("capsule", radius=0.085, height=0.38, segments=12, position=[0, -0.16, 0], color=FUR),
+         P("sphere", radius=0.1, segments=12, rings=8, position=[0, -0.38, 0], color=BELLY),
+         *[P("cone", radius=0.025, height=0.09, segments=6, position=[x, -0.48, 0.04], rotation=[180, 0, 0], color=HORN) for x in (-0.05, 0, 0.05)])
+    mesh("MonsterUpperLeg", P("capsule", radius=0.12, height=0.42, segments=12, position=[0, -0.18, 0], color=FUR))
+    mesh("MonsterLowerLeg", P("capsule", radius=0.1, height=0.4, segments=12, position=[0, -0.18, 0], color=FUR),
+         P("roundedBox", size=[0.2, 0.1, 0.3], radius=0.04, segments=2, position=[0, -0.4, 0.06], color="#4A2C80"))
+    write("animators/Monster.json", {"parameters": [{"name": n, "type": "Bool"} for n in ("Run", "Fight", "Die")] +
+                                                     [{"name": "Confidence", "type": "Float", "default": 1.0}],
+          "layers": [{"name": "Base", "weight": 1, "default": "Idle", "states": [
+              {"name": "Idle", "pose": "happyidle", "length": 1.2, "loop": True}, {"name": "Run", "pose": "walk", "length": 0.7, "loop": True},
+              {"name": "Fight", "pose": "fight", "length": 1.0, "loop": True}, {"name": "Die", "pose": "die", "length": 2.0, "loop": False}],
+              "transitions": [
+                  {"from": "*", "to": "Die", "conditions": [{"param": "Die", "mode": "If"}], "duration": 0.2},
+                  {"from": "*", "to": "Fight", "conditions": [{"param": "Fight", "mode": "If"}, {"param": "Die", "mode": "IfNot"}], "duration": 0.2},
+                  {"from": "*", "to": "Run", "conditions": [{"param": "Run", "mode": "If"}, {"param": "Fight", "mode": "IfNot"},
+                                                            {"param": "Die", "mode": "IfNot"}], "duration": 0.2}]}]})
+    monster = obj("Model", children=[obj("Hips", [0, 1.0, 0], comps=[R("MonsterHips", "Body")], children=[
+        obj("Spine", [0, 0.08, 0], comps=[R("MonsterTorso", "Body")], children=[
+            obj("Head", [0, 0.5, 0], comps=[R("MonsterHead", "Body")]),
+            obj("UpperArmL", [-0.38, 0.4, 0], comps=[R("MonsterUpperArm", "Body")], children=[obj("LowerArmL", [0, -0.38, 0], comps=[R("MonsterLowerArm", "Body")])]),
+            obj("UpperArmR", [0.38, 0.4, 0], comps=[R("MonsterUpperArm", "Body")], children=[obj("LowerArmR", [0, -0.38, 0], comps=[R("MonsterLowerArm", "Body")])])]),
+        obj("UpperLegL", [-0.15, -0.08, 0], comps=[R("MonsterUpperLeg", "Body")], children=[obj("LowerLegL", [0, -0.42, 0], comps=[R("MonsterLowerLeg", "Body")])]),
+        obj("UpperLegR", [0.15, -0.08, 0], comps=[R("MonsterUpperLeg", "Body")], children=[obj("LowerLegR", [0, -0.42, 0], comps=[R("MonsterLowerLeg", "Body")])])])])
+    write("templates/Kit/Monster.json", {"root": obj("Monster", comps=[{"type": "Animator", "controller": "Monster"}, {"type": "PoseAnimator"}],
+                                                     children=[monster])})
+
+
+obstacle_kit()
 
 # ---------------------------------------------------------------- pickup templates
 # (templates/Pickups: they carry game components, so they live outside the engine-only Kit.)

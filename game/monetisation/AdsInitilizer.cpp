@@ -6,12 +6,20 @@
 #include "engine/core/platform/Reachability.h"
 #include "engine/core/platform/Services.h"
 #include "game/monetisation/AssignAdIds_CB.h"
+#include "game/monetisation/IntiizeLovin_CB.h"
+#include "game/monetisation/SecondNetworkAdapter.h"
 
 eng::Weak<AdsInitilizer> AdsInitilizer::instance;
 bool AdsInitilizer::PersonlizedAds = false;
 
 void AdsInitilizer::Describe(eng::TypeBuilder<AdsInitilizer>& t) {
     t.Method("CallAdsNow", &AdsInitilizer::CallAdsNow).Method("InitlizeAdNetworks", &AdsInitilizer::InitlizeAdNetworks);
+}
+
+void AdsInitilizer::Awake() {
+    if (AdsInitilizer* live = instance.Get(); live && live != this) return;
+    instance = this;
+    if (!gameObject().parent()) world().DontDestroyOnLoad(&gameObject());  // its wait outlives the boot scene
 }
 
 void AdsInitilizer::CallAdsNow() {
@@ -34,7 +42,8 @@ eng::Routine AdsInitilizer::CallAds() {
 void AdsInitilizer::InitlizeAdNetworks() {
     if (started_) return;
     started_ = true;
-    world().Log("Second ad network started");
+    if (SecondNetworkAdapter* second = SecondNetworkAdapter::instance.Get()) second->Start_Network();
     const AssignAdIds_CB* ads = AssignAdIds_CB::Get();
-    if (ads && !ads->SetLowEndDevices) world().Log("Mediation SDK started");
+    if (ads && !ads->SetLowEndDevices)
+        if (IntiizeLovin_CB* max = IntiizeLovin_CB::instance.Get()) max->CallAds();
 }

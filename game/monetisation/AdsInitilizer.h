@@ -3,8 +3,8 @@
 #include "engine/core/object/Component.h"
 #include "engine/core/object/Object.h"
 
-// Starts the ad networks once the device is online. The networks themselves are the simple
-// form for now: starting them is logged.
+// Starts both ad networks once the device is online: the second network always, the mediation
+// SDK unless the controller keeps it off on a low-end device.
 class AdsInitilizer : public eng::Component {
 public:
     static eng::Weak<AdsInitilizer> instance;
@@ -13,7 +13,7 @@ public:
 
     static void Describe(eng::TypeBuilder<AdsInitilizer>& t);
 
-    void Awake() override { instance = this; }
+    void Awake() override;
 
     void CallAdsNow();
     void InitlizeAdNetworks();

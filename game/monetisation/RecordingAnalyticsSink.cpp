@@ -2,15 +2,27 @@
 
 #include "engine/core/diag/Trace.h"
 
-void RecordingAnalyticsSink::ProgressionEvent(const std::string& status, const std::string& name) {
+nlohmann::json AnalyticsParams::ToJson() const {
+    nlohmann::json out = nlohmann::json::object();
+    if (empty()) return out;
+    if (inner.empty()) out[std::string(key)] = std::string(value);
+    else out[std::string(key)] = nlohmann::json{{std::string(inner), std::string(value)}};
+    return out;
+}
+
+void RecordingAnalyticsSink::ProgressionEvent(std::string_view status, std::string_view name) {
     Record({{"sink", "progression"}, {"status", status}, {"name", name}});
 }
-void RecordingAnalyticsSink::DesignEvent(const std::string& name) { Record({{"sink", "design"}, {"name", name}}); }
-void RecordingAnalyticsSink::NamedEvent(const std::string& name, const nlohmann::json& params) {
-    Record({{"sink", "named"}, {"name", name}, {"params", params}});
+void RecordingAnalyticsSink::DesignEvent(std::string_view name) { Record({{"sink", "design"}, {"name", name}}); }
+void RecordingAnalyticsSink::NamedEvent(std::string_view name, const AnalyticsParams& params) {
+    Record({{"sink", "named"}, {"name", name}, {"params", params.ToJson()}});
 }
-void RecordingAnalyticsSink::EngineEvent(const std::string& name, const nlohmann::json& params) {
-    Record({{"sink", "engine"}, {"name", name}, {"params", params}});
+void RecordingAnalyticsSink::EngineEvent(std::string_view name, const AnalyticsParams& params) {
+    Record({{"sink", "engine"}, {"name", name}, {"params", params.ToJson()}});
+}
+void RecordingAnalyticsSink::AdEvent(std::string_view action, std::string_view type, std::string_view sdk,
+                                     std::string_view placement) {
+    Record({{"sink", "ad"}, {"action", action}, {"type", type}, {"sdk", sdk}, {"placement", placement}});
 }
 
 void RecordingAnalyticsSink::Record(nlohmann::json e) {

@@ -7,14 +7,16 @@
 #include "game/monetisation/AnalyticsSink.h"
 
 // Keeps every event and writes it to the trace as an "analytics" line; the sink of the
-// headless driver and of tests, and the stand-in until a real service is wired up.
+// headless driver and of tests.
 class RecordingAnalyticsSink final : public AnalyticsSink {
 public:
     void Initialize() override { initialized_ = true; }
-    void ProgressionEvent(const std::string& status, const std::string& name) override;
-    void DesignEvent(const std::string& name) override;
-    void NamedEvent(const std::string& name, const nlohmann::json& params) override;
-    void EngineEvent(const std::string& name, const nlohmann::json& params) override;
+    void ProgressionEvent(std::string_view status, std::string_view name) override;
+    void DesignEvent(std::string_view name) override;
+    void NamedEvent(std::string_view name, const AnalyticsParams& params) override;
+    void EngineEvent(std::string_view name, const AnalyticsParams& params) override;
+    void AdEvent(std::string_view action, std::string_view type, std::string_view sdk,
+                 std::string_view placement) override;
 
     // Each event as its trace members: {"sink": ..., "name": ..., ...}.
     const std::vector<nlohmann::json>& events() const { return events_; }

@@ -12,6 +12,7 @@ RewardedVideo* g_installed = nullptr;
 
 RewardedVideo& RewardedVideo::Current() { return g_installed ? *g_installed : Fallback(); }
 void RewardedVideo::Install(RewardedVideo* video) { g_installed = video; }
+RewardedVideo* RewardedVideo::Installed() { return g_installed; }
 
 void RecordingRewardedVideo::Request(std::function<void()> onReward) {
     ++requests_;

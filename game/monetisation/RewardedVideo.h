@@ -17,4 +17,6 @@ public:
     // The flow in use. Install(nullptr) goes back to the recording form.
     static RewardedVideo& Current();
     static void Install(RewardedVideo* video);
+    // The installed flow, or null while the recording form is in use.
+    static RewardedVideo* Installed();
 };

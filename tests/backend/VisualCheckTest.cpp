@@ -184,6 +184,36 @@ TEST_F(VisualCheck, SurvivesTinyAndScaledFrames) {
     for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
 }
 
+// A device that cannot make the multisampled target asked for draws into the plain one, and
+// keeps doing so: the targets are made once, not again every frame.
+TEST_F(VisualCheck, MultisamplingThatCannotBeMadeFallsBackOnceAndForAll) {
+    backend::PlatformConfig pc;
+    pc.offscreen = true;
+    pc.vsync = false;
+    pc.samples = 1024;  // more than any implementation offers: the storage call fails
+    std::string error;
+    ASSERT_TRUE(platform_.Init(pc, error)) << error;
+    ASSERT_NE(LoadShowcase(), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        world_->Frame(1.0f / 60.0f);
+        RenderFrame();
+    }
+    EXPECT_EQ(platform_.targetSamples(), 0);
+    EXPECT_EQ(platform_.targetBuilds(), 1);
+    EXPECT_GT(At(w_ / 2, 4).b, 200) << "the sky is drawn all the same";
+    for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
+
+    // Where it can be made, it is made once too.
+    pc.samples = 4;
+    ASSERT_TRUE(platform_.Init(pc, error)) << error;
+    for (int i = 0; i < 5; ++i) {
+        world_->Frame(1.0f / 60.0f);
+        RenderFrame();
+    }
+    EXPECT_EQ(platform_.targetBuilds(), 1);
+    EXPECT_GT(At(w_ / 2, 4).b, 200);
+}
+
 TEST_F(VisualCheck, PartlyFilledRoundedBarKeepsItsRoundedStart) {
     // A 380 x 28 bar, 40 % filled, centred on a 540 x 960 canvas drawn 1:1: it spans x 80..232,
     // y 466..494, and the rounded sprite's corners are 14 pixels (half the bar's height).

@@ -13,9 +13,20 @@ namespace {
 
 struct BadCase {
     const char* what;
-    const char* kid;  // the "Kid" object entry of Root; or a whole file when it starts with '!'
+    std::string kid;  // the "Kid" object entry of Root; or a whole file when it starts with '!'
     std::vector<std::string> mustName;
 };
+
+std::string Repeat(const std::string& part, size_t n, const char* separator = "") {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += (i ? separator : "") + part;
+    return out;
+}
+
+// Objects inside objects, `levels` deep below Kid.
+std::string NestedKids(size_t levels) {
+    return Repeat(R"({"name": "K", "children": [)", levels) + R"({"name": "Leaf"})" + Repeat("]}", levels);
+}
 
 const BadCase kCases[] = {
     {"unknown component type", R"({"name": "Kid", "components": [{"type": "Jetpack"}]})",
@@ -48,6 +59,42 @@ const BadCase kCases[] = {
      {"scenes/Bad.json", "Root", "Nothing/Here"}},
     {"malformed JSON", "!{\"objects\": [ {\"name\": \"Root\",, } ]", {"scenes/Bad.json", "JSON"}},
     {"objects not an array", "!{\"objects\": {\"name\": \"Root\"}}", {"scenes/Bad.json", "objects"}},
+    // Wrong JSON types where the reader looked for another one: content errors, never an exit.
+    {"number for a name", R"({"name": 7})", {"scenes/Bad.json", "Root", "name", "text"}},
+    {"number for a gradient mode",
+     R"({"name": "Kid", "components": [{"type": "ParticleSystem", "colorOverLifetime": {"mode": 3}}]})",
+     {"scenes/Bad.json", "Root/Kid", "colorOverLifetime", "mode"}},
+    {"number for gradient keys",
+     R"({"name": "Kid", "components": [{"type": "ParticleSystem", "colorOverLifetime": {"colors": 3}}]})",
+     {"scenes/Bad.json", "Root/Kid", "colorOverLifetime", "colors"}},
+    // Numbers outside what a field can mean.
+    {"position of 1e308", R"({"name": "Kid", "position": [1e308, 0, 0]})",
+     {"scenes/Bad.json", "Root/Kid", "position", "1000000"}},
+    {"negative particle lifetime", R"({"name": "Kid", "components": [{"type": "ParticleSystem", "startLifetime": -1}]})",
+     {"scenes/Bad.json", "Root/Kid", "startLifetime", "from 0"}},
+    {"whole number past its type", R"({"name": "Kid", "components": [{"type": "Holder", "count": 4294967296}]})",
+     {"scenes/Bad.json", "Root/Kid", "count", "whole number from"}},
+    {"particle pool of 2^31", R"({"name": "Kid", "components": [{"type": "ParticleSystem", "maxParticles": 2147483647}]})",
+     {"scenes/Bad.json", "Root/Kid", "maxParticles", "10000"}},
+    // Sizes and depths beyond the documented limits.
+    {"too many children", R"({"name": "Kid", "children": [)" + Repeat(R"({"name": "C"})", 5000, ",") + "]}",
+     {"scenes/Bad.json", "Root/Kid", "children", "4096"}},
+    {"too many particle systems in one file",
+     R"({"name": "Kid", "children": [)" +
+         Repeat(R"({"name": "C", "children": [)" + Repeat(R"({"name": "P", "components": [{"type": "ParticleSystem"}]})", 100, ",") + "]}",
+                50, ",") + "]}",
+     {"scenes/Bad.json", "Root/Kid", "objects in one file"}},
+    {"too many list entries", R"({"name": "Kid", "components": [{"type": "Holder", "list": [)" + Repeat("1", 5000, ",") + "]}]}",
+     {"scenes/Bad.json", "Root/Kid", "list", "4096"}},
+    {"objects nested too deep", R"({"name": "Kid", "children": [)" + NestedKids(30) + "]}",
+     {"scenes/Bad.json", "Root/Kid/K", "nested deeper"}},
+    {"JSON nested too deep for the parser", "!{\"objects\": " + Repeat("[", 100000) + Repeat("]", 100000) + "}",
+     {"scenes/Bad.json", "nested deeper"}},
+    // Templates that include themselves, directly or through another.
+    {"template including itself", R"({"name": "Kid", "template": "Loop"})", {"templates/Loop.json", "includes itself"}},
+    {"templates including each other", R"({"name": "Kid", "template": "Ping"})",
+     {"templates/Pong.json", "includes itself", "Ping -> Pong -> Ping"}},
+    {"templates nested too deep", R"({"name": "Kid", "template": "Deep0"})", {"templates/Deep7.json", "nested deeper than 8"}},
 };
 
 class ContentErrorTest : public CoreFixture {
@@ -60,7 +107,15 @@ TEST_F(ContentErrorTest, EachMistakeNamesFileObjectAndFieldAndKeepsTheRunningSce
         SCOPED_TRACE(c.what);
         Write("scenes/build.json", R"({"scenes": ["Good", "Bad"]})");
         Write("scenes/Good.json", R"({"objects": [{"name": "Alive", "components": [{"type": "Holder"}]}]})");
-        const std::string kid = c.kid;
+        Write("templates/Loop.json", R"({"root": {"name": "L", "children": [{"name": "Again", "template": "Loop"}]}})");
+        Write("templates/Ping.json", R"({"root": {"name": "Ping", "children": [{"name": "P", "template": "Pong"}]}})");
+        Write("templates/Pong.json", R"({"root": {"name": "Pong", "children": [{"name": "P", "template": "Ping"}]}})");
+        for (int i = 0; i < 12; ++i) {
+            Write("templates/Deep" + std::to_string(i) + ".json",
+                  R"({"root": {"name": "D", "children": [{"name": "N", "template": "Deep)" + std::to_string(i + 1) +
+                      R"("}]}})");
+        }
+        const std::string& kid = c.kid;
         Write("scenes/Bad.json", kid[0] == '!' ? kid.substr(1)
                                                : R"({"objects": [{"name": "Root", "children": [)" + kid + "]}]}");
         MakeWorld();

@@ -128,6 +128,17 @@ def button(name, caption, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
                       comp("Button", onClick=calls)], kids, active=active)
 
 
+def reward_button(name, caption, path, success, failure=(), anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
+                  color="rose", text_color="white", text_size=60, active=None, extra_calls=()):
+    """A rewarded offer: the tap asks for a video; the reward operations run when it has been
+    watched. The object keeps the name of the operation the reward calls."""
+    b = button(name, caption, list(extra_calls) + [call(path, "RewardedVideoButton.CallRewardedVideo")], anchor, pos,
+               size, color, text_color, text_size, active,
+               children=[obj("VideoIcon", [rect((0, 0.5), None, (70, 0), (70, 70)), image("white", "arrow", raycast=False)])])
+    b["components"].append(comp("RewardedVideoButton", RewardInteger=1, onSuccess=list(success), onFailure=list(failure)))
+    return b
+
+
 def panel(name, children, color=None, active=None, raycast=True):
     comps = [full_rect()]
     if color:
@@ -465,6 +476,135 @@ LEVELS = [
 ]
 
 
+# ---------------------------------------------------------------- obstacles and onlookers
+# What stands in her way, per level (1-based), kept apart from the pickup layouts above. Every
+# kind is used somewhere and every fail reason can be reached; each level can still be won:
+#   glass floor  drops a runner above fat 0.71 ("LOSE FAT TO SURVIVE ON GLASS")
+#   glass wall   breaks only above fat 0.5 ("GAIN WEIGHT TO BREAK WALL NEXT TIME")
+#   walker       a bystander who steps out as she comes near and knocks her down (score -1)
+#   monster      a fight in the level, won above fat 0.3 ("GAIN WEIGHT TO FIGHT AND SURVIVE")
+#   shortcut     a side path ridden after a rewarded video
+OBSTACLES = {
+    1: [("onlookers",)],
+    2: [("onlookers",), ("glass_floor", 69.0)],
+    3: [("onlookers",)],
+    4: [("onlookers",), ("walker", 26.0, -1), ("walker", 70.0, 1)],
+    5: [("onlookers",), ("glass_wall", 37.0), ("glass_floor", 78.0)],
+    6: [("shortcut", 20.0, 58.0)],
+    7: [("onlookers",), ("walker", 34.0, 1), ("walker", 56.0, -1)],
+    8: [("onlookers",), ("monster", 70.0)],
+    9: [("onlookers",), ("walker", 27.0, -1)],
+    10: [("onlookers",), ("walker", 60.0, 1)],
+}
+
+# The ramp leaves a gap under each glass floor, so the pane is all that holds her.
+GLASS_FLOOR_LEN = 8.0
+
+
+def glass_floor(n, z):
+    return obj(f"GlassFloor{n}", [comp("BoxCollider", isTrigger=True, size=[3.0, 1.2, GLASS_FLOOR_LEN], center=[0, 0.5, 0]),
+                                  comp("BreakableGlass", IsWall=False, Prefeb="../Templates/GlassFloorPieces")],
+               position=[0, 0, z], template="Kit/GlassFloor")
+
+
+def glass_wall(n, z):
+    return obj(f"GlassWall{n}", [comp("BoxCollider", isTrigger=True, size=[3.6, 2.0, 0.3], center=[0, 1.0, 0]),
+                                 comp("BreakableGlass", IsWall=True, Prefeb="../Templates/GlassWallPieces")],
+               position=[0, 0, z], template="Kit/GlassWall")
+
+
+def walker(n, z, side):
+    # Stands beside the ramp facing across it; walks out when she is 7 m away.
+    return obj(f"Walker{n}", [comp("Rigidbody", useGravity=False, constraints=116),
+                              comp("BoxCollider", isTrigger=True, size=[0.6, 1.8, 0.6], center=[0, 0.9, 0]),
+                              comp("HurdlePlayer", Score=-1, MoveSpeed=1.3, EarlyMoveDistance=7.0)],
+               drop_none([kit("Look", "Kit/Walker", (0, 0, 0))]),
+               position=[2.1 * side, 0, z], rotation=[0, -90 * side, 0])
+
+
+def monster_fight(n, z):
+    # The trigger, the mark where she fights and the monster waiting a little further on.
+    return obj(f"MonsterFight{n}", [], [
+        obj("Trigger", [comp("BoxCollider", isTrigger=True, size=[3.4, 2.0, 0.5], center=[0, 1.0, 0]),
+                        comp("MonsterFightObj", Monster="../Monster", FightPoint="../FightPoint")]),
+        obj("FightPoint", [], position=[0, 0, 2.5]),
+        obj("Monster", [], position=[0, 0, 5.5], rotation=[0, 180, 0], scale=[1.15, 1.15, 1.15],
+            template="Kit/Monster" if "kit" in HAVE else None),
+    ], position=[0, 0, z])
+
+
+def shortcut(z0, z1):
+    # A rewarded side path: the entry sign stands in the left lane, the path runs beside the ramp
+    # with a line of diamonds, and she rejoins the ramp at z1.
+    x = -2.9
+    points = [obj("P1", [], position=[x - (-LANE_X), 0, 3.0]), obj("P2", [], position=[x - (-LANE_X), 0, z1 - z0 - 3.0]),
+              obj("P3", [], position=[0.0, 0, z1 - z0])]
+    length = z1 - z0
+    entry = obj("Shortcut", [comp("Pickable", PickType="extraPath", Score=0.0, ShowParticles=False, CanChangeTexture=False),
+                             box_trigger((0.9, 1.6, 0.6))], drop_none([
+        obj("Path", [comp("ExtraPath", points=["./P1", "./P2", "./P3"])], points),
+        obj("Sign", [block("materials/Key")], position=[0, 1.1, 0], scale=[0.8, 0.35, 0.08]),
+        obj("Post", [block("materials/Prop")], position=[0, 0.45, 0], scale=[0.08, 0.9, 0.08]),
+    ]), position=[-LANE_X, 0, z0])
+    side = obj("SidePath", [], drop_none([kit("Strip", "Kit/RampSegment", (x, 0.01, z0), scale=[0.3, 1, length / SEGMENT_LEN])]))
+    gems = diamond_line(9, x, z0 + 6, count=12, step=2.4)
+    return [entry, side] + gems
+
+
+def obstacles_of(level):
+    out, gaps, onlookers = [], [], False
+    for k, o in enumerate(OBSTACLES.get(level, []), start=1):
+        kind = o[0]
+        if kind == "onlookers":
+            onlookers = True
+        elif kind == "glass_floor":
+            out.append(glass_floor(k, o[1]))
+            gaps.append((o[1] - GLASS_FLOOR_LEN / 2, o[1] + GLASS_FLOOR_LEN / 2))
+        elif kind == "glass_wall":
+            out.append(glass_wall(k, o[1]))
+        elif kind == "walker":
+            out.append(walker(k, o[1], o[2]))
+        elif kind == "monster":
+            out.append(monster_fight(k, o[1]))
+        elif kind == "shortcut":
+            out += shortcut(o[1], o[2])
+    templates = obj("Templates", [], drop_none([kit("GlassFloorPieces", "Kit/GlassFloorPieces", (0, 0, 0)),
+                                                kit("GlassWallPieces", "Kit/GlassWallPieces", (0, 0, 0))]), active=False)
+    kids = [templates] + out
+    if onlookers:
+        kids.append(obj("Onlookers", [comp("SpawnSidePlayer")]))
+    return obj("Obstacles", [], kids), gaps
+
+
+def ramp_with_gaps(narrow, gaps):
+    """The ramp, leaving out the stretch under each glass floor (pieces of segments around it)."""
+    if not gaps:
+        return ramp(narrow=narrow)
+    segs = []
+    z, i, end = -4.0, 0, FINISH_Z + 4.0
+    while z < end:
+        a, b = z, z + SEGMENT_LEN
+        pieces = [(a, b)]
+        for g0, g1 in gaps:
+            nxt = []
+            for p0, p1 in pieces:
+                if g1 <= p0 or g0 >= p1:
+                    nxt.append((p0, p1))
+                    continue
+                if g0 > p0: nxt.append((p0, g0))
+                if g1 < p1: nxt.append((g1, p1))
+            pieces = nxt
+        for k, (p0, p1) in enumerate(pieces):
+            if any(n0 <= (p0 + p1) / 2 <= n1 for n0, n1 in narrow):
+                continue
+            full = abs((p1 - p0) - SEGMENT_LEN) < 1e-6
+            segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), "Kit/RampSegment", (0, 0, p0),
+                            scale=None if full else [1, 1, round((p1 - p0) / SEGMENT_LEN, 4)]))
+        z += SEGMENT_LEN
+        i += 1
+    return obj("Ramp", [], drop_none(segs))
+
+
 def entry_name(i, row):
     ltype, ending = row[0], row[1]
     return f"Level({i + 1})_{'F' if ltype == 'Fat' else 'C'}_{'W' if ending == 'Wedding' else 'S'}"
@@ -473,8 +613,10 @@ def entry_name(i, row):
 def write_levels():
     for i, row in enumerate(LEVELS):
         lay = row[6]()
+        obstacles, gaps = obstacles_of(i + 1)
         root = obj(f"Level {i + 1}", [], [
-            ramp(narrow=lay["narrow"]),
+            ramp_with_gaps(lay["narrow"], gaps),
+            obstacles,
             obj("Pickups", [], lay["pairs"] + lay["extras"]),
             obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b) for k, (a, b) in enumerate(lay["narrow"])]),
             finish_trigger(),
@@ -543,7 +685,7 @@ def write_endings():
     e3 = obj("Ending3Monster", [], [
         obj("Arena", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 1), scale=[1.6, 1, 1.2])])),
         obj("Monster", [] if "kit" in HAVE else monster_comps, position=[0, 0, GROOM_Z + 2], rotation=[0, 180, 0],
-            scale=[1.8, 1.8, 1.8], template="Kit/Bystander" if "kit" in HAVE else None),
+            scale=[1.3, 1.3, 1.3], template="Kit/Monster" if "kit" in HAVE else None),
         obj("Props", [], []),
         obj("FightPos", [], position=[0, 0, GROOM_Z - 0.6]),
     ])
@@ -674,17 +816,99 @@ def write_boot():
         obj("Init", [comp("Init")]),
         obj("PerformanceAdapter", [comp("PerformanceAdapter")]) if "PerformanceAdapter" in HAVE else None,
         obj("AdsInitilizer", [comp("AdsInitilizer")]),
-        obj("AssignAdIds_CB", [comp("AssignAdIds_CB", **AD_CONFIG)]),
+        # The ad layer's pieces live with the controller and survive every scene load.
+        obj("AssignAdIds_CB", [comp("AssignAdIds_CB", **AD_CONFIG), comp("IntiizeLovin_CB"),
+                               comp("SecondNetworkAdapter"), comp("WatchRewardedVideoAd_CB"),
+                               comp("InterstitialRequester", isSplashRequester=True)]),
+        obj("AnalyticsManager", [comp("AnalyticsManager")]),
         sound,
         canvas,
+        ads_layer(),
     ])
     write("scenes/Boot.json", {"objects": objects})
 
 
-# Placeholder ad configuration until the publishing account exists; the code only passes these on.
+# The ad configuration. Both networks are served by our own house-ad network, so the ids only
+# name its units; the code passes them on and never reads meaning into them.
 AD_CONFIG = {
     "privacypolicy": "https://aisledash.example/privacy",
+    "moreGames": "https://aisledash.example/games",
+    "LovinID": "house-mediation-key",
+    "LovinInter": "house-max-interstitial",
+    "LovinRewarded": "house-max-rewarded",
+    "BannerAdUnitId": "house-max-banner",
+    "admobAppID": "house-second-app",
+    "admobInterstial": "house-second-interstitial",
+    "admobRewarded": "house-second-rewarded",
+    "admobBanner": "house-second-banner",
+    "InterIDs": ["house-second-interstitial"],
+    "RewardedIDs": ["house-second-rewarded", "house-second-rewarded-2"],
+    "BannerIds": ["house-second-banner", "house-second-banner-2"],
+    "adCaller": "AssignAdIds_CB",
+    "adsPosition": "Bottom",
+    "bannerType": "Simple_Banner",
+    "showBanner": "showBanner",
 }
+
+# Our house ads: the games of our own studio that the ad screen shows.
+AD_HEADLINES = ["GARDEN MATCH", "CAKE TOWER", "PUPPY PARLOR", "BEACH BLAST"]
+AD_COLORS = ["#7EC8FF", "#FFB36B", "#B98BFF", "#3DDC97"]
+
+
+def ads_layer():
+    # Drawn above everything, the toasts included. Its screens stay off until an ad shows.
+    interstitial = panel("Interstitial", [
+        obj("Art", [rect((0, 0), (1, 1), (0, 0), (0, 0)), image(AD_COLORS[0], raycast=True)]),
+        obj("Badge", [rect((0, 1), None, (90, -80), (110, 64)), image("gold", "rounded", raycast=False)], [
+            label("Text", "AD", (0.5, 0.5), (0, 0), (110, 64), size=36, color="ink", bold=True)]),
+        obj("Icon", [rect((0.5, 0.62), None, (0, 0), (420, 420)), image("white", "rounded", raycast=False)], [
+            obj("Star", [rect((0.5, 0.5), None, (0, 0), (300, 300)), image("gold", "star", raycast=False)])]),
+        label("Headline", "GARDEN MATCH", (0.5, 0.43), (0, 0), (1000, 160), size=100, color="white", bold=True,
+              outline=True),
+        label("Tagline", "Free to play. Tap to try it!", (0.5, 0.36), (0, 0), (1000, 90), size=52, color="white"),
+        button("OpenAd", "PLAY FREE", [call("AdsLayer", "AdScreen.OpenAd")], (0.5, 0.2), (0, 0), (680, 180),
+               color="mint", text_size=66),
+        label("CloseTxt", "Close in 3", (1, 1), (-150, -80), (280, 70), size=40, color="white"),
+        button("CloseAd", "X", [call("AdsLayer", "AdScreen.CloseAd")], (1, 1), (-90, -90), (130, 130),
+               color="#3A2E39CC", text_size=64, active=False),
+    ], color="ink", active=False)
+    rewarded = panel("Rewarded", [
+        obj("Badge", [rect((0, 1), None, (90, -80), (110, 64)), image("gold", "rounded", raycast=False)], [
+            label("Text", "AD", (0.5, 0.5), (0, 0), (110, 64), size=36, color="ink", bold=True)]),
+        obj("Screen", [rect((0.5, 0.58), None, (0, 0), (1000, 800)), image("#2A2030", "rounded", raycast=False)], [
+            obj("Star", [rect((0.5, 0.3), None, (0, 0), (220, 220)), image("gold", "star", raycast=False)]),
+            label("Headline", "GARDEN MATCH", (0.5, 0.8), (0, 0), (940, 140), size=86, color="white", bold=True),
+        ]),
+        fill_bar("Progress", "gold", (0.5, 0.27), (0, 0), (900, 40), back="#FFFFFF40", fill_name="Fill"),
+        label("RewardTxt", "Reward in 8 s", (0.5, 0.22), (0, 0), (1000, 90), size=52, color="white", bold=True),
+        button("OpenAd.2", "PLAY FREE", [call("AdsLayer", "AdScreen.OpenAd")], (0.5, 0.11), (0, 0), (560, 150),
+               color="mint", text_size=56),
+        button("CloseAd.2", "X", [call("AdsLayer", "AdScreen.CloseAd")], (1, 1), (-90, -90), (130, 130),
+               color="#FFFFFF40", text_size=64),
+    ], color="#120C16", active=False)
+    banner = obj("Banner", [rect((0, 0), (1, 0), (0, 70), (0, 140)), image("white", raycast=True)], [
+        obj("Badge", [rect((0, 0.5), None, (60, 0), (80, 50)), image("gold", "rounded", raycast=False)], [
+            label("Text", "AD", (0.5, 0.5), (0, 0), (80, 50), size=30, color="ink", bold=True)]),
+        obj("Icon", [rect((0, 0.5), None, (170, 0), (100, 100)), image("sky", "star", raycast=False)]),
+        obj("BannerTxt", [rect((0.5, 0.5), None, (-20, 0), (560, 100)),
+                          text("CAKE TOWER - play free", 42, "ink", bold=True, align="MiddleLeft")]),
+        button("OpenBannerAd", "GET", [call("AdsLayer", "AdScreen.OpenBannerAd")], (1, 0.5), (-120, 0), (190, 100),
+               color="mint", text_size=44),
+    ], active=False)
+    return obj("AdsLayer", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=1000),
+                            comp("AdScreen", Interstitial="AdsLayer/Interstitial",
+                                 InterCloseBtn="AdsLayer/Interstitial/CloseAd",
+                                 InterCloseTxt="AdsLayer/Interstitial/CloseTxt",
+                                 InterHeadline="AdsLayer/Interstitial/Headline",
+                                 InterArt="AdsLayer/Interstitial/Art",
+                                 Rewarded="AdsLayer/Rewarded", RewardTxt="AdsLayer/Rewarded/RewardTxt",
+                                 RewardFill="AdsLayer/Rewarded/Progress/Fill",
+                                 RewardHeadline="AdsLayer/Rewarded/Screen/Headline",
+                                 RewardStar="AdsLayer/Rewarded/Screen/Star",
+                                 Banner="AdsLayer/Banner", BannerTxt="AdsLayer/Banner/BannerTxt",
+                                 Headlines=AD_HEADLINES, Colors=AD_COLORS,
+                                 LandingUrl="https://aisledash.example/games")],
+               [banner, interstitial, rewarded])
 
 
 # ---------------------------------------------------------------- gameplay scene
@@ -757,8 +981,45 @@ def hud():
     ])
 
 
+def over_head_bar():
+    """The bar over her head: a 3D point that follows her, and a small screen canvas drawn there."""
+    half = lambda name, amin, amax, origin: obj(name, [rect(amin, amax, (0, 0), (0, 0)),
+                                                      image("mint", "square", raycast=False, image_type="Filled",
+                                                            fillMethod="Horizontal", fillOrigin=origin, fillAmount=0.0)])
+    look_a = obj("Bar_A", [rect((0.5, 0), None, (0, 24), (300, 34)), image("#FFFFFFE6", "bar", raycast=False)], [
+        obj("Fill", [rect((0, 0), (1, 1), (0, 0), (-10, -10)),
+                     image("rose", "bar", raycast=False, image_type="Filled", fillMethod="Horizontal", fillAmount=0.5)])])
+    look_b = obj("Bar_B", [rect((0.5, 0), None, (0, 24), (300, 34)), image("#FFFFFFE6", "bar", raycast=False)], [
+        obj("Halves", [rect((0, 0), (1, 1), (0, 0), (-12, -12))], [
+            half("Left", (0, 0), (0.5, 1), 1), half("Right", (0.5, 0), (1, 1), 0)]),
+        obj("Mid", [rect((0.5, 0), (0.5, 1), (0, 0), (4, 6)), image("ink", "square", raycast=False)])])
+    panel_ = obj("BarPanel", [rect((0, 0), None, (0, 0), (320, 110), pivot=(0.5, 0.5))], [
+        look_a, look_b,
+        obj("Word", [rect((0.5, 1), None, (0, -20), (320, 56)), text("CUTE", 40, "white", bold=True, outline=True)]),
+    ])
+    canvas = obj("BarCanvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], [panel_])
+    gradient = {"colors": [{"t": 0, "c": "#FF5A5F"}, {"t": 0.5, "c": "#FFC94A"}, {"t": 1, "c": "#3DDC97"}]}
+    return obj("OverHeadBar", [comp("BarOnHead", offset=[0, 2.25, 0], clr=gradient, bar="./BarCanvas/BarPanel/Bar_A/Fill",
+                                    left="./BarCanvas/BarPanel/Bar_B/Halves/Left", right="./BarCanvas/BarPanel/Bar_B/Halves/Right",
+                                    text="./BarCanvas/BarPanel/Word", Bar_A="./BarCanvas/BarPanel/Bar_A",
+                                    Bar_B="./BarCanvas/BarPanel/Bar_B", panel="./BarCanvas/BarPanel")],
+               [canvas], active=False)
+
+
+def progress_pips():
+    """Five pips under the level title during the first five levels: one more lights per level."""
+    slots, pips = [], []
+    for k in range(5):
+        x = -160 + 80 * k
+        slots.append(obj(f"Slot{k + 1}", [rect((0.5, 0.5), None, (x, 0), (56, 56)), image("#3A2E3933", "circle", raycast=False)]))
+        pips.append(obj(f"Pip{k + 1}", [rect((0.5, 0.5), None, (x, 0), (56, 56)), image("rose", "heart", raycast=False)], active=False))
+    return obj("LevelPips", [rect((0.5, 1), None, (0, -320), (460, 80)),
+                             comp("FitFaitLvlBar", OnImgs=[f"./Pip{k + 1}" for k in range(5)])], slots + pips)
+
+
 def menu():
     return panel("MainMenu", [
+        progress_pips(),
         obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 1", 96, "berry", bold=True, outline=True)]),
         obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
         obj("DragHint", [rect((0.5, 0), None, (0, 430), (900, 80)), text("hold & drag to steer", 44, "ink")]),
@@ -792,8 +1053,8 @@ def fail_screen():
         obj("FailReason_txt", [rect((0.5, 0.66), None, (0, 0), (980, 160)), text("DRESS BETTER NEXT TIME", 60, "gold", bold=True)]),
         button("Skip", "SKIP LEVEL", [call("GameManager", "GameManager.Skip")], (0.5, 0.46), (0, 0), (640, 170), color="gold",
                text_color="ink"),
-        button("ForceKiss", "KISS ANYWAY", [call("GameManager", "GameManager.ForceKiss")], (0.5, 0.46), (0, 0), (640, 170),
-               color="rose"),
+        reward_button("ForceKiss", "KISS ANYWAY", "Canvas/FailScreen/ForceKiss", [call("GameManager", "GameManager.ForceKiss")],
+                      anchor=(0.5, 0.46), size=(640, 170), color="rose"),
         button("Restart_Btn", "TRY AGAIN", [call("GameManager", "GameManager.Restart_Btn")], (0.5, 0.28), (0, 0), (640, 170),
                color="white", text_color="berry"),
     ], color="dim", active=False)
@@ -805,7 +1066,8 @@ def revive_screen():
         obj("Timer", [rect((0.5, 0.6), None, (0, 0), (260, 260)), image("white", "circle", raycast=False)], [
             obj("Count", [full_rect(), text("5", 130, "berry", bold=True)]),
         ]),
-        button("Revive", "REVIVE", [call("GameManager", "GameManager.Revive")], (0.5, 0.4), (0, 0), (640, 170), color="mint"),
+        reward_button("Revive", "REVIVE", "Canvas/ReviveScreen/Revive", [call("GameManager", "GameManager.Revive")],
+                      anchor=(0.5, 0.4), size=(640, 170), color="mint"),
     ], color="dim", active=False)
     # Five seconds to take the offer, then the fail screen.
     screen["components"].append(comp("ReviveScreen", txt="./Timer/Count"))
@@ -915,7 +1177,7 @@ def write_gameplay():
         obj("KissPos1", [], position=[0, 0, GROOM_Z - 0.7]),
         obj("FinishPoint", [], position=[0, 0, FINISH_Z]),
         obj("PetObj_Parent", []),
-        obj("OverHeadBar", [], [obj("Fill", [])], active=False),
+        over_head_bar(),
         obj("Environment", [], [obj("InnerRamp", [], active=False)]),
         camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF"),
         run_camera(),

@@ -76,7 +76,13 @@ struct Platform::Impl {
     // read back for screenshots.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
-    int fbW = 0, fbH = 0, samples = 0;
+    int fbW = 0, fbH = 0;
+    int requestedSamples = 0;  // what the quality level asked for
+    int samples = 0;           // what the targets really have (0 when multisampling failed)
+    int targetBuilds = 0;
+    // Limits of the GL implementation, asked once: each glGet is a round trip to the driver.
+    int maxSamples = 0;
+    long long framesDrawn = 0;
     bool haveFrame = false;
     bool presentedOnce = false;  // for the start-up probe
 
@@ -111,8 +117,12 @@ struct Platform::Impl {
     }
 
     bool EnsureTargets(int w, int h, int wantSamples) {
-        if (w == fbW && h == fbH && wantSamples == samples && resolveFbo) return true;
+        // Compared with what was asked, not with what was made: a device that cannot multisample
+        // would otherwise rebuild its targets every frame.
+        if (w == fbW && h == fbH && wantSamples == requestedSamples && resolveFbo) return true;
         DestroyTargets();
+        ++targetBuilds;
+        requestedSamples = wantSamples;
         samples = wantSamples;
         glGenTextures(1, &resolveColor);
         glBindTexture(GL_TEXTURE_2D, resolveColor);
@@ -141,8 +151,12 @@ struct Platform::Impl {
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
                 // No multisampling here: draw straight into the plain target.
                 glDeleteFramebuffers(1, &msaaFbo);
-                msaaFbo = 0;
+                glDeleteRenderbuffers(1, &msaaColor);
+                glDeleteRenderbuffers(1, &msaaDepth);
+                msaaFbo = msaaColor = msaaDepth = 0;
                 samples = 0;
+                while (glGetError() != GL_NO_ERROR) {
+                }  // the failed storage call's error is answered here, not reported later
             }
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -163,6 +177,9 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     Impl& m = *impl_;
     m.config = config;
     if (config.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // SIGINT and SIGTERM belong to the application (SDL would turn them into a quit event that
+    // only a window's event loop reads; an offscreen run would never end).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -210,6 +227,9 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     }
     SDL_GL_MakeCurrent(m.window, m.context);
     SDL_GL_SetSwapInterval(config.vsync && !config.offscreen ? 1 : 0);
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    m.maxSamples = std::max(0, static_cast<int>(maxSamples));
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0) RenderQuality::SetRefreshRate(mode.refresh_rate);
 
@@ -258,6 +278,9 @@ eng::ToastService& Platform::toasts() {
     static PlatformToastService none(nullptr);
     return impl_ && impl_->toastService ? static_cast<eng::ToastService&>(*impl_->toastService) : none;
 }
+
+int Platform::targetBuilds() const { return impl_ ? impl_->targetBuilds : 0; }
+int Platform::targetSamples() const { return impl_ ? impl_->samples : 0; }
 
 int Platform::frameWidth() const { return impl_ ? impl_->fbW : 0; }
 int Platform::frameHeight() const { return impl_ ? impl_->fbH : 0; }
@@ -411,9 +434,8 @@ void Platform::RenderFrame(eng::World& world) {
         rw = std::max(1, static_cast<int>(static_cast<float>(dw) * s));
         rh = std::max(1, static_cast<int>(static_cast<float>(dh) * s));
     }
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const int samples = RenderQuality::qualityLevel() >= 2 ? std::min(4, static_cast<int>(maxSamples)) : 0;
+    const int samples = m.config.samples >= 0 ? m.config.samples
+                                              : (RenderQuality::qualityLevel() >= 2 ? std::min(4, m.maxSamples) : 0);
     if (!m.EnsureTargets(rw, rh, samples)) {
         world.LogError("render: the frame buffer could not be created");
         m.DestroyTargets();
@@ -430,10 +452,17 @@ void Platform::RenderFrame(eng::World& world) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
         glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        // The multisampled buffers are done with: a tiled phone GPU then never writes them back
+        // to memory (the largest part of this frame's bandwidth).
+        static const GLenum kBoth[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, kBoth);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, rw, rh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (rw == dw && rh == dh) ? GL_NEAREST : GL_LINEAR);
+    // The plain target keeps its colour (screenshots read it back); its depth is not needed again.
+    static const GLenum kDepth[] = {GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 1, kDepth);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(m.window);
     if (!m.haveFrame && !m.presentedOnce) {
@@ -455,9 +484,18 @@ void Platform::RenderFrame(eng::World& world) {
         for (const auto& l : *log) world.LogWarning(l);
         log->clear();
     }
-    const GLenum err = glGetError();
-    if (err != GL_NO_ERROR && err != m.lastError) world.LogError("render: GL error " + std::to_string(err));
-    m.lastError = err;
+    // glGetError waits for the driver's thread to catch up (a stall on threaded phone drivers):
+    // every frame in debug builds, otherwise once every kErrorCheckFrames frames.
+#ifdef NDEBUG
+    constexpr long long kErrorCheckFrames = 120;
+#else
+    constexpr long long kErrorCheckFrames = 1;
+#endif
+    if (++m.framesDrawn % kErrorCheckFrames == 1 || kErrorCheckFrames == 1) {
+        const GLenum err = glGetError();
+        if (err != GL_NO_ERROR && err != m.lastError) world.LogError("render: GL error " + std::to_string(err));
+        m.lastError = err;
+    }
     // Pace to the requested rate when the display does not.
     const int target = RenderQuality::targetFrameRate();
     if (!m.config.offscreen && target > 0 && !m.config.vsync) {

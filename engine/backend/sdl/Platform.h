@@ -17,6 +17,9 @@ struct PlatformConfig {
     int width = 540, height = 960;
     bool offscreen = false;  // no window: SDL's offscreen video driver with EGL (Mesa works headless)
     bool vsync = true;
+    // Multisampling: -1 follows the quality level (4 samples from level 2 up); tests set a
+    // count to try a device that cannot make it.
+    int samples = -1;
     std::string title = "Aisle Dash";
 };
 
@@ -42,6 +45,9 @@ public:
     bool SaveScreenshot(const std::string& pngPath, std::string& error);
     double NowSeconds() const;
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // How often the offscreen targets were made, and the samples they really have.
+    int targetBuilds() const;
+    int targetSamples() const;
 
     // Toasts drawn over the game for a moment; `toasts()` is a ToastService that shows here.
     void ShowToast(std::string_view text);

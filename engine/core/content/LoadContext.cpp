@@ -25,6 +25,10 @@ std::string LoadContext::Where() const {
 
 void LoadContext::Fail(std::string_view message) const { throw ContentError(Where() + ": " + std::string(message)); }
 
+void LoadContext::FailWrongType(const std::exception& e) const {
+    Fail(std::string("a value of the wrong JSON type (") + e.what() + ")");
+}
+
 void LoadContext::DeferReference(const nlohmann::json& value, std::function<void(GameObject&, LoadContext&)> set) {
     if (!value.is_string()) Fail("expected an object path (text)");
     pending_.push_back(Pending{value.get<std::string>(), current_, path_, field_, std::move(set)});

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content/ContentLimits.h"
+
 namespace eng {
 
 class GameObject;
@@ -22,9 +24,14 @@ public:
 
     // Error naming file, object path and field.
     [[noreturn]] void Fail(std::string_view message) const;
+    // The same for a value the reader took for another JSON type than it is.
+    [[noreturn]] void FailWrongType(const std::exception& e) const;
     std::string Where() const;
 
     void PushObject(std::string name) { path_.push_back(std::move(name)); }
+    size_t depth() const { return path_.size(); }
+    // Counts one more object entry of this file; false once there are more than the file may hold.
+    bool CountObject() { return ++objects_ <= ContentLimits::kMaxObjectsPerFile; }
     void PopObject() { path_.pop_back(); }
     void SetField(std::string f) { field_ = std::move(f); }
     void SetCurrentObject(GameObject* o) { current_ = o; }
@@ -49,6 +56,7 @@ private:
     std::vector<std::string> path_;
     std::string field_;
     GameObject* current_ = nullptr;
+    size_t objects_ = 0;
     std::vector<Pending> pending_;
 };
 

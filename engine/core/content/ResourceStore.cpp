@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/content/ContentError.h"
+#include "engine/core/content/ContentLimits.h"
 #include "engine/core/content/LoadContext.h"
 #include "engine/core/content/ObjectReader.h"
 #include "engine/core/object/GameObject.h"
@@ -15,9 +15,8 @@ namespace eng {
 
 namespace fs = std::filesystem;
 
-namespace {
 // Paths come from content and from saved data: keep them inside the content folder.
-bool IsSafeRelative(std::string_view p) {
+bool ResourceStore::IsSafeRelative(std::string_view p) {
     if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
     size_t start = 0;
     while (start <= p.size()) {
@@ -30,14 +29,55 @@ bool IsSafeRelative(std::string_view p) {
     return true;
 }
 
+namespace {
+// Deeper nesting than the limit is refused before parsing: the parser and everything that walks
+// the document after it recurse once a level. Strings are skipped, so brackets in text do not count.
+bool WithinDepth(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);  // a comment, to the end of its line
+            if (i == std::string::npos) break;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = text.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonFile(const std::string& full) {
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) {
+        return {std::nullopt, fs::exists(full, ec) ? full + ": not a file" : "cannot open " + full};
+    }
+    const auto size = fs::file_size(full, ec);
+    if (ec) return {std::nullopt, "cannot open " + full};
+    if (size > ContentLimits::kMaxFileBytes) {
+        return {std::nullopt, full + ": larger than " + std::to_string(ContentLimits::kMaxFileBytes >> 20) + " MiB"};
+    }
     std::ifstream in(full, std::ios::binary);
     if (!in) return {std::nullopt, "cannot open " + full};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (!WithinDepth(text, ContentLimits::kMaxJsonDepth)) {
+        return {std::nullopt, full + ": nested deeper than " + std::to_string(ContentLimits::kMaxJsonDepth) + " levels"};
+    }
+    auto j = nlohmann::json::parse(text, nullptr, false, true);
     if (j.is_discarded()) return {std::nullopt, full + ": not valid JSON"};
     return {std::move(j), {}};
 }
@@ -60,9 +100,9 @@ std::optional<nlohmann::json> ResourceStore::ReadJson(const std::string& relativ
         error = "refused content path \"" + relativePath + "\"";
         return std::nullopt;
     }
-    auto [doc, err] = ParseJsonFile(FullPath(relativePath));
-    error = err;
-    return doc;
+    auto parsed = ParseJsonFile(FullPath(relativePath));
+    error = std::move(parsed.second);
+    return std::move(parsed.first);
 }
 
 std::vector<std::string> ResourceStore::ListFiles(const std::string& folder, const std::string& extension) const {
@@ -84,10 +124,25 @@ std::unique_ptr<GameObject> ResourceStore::BuildTemplate(const nlohmann::json& d
     if (!doc.is_object()) ctx.Fail("a template file must hold a JSON object");
     auto root = doc.find("root");
     if (root == doc.end()) ctx.Fail("a template file needs a \"root\" object");
-    ObjectReader reader(world_, ctx);
-    auto obj = reader.Read(*root);
-    ctx.ResolveReferences({obj.get()});
-    return obj;
+    try {
+        ObjectReader reader(world_, ctx);
+        auto obj = reader.Read(*root);
+        ctx.ResolveReferences({obj.get()});
+        return obj;
+    } catch (const nlohmann::json::exception& e) {
+        ctx.FailWrongType(e);
+    }
+}
+
+std::string ResourceStore::IncludeProblem(std::string_view path) const {
+    std::string chain;
+    for (const std::string& open : building_) chain += open + " -> ";
+    if (std::find(building_.begin(), building_.end(), path) != building_.end())
+        return "template \"" + std::string(path) + "\" includes itself (" + chain + std::string(path) + ")";
+    if (building_.size() >= static_cast<size_t>(ContentLimits::kMaxTemplateDepth))
+        return "templates nested deeper than " + std::to_string(ContentLimits::kMaxTemplateDepth) + " (" + chain +
+               std::string(path) + ")";
+    return {};
 }
 
 GameObject* ResourceStore::FinishTemplate(const std::string& key, std::optional<nlohmann::json> doc,
@@ -97,12 +152,15 @@ GameObject* ResourceStore::FinishTemplate(const std::string& key, std::optional<
         missingTemplates_[key] = true;
         return nullptr;
     }
+    building_.push_back(key);
     try {
         auto obj = BuildTemplate(*doc, "templates/" + key + ".json");
+        building_.pop_back();
         GameObject* raw = obj.get();
         templates_[key] = std::move(obj);
         return raw;
     } catch (const ContentError& e) {
+        building_.pop_back();
         world_.LogError(e.what());
         missingTemplates_[key] = true;
         return nullptr;
@@ -172,8 +230,20 @@ Asset* ResourceStore::LoadAsset(const std::type_info& type, std::string_view pat
     }
     std::string error;
     std::unique_ptr<Asset> a;
-    if (IsSafeRelative(key)) a = l->second.load(*this, key, error);
-    else error = "refused asset path";
+    if (IsSafeRelative(key)) {
+        // A loader refuses bad files with an error; a wrong JSON type it did not expect is one too.
+        try {
+            a = l->second.load(*this, key, error);
+        } catch (const nlohmann::json::exception& e) {
+            a = nullptr;
+            error = std::string("a value of the wrong JSON type (") + e.what() + ")";
+        } catch (const ContentError& e) {
+            a = nullptr;
+            error = e.what();
+        }
+    } else {
+        error = "refused asset path";
+    }
     if (!a) {
         world_.LogWarning("asset \"" + key + "\" not loaded (" + error + "); using a placeholder");
         a = l->second.placeholder ? l->second.placeholder() : nullptr;

@@ -75,6 +75,13 @@ public:
     // Every relative path of a JSON file below a sub folder ("templates", "scenes", ...).
     std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension) const;
 
+    // True for a relative path that stays inside the content folder (no "..", no leading "/").
+    static bool IsSafeRelative(std::string_view path);
+
+    // Why the template at `path` may not be started now: it is being built already (it would
+    // include itself) or templates are nested too deep. Empty when it may.
+    std::string IncludeProblem(std::string_view path) const;
+
     // Builds a template prototype from parsed JSON (throws ContentError).
     std::unique_ptr<GameObject> BuildTemplate(const nlohmann::json& doc, const std::string& file);
 
@@ -89,6 +96,7 @@ private:
     std::string contentDir_;
     std::unordered_map<std::string, std::unique_ptr<GameObject>> templates_;
     std::unordered_map<std::string, bool> missingTemplates_;
+    std::vector<std::string> building_;  // templates being built, outermost first
     std::vector<PendingRequest> pending_;
     struct Loader {
         AssetLoader load;

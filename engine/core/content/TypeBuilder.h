@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <string>
 #include <type_traits>
 
@@ -34,6 +35,19 @@ public:
             FieldTraits<M>::Copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, map);
         };
         Replace(std::move(f));
+        return *this;
+    }
+
+    // A number field with its own range: content outside [lo, hi] is refused.
+    template <typename M, typename C>
+        requires std::is_arithmetic_v<M>
+    TypeBuilder& Field(const char* name, M C::*member, M lo, M hi) {
+        Field(name, member);
+        FindOwn(name)->read = [member, lo, hi](void* obj, const nlohmann::json& j, LoadContext& ctx) {
+            M& out = static_cast<T*>(obj)->*member;
+            FieldTraits<M>::Read(out, j, ctx);
+            if (out < lo || out > hi) ctx.Fail("must be from " + NumberText(lo) + " to " + NumberText(hi));
+        };
         return *this;
     }
 
@@ -89,6 +103,21 @@ private:
             if (m.name == name && m.arg == arg) { m.call = std::move(call); return *this; }
         info_.methods.push_back(MethodInfo{name, arg, std::move(call)});
         return *this;
+    }
+    template <typename M>
+    static std::string NumberText(M v) {
+        if constexpr (std::is_integral_v<M>) {
+            return std::to_string(v);
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+            return text;
+        }
+    }
+    FieldInfo* FindOwn(const char* name) {
+        for (auto& e : info_.fields)
+            if (e.name == name) return &e;
+        return nullptr;
     }
     void Replace(FieldInfo f) {
         for (auto& e : info_.fields)

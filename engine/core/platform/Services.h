@@ -12,6 +12,8 @@ class AppInfo;
 class RemoteSettings;
 class WebClient;
 class AudioOutput;
+class AdNetwork;
+class ConnectivityCheck;
 
 // The platform as game code sees it: one of each service, owned elsewhere (chosen and wired by
 // app/AppServices for the game and the driver, by RecordingServices in tests) and outliving every user.
@@ -26,6 +28,11 @@ struct Services {
     RemoteSettings* remoteSettings = nullptr;
     WebClient* web = nullptr;
     AudioOutput* audio = nullptr;
+    // The two ad networks (the mediation SDK's and the second network's) and the probe that
+    // chooses between them.
+    AdNetwork* mediationAds = nullptr;
+    AdNetwork* secondAds = nullptr;
+    ConnectivityCheck* connectivity = nullptr;
 };
 
 }  // namespace eng

@@ -3,7 +3,11 @@
 namespace eng {
 
 RecordingServices::RecordingServices()
-    : services{&log, &vibrator, &toast, &urlOpener, &reachability, &device, &app, &remoteSettings, &web, &audio} {}
+    : services{&log, &vibrator, &toast, &urlOpener, &reachability, &device, &app, &remoteSettings, &web, &audio,
+               &mediationAds, &secondAds, &connectivity} {
+    mediationAds.SetOutcome(LocalAdNetwork::Outcome::Filled);
+    secondAds.SetOutcome(LocalAdNetwork::Outcome::Filled);
+}
 
 void RecordingServices::SetOffline(bool offline) {
     reachability.SetReachable(!offline);

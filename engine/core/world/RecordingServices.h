@@ -2,6 +2,8 @@
 #include "engine/core/audio/RecordingAudioOutput.h"
 #include "engine/core/platform/FixedAppInfo.h"
 #include "engine/core/platform/FixedDeviceInfo.h"
+#include "engine/core/platform/LocalAdNetwork.h"
+#include "engine/core/platform/RecordingConnectivityCheck.h"
 #include "engine/core/platform/RecordingLogSink.h"
 #include "engine/core/platform/FixedReachability.h"
 #include "engine/core/platform/MapRemoteSettings.h"
@@ -34,6 +36,10 @@ public:
     MapRemoteSettings remoteSettings;
     RecordingWebClient web;
     RecordingAudioOutput audio;
+    // Both ad networks are our own, scripted: every ad is filled and watched unless told otherwise.
+    LocalAdNetwork mediationAds{"Applovin", &reachability, 1u};
+    LocalAdNetwork secondAds{"admob", &reachability, 2u};
+    RecordingConnectivityCheck connectivity{&reachability};
     Services services;
 };
 

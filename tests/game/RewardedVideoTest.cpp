@@ -1,0 +1,168 @@
+// The rewarded-video path end to end on the scripted networks: connectivity, network choice,
+// reward and failure delivery, toasts.
+#include <gtest/gtest.h>
+
+#include "game/monetisation/AdsInitilizer.h"
+#include "game/monetisation/IntiizeLovin_CB.h"
+#include "game/monetisation/RewardedVideoButton.h"
+#include "game/monetisation/WatchRewardedVideoAd_CB.h"
+#include "tests/game/GameFixture.h"
+
+namespace game::test {
+namespace {
+
+using Outcome = eng::LocalAdNetwork::Outcome;
+
+json AdObjects(bool testingInEditor = false) {
+    return json::array({
+        {{"name", "Ads"},
+         {"components", json::array({{{"type", "AssignAdIds_CB"}, {"LovinInter", "mi"}, {"LovinRewarded", "mr"},
+                                      {"admobInterstial", "si"}, {"admobRewarded", "sr"}, {"adCaller", "Ads"},
+                                      {"TestingInEditor", testingInEditor}},
+                                     {{"type", "IntiizeLovin_CB"}},
+                                     {{"type", "SecondNetworkAdapter"}},
+                                     {{"type", "WatchRewardedVideoAd_CB"}},
+                                     {{"type", "InterstitialRequester"}, {"isSplashRequester", true}}})}},
+        {{"name", "AdsLayer"}, {"components", json::array({{{"type", "Canvas"}}, {{"type", "AdScreen"}}})}},
+        {{"name", "Init"}, {"components", json::array({{{"type", "AdsInitilizer"}}})}},
+        {{"name", "Offer"}, {"components", json::array({{{"type", "RewardedVideoButton"}, {"RewardInteger", 1}}})}},
+    });
+}
+
+class RewardedVideoTest : public GameFixture {
+protected:
+    void Boot(bool testingInEditor = false) {
+        Write("scenes/build.json", R"({"scenes": ["Boot"]})");
+        Write("scenes/Boot.json", json{{"objects", AdObjects(testingInEditor)}}.dump());
+        MakeWorld();
+        ASSERT_TRUE(world().scenes().LoadScene(0));
+        world().scenes().EndOfFrame();
+        AdsInitilizer::instance->InitlizeAdNetworks();
+        Frames(3);  // started, loaded
+        services_.toast.Clear();
+    }
+    RewardedVideoButton& Offer() { return *Obj("Offer")->GetComponent<RewardedVideoButton>(); }
+    std::vector<std::string> Toasts() const { return services_.toast.Shown(); }
+    std::vector<std::string> Choices() const {
+        std::vector<std::string> out;
+        for (const json& e : analytics_.events())
+            if (e["sink"] == "named" && e["params"].contains("MaxAdsThroughRemote"))
+                out.push_back(e["params"]["MaxAdsThroughRemote"]["RewardedVideo"]);
+        return out;
+    }
+};
+
+struct OutcomeCase {
+    const char* what;
+    Outcome mediation, second;
+    bool online;
+    int pingMs;
+    int rewards, failures;
+    std::vector<std::string> toasts;
+    std::vector<std::string> choices;
+};
+
+class RewardedOutcome : public RewardedVideoTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(RewardedOutcome, ReachesTheRequesterAndThePlayer) {
+    const OutcomeCase& c = GetParam();
+    Boot();
+    services_.mediationAds.SetOutcome(c.mediation);
+    services_.secondAds.SetOutcome(c.second);
+    services_.connectivity.SetPingMs(c.pingMs);
+    services_.SetOffline(!c.online);
+    Offer().CallRewardedVideo();
+    Frames(4);
+    EXPECT_EQ(Offer().rewards(), c.rewards);
+    EXPECT_EQ(Offer().failures(), c.failures);
+    EXPECT_EQ(Toasts(), c.toasts);
+    EXPECT_EQ(Choices(), c.choices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flow, RewardedOutcome,
+    ::testing::Values(
+        OutcomeCase{"MediationWatched", Outcome::Filled, Outcome::Filled, true, 40, 1, 0, {},
+                    {"IronSourceRequested", "IronSourceShow"}},
+        OutcomeCase{"OfflineAtTheButton", Outcome::Filled, Outcome::Filled, false, 40, 0, 1, {"No, Network Available"}, {}},
+        OutcomeCase{"NoFillAnywhere", Outcome::NoFill, Outcome::NoFill, true, 40, 0, 1, {"Sorry,No Video Available"},
+                    {"IronSourceRequested", "IronSourceFailed", "AdmobFailed"}},
+        // The second network also says "failed" when its video closes after the reward.
+        OutcomeCase{"SecondNetworkFills", Outcome::NoFill, Outcome::Filled, true, 40, 1, 1, {},
+                    {"IronSourceRequested", "IronSourceFailed", "AdmobShow"}},
+        OutcomeCase{"SlowLineGoesToTheSecondNetworkAlone", Outcome::Filled, Outcome::Filled, true, 160, 1, 1, {}, {}},
+        OutcomeCase{"Ping159StillTriesTheMediationFirst", Outcome::Filled, Outcome::Filled, true, 159, 1, 0, {},
+                    {"IronSourceRequested", "IronSourceShow"}},
+        OutcomeCase{"SlowLineNothingOnTheSecondNetwork", Outcome::Filled, Outcome::NoFill, true, 500, 0, 1,
+                    {"Sorry,No Video Available"}, {}},
+        // Closed before the reward: the mediation side tells nobody.
+        OutcomeCase{"MediationClosedEarly", Outcome::Closed, Outcome::Closed, true, 40, 0, 0, {},
+                    {"IronSourceRequested", "IronSourceShow"}}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.what); });
+
+TEST_F(RewardedVideoTest, TestingInEditorNeverWaitsForTheProbe) {
+    Boot(true);
+    const int before = services_.connectivity.starts();
+    Offer().CallRewardedVideo();
+    EXPECT_EQ(services_.connectivity.starts(), before);
+    Frames(2);
+    EXPECT_EQ(Offer().rewards(), 1);
+}
+
+TEST_F(RewardedVideoTest, OfflineAtTheFlowToastsNoInternetAndTellsTheRequester) {
+    Boot();
+    WatchRewardedVideoAd_CB::SetRequester(Obj("Offer"));
+    services_.SetOffline(true);
+    WatchRewardedVideoAd_CB::instance->CallRewardedAd();
+    EXPECT_EQ(Toasts(), std::vector<std::string>{"Sorry,No Internet Connection"});
+    EXPECT_EQ(Offer().failures(), 1);
+}
+
+TEST_F(RewardedVideoTest, ASecondRequestWhileTheProbeRunsIsDropped) {
+    Boot();
+    Offer().CallRewardedVideo();
+    Offer().CallRewardedVideo();
+    Frames(4);
+    EXPECT_EQ(Offer().rewards(), 1);
+    EXPECT_EQ(services_.mediationAds.loadCount(eng::AdFormat::Rewarded), 3) << "first load, then displayed and dismissed";
+}
+
+TEST_F(RewardedVideoTest, AnActionRequestIsCalledOnceAndALaterButtonReplacesIt) {
+    Boot();
+    int calls = 0;
+    RewardedVideoButton::RequestWithAction([&calls] { ++calls; });
+    Frames(4);
+    EXPECT_EQ(calls, 1);
+    Offer().CallRewardedVideo();
+    Frames(4);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Offer().rewards(), 1);
+}
+
+TEST_F(RewardedVideoTest, ARewardForARequesterThatIsGoneIsLoggedAndDropped) {
+    Boot();
+    Offer().CallRewardedVideo();
+    world().Destroy(Obj("Offer"));
+    Frames(4);
+    EXPECT_NE(AllLog().find("the requester is gone"), std::string::npos) << AllLog();
+}
+
+TEST_F(RewardedVideoTest, WatchedVideoKeepsTheGamePausedUntilTheReward) {
+    Boot();
+    services_.mediationAds.SetOutcome(Outcome::Watch);
+    Offer().CallRewardedVideo();
+    Frames(2);
+    ASSERT_NE(services_.mediationAds.showing(), nullptr);
+    EXPECT_EQ(world().time().timeScale(), 0.0f) << "the game stands still behind the video";
+    Frames(60 * 4);
+    EXPECT_EQ(Offer().rewards(), 0);
+    Frames(60 * 5);  // the video is eight seconds long
+    EXPECT_EQ(Offer().rewards(), 1);
+    services_.mediationAds.Close();
+    Frames(2);
+    EXPECT_EQ(world().time().timeScale(), 1.0f);
+    EXPECT_EQ(services_.mediationAds.showing(), nullptr);
+}
+
+}  // namespace
+}  // namespace game::test

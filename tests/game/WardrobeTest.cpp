@@ -10,6 +10,7 @@
 #include "engine/core/render/MeshRenderer.h"
 #include "game/level/Pickable.h"
 #include "game/monetisation/RecordingRewardedVideo.h"
+#include "game/monetisation/RewardedVideoButton.h"
 #include "game/runner/PlayerMovement.h"
 #include "tests/game/GameFixture.h"
 
@@ -388,22 +389,19 @@ TEST_F(WardrobeTest, TheFirstMagnetIsFreeAndLaterOnesAskForAVideo) {
     EXPECT_EQ(video_.requests(), 0);
     EXPECT_FALSE(magnet.GetComponent<eng::Collider>()->enabled());
 
-    // Next level start: the badge shows, and touching asks for a video; refused, it stays off.
+    // Next level start: the badge shows, and touching asks the magnet's rewarded-video button
+    // for a video; the magnet stays off until the video is watched.
     Launch({}, 5);
     magnets = Pickups(PickableType::Magnet);
-    EXPECT_TRUE(magnets[0]->gameObject().FindDescendant("Model/Badge")->activeSelf());
+    eng::GameObject& paid = magnets[0]->gameObject();
+    EXPECT_TRUE(paid.FindDescendant("Model/Badge")->activeSelf());
     Manager().StartGame();
-    video_.SetAnswer(RecordingRewardedVideo::Answer::Refuse);
     Touch(*magnets[0]);
-    EXPECT_EQ(video_.requests(), 1);
+    RewardedVideoButton& button = *paid.GetComponent<RewardedVideoButton>();
+    EXPECT_EQ(button.requests(), 1);
     EXPECT_FALSE(Runner().MagnetCol->activeSelf());
-
-    // Granted, the video switches it on.
-    Launch({}, 5);
-    magnets = Pickups(PickableType::Magnet);
-    Manager().StartGame();
-    video_.SetAnswer(RecordingRewardedVideo::Answer::Grant);
-    Touch(*magnets[0]);
+    EXPECT_FALSE(paid.GetComponent<eng::Collider>()->enabled()) << "out of play whatever the video does";
+    button.VideoWatches();  // the video flow's answer
     EXPECT_TRUE(Runner().MagnetCol->activeSelf());
     EXPECT_TRUE(Logged({"For Magnet Diamonds"}));
 }

@@ -43,6 +43,12 @@ const BadCase kCases[] = {
      {"scenes/Bad.json", "Root/Kid", "title", "text"}},
     {"bad enum member", R"({"name": "Kid", "components": [{"type": "Holder", "lane": "Sideways"}]})",
      {"scenes/Bad.json", "Root/Kid", "lane", "Sideways"}},
+    {"enum number outside the enumeration", R"({"name": "Kid", "components": [{"type": "Holder", "lane": 99}]})",
+     {"scenes/Bad.json", "Root/Kid", "lane", "99"}},
+    {"required reference left out", R"({"name": "Kid", "components": [{"type": "Needy"}]})",
+     {"scenes/Bad.json", "Root/Kid", "Needy", "anchor", "required"}},
+    {"required reference written as null", R"({"name": "Kid", "components": [{"type": "Needy", "anchor": null}]})",
+     {"scenes/Bad.json", "Root/Kid", "Needy", "anchor", "required"}},
     {"bad record field", R"({"name": "Kid", "components": [{"type": "Holder", "rows": [{"weight": 1, "colour": 2}]}]})",
      {"scenes/Bad.json", "Root/Kid", "colour"}},
     {"reference to a missing path", R"({"name": "Kid", "components": [{"type": "Holder", "target": "Root/Ghost"}]})",
@@ -157,17 +163,58 @@ TEST_F(ContentErrorTest, BuildingDirectlyThrowsContentError) {
 TEST_F(ContentErrorTest, BadTemplatesAreLoggedOnceAndYieldNull) {
     Write("templates/Broken.json", R"({"root": {"name": "B", "components": [{"type": "Holder", "speed": [1]}]}})");
     Write("templates/Garbage.json", "{ not json");
+    Write("templates/Unanchored.json", R"({"root": {"name": "U", "children": [{"name": "In", "components": [{"type": "Needy"}]}]}})");
     MakeWorld();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(world().resources().LoadTemplate("Broken"), nullptr);
+        EXPECT_EQ(world().resources().LoadTemplate("Unanchored"), nullptr);
         EXPECT_EQ(world().resources().LoadTemplate("Garbage"), nullptr);
         EXPECT_EQ(world().resources().LoadTemplate("Absent"), nullptr);
         EXPECT_EQ(world().resources().LoadTemplate("../escape"), nullptr);
     }
-    EXPECT_EQ(services_.log.Entries().size(), 4u) << AllLog();
+    EXPECT_EQ(services_.log.Entries().size(), 5u) << AllLog();
+    EXPECT_TRUE(Logged({"templates/Unanchored.json", "U/In/<Needy>", "anchor", "required"}));
     EXPECT_TRUE(Logged({"templates/Broken.json", "B/<Holder>", "speed"}));
     EXPECT_TRUE(Logged({"Garbage"}));
     EXPECT_TRUE(Logged({"Absent"}));
+}
+
+// Names and numbers come from the one enumerator list: set numbers, counting on, a trailing comma.
+AISLE_ENUM(Gapped, int32_t, First = 2, Second, Far = -10, Last, )
+
+TEST(EnumerationTest, NamesAndNumbersComeFromTheEnumeratorsOnce) {
+    const struct {
+        const char* name;
+        Gapped value;
+        int number;
+    } kMembers[] = {{"First", Gapped::First, 2}, {"Second", Gapped::Second, 3}, {"Far", Gapped::Far, -10}, {"Last", Gapped::Last, -9}};
+    EXPECT_EQ(EnumInfoOf<Gapped>().members().size(), 4u);
+    for (const auto& m : kMembers) {
+        EXPECT_EQ(static_cast<int>(m.value), m.number) << m.name;
+        EXPECT_EQ(EnumInfoOf<Gapped>().ValueOf(m.name), m.number) << m.name;
+        EXPECT_STREQ(EnumName(m.value), m.name);
+    }
+    EXPECT_STREQ(EnumName(static_cast<Gapped>(4)), "?");
+}
+
+TEST_F(ContentErrorTest, FilledRequiredReferencesLoadInScenesTemplatesAndCopies) {
+    Write("templates/Anchored.json",
+          R"({"root": {"name": "T", "children": [{"name": "In", "components": [{"type": "Needy", "anchor": "T"}]}]}})");
+    Write("scenes/build.json", R"({"scenes": ["S"]})");
+    Write("scenes/S.json", R"({"objects": [{"name": "A", "components": [{"type": "Needy", "anchor": "."}]},
+                                            {"name": "B", "template": "Anchored"}]})");
+    MakeWorld();
+    ASSERT_TRUE(world().scenes().LoadScene("S"));
+    Frames(1);
+    EXPECT_TRUE(services_.log.Entries().empty()) << AllLog();
+    GameObject* a = world().Find("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetComponent<Needy>()->anchor, &a->transform());
+    GameObject* b = world().Find("B");
+    ASSERT_NE(b, nullptr);
+    const Needy* copied = b->GetComponentInChildren<Needy>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->anchor, &b->transform()) << "the copy's anchor is the copy's own root";
 }
 
 }  // namespace

@@ -127,12 +127,15 @@ struct FieldTraits<glm::quat> {
     static void Copy(const glm::quat& s, glm::quat& d, const CloneMap&) { d = s; }
 };
 
-// Enumerations: by member name (or by number).
+// Enumerations: by member name, or by the number of a member.
 template <typename E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(E& out, const nlohmann::json& j, LoadContext& ctx) {
         if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
+            const long long n = j.get<long long>();
+            if (n < INT32_MIN || n > INT32_MAX || !EnumInfoOf<E>().NameOf(static_cast<int>(n)))
+                ctx.Fail(std::to_string(n) + " is not the number of a member of the enumeration");
+            out = static_cast<E>(static_cast<int>(n));
             return;
         }
         if (!j.is_string()) ctx.Fail("expected an enum member name");

@@ -2,6 +2,7 @@
 
 #include "engine/core/content/ContentError.h"
 #include "engine/core/object/GameObject.h"
+#include "engine/core/object/TypeInfo.h"
 
 namespace eng {
 
@@ -72,8 +73,21 @@ void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
         p.set(*target, *this);
     }
     pending_.clear();
+    for (const Noted& n : required_) {
+        for (const FieldInfo& f : n.type->fields) {
+            if (!f.required || !f.isEmpty(n.component)) continue;
+            path_ = n.where;
+            field_ = f.name;
+            Fail("a required reference is empty");
+        }
+    }
+    required_.clear();
     path_.clear();
     field_.clear();
+}
+
+void LoadContext::NoteComponent(const Component* component, const TypeInfo& type) {
+    if (type.HasRequiredFields()) required_.push_back(Noted{component, &type, path_});
 }
 
 }  // namespace eng

@@ -10,8 +10,10 @@
 
 namespace eng {
 
+class Component;
 class GameObject;
 class ResourceStore;
+class TypeInfo;
 
 // State of one content file being read: where we are (for error messages), the
 // references waiting for their targets, and the resource store for asset paths.
@@ -41,7 +43,10 @@ public:
     // `path` is "Root/Child/..." from the file's top, or "." / "./Child" from the object
     // holding the field. `set` receives the target (never null; a missing one is an error).
     void DeferReference(const nlohmann::json& value, std::function<void(GameObject& target, LoadContext&)> set);
+    // Then every component read with required references (NoteComponent) is checked: an empty
+    // one fails with the component's object path and the field.
     void ResolveReferences(const std::vector<GameObject*>& roots);
+    void NoteComponent(const Component* component, const TypeInfo& type);
 
 private:
     struct Pending {
@@ -58,6 +63,12 @@ private:
     GameObject* current_ = nullptr;
     size_t objects_ = 0;
     std::vector<Pending> pending_;
+    struct Noted {
+        const Component* component;
+        const TypeInfo* type;
+        std::vector<std::string> where;
+    };
+    std::vector<Noted> required_;
 };
 
 }  // namespace eng

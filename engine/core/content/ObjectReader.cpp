@@ -122,6 +122,7 @@ void ObjectReader::ReadComponents(GameObject& object, const nlohmann::json& list
         object.Attach(std::move(comp));
         ctx_.PushObject("<" + typeName + ">");
         ReadDescribedFields(*info, raw, cj, ctx_, {"type", "enabled"});
+        ctx_.NoteComponent(raw, *info);
         ctx_.PopObject();
     }
     ctx_.SetField("");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/content/AssetReader.h"
 #include "engine/core/content/ContentError.h"
 #include "engine/core/content/ContentLimits.h"
 #include "engine/core/content/LoadContext.h"
@@ -59,30 +60,26 @@ bool WithinDepth(const std::string& text, int limit) {
 }
 }  // namespace
 
-std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonFile(const std::string& full) {
-    std::error_code ec;
-    if (!fs::is_regular_file(full, ec)) {
-        return {std::nullopt, fs::exists(full, ec) ? full + ": not a file" : "cannot open " + full};
-    }
-    const auto size = fs::file_size(full, ec);
-    if (ec) return {std::nullopt, "cannot open " + full};
-    if (size > ContentLimits::kMaxFileBytes) {
-        return {std::nullopt, full + ": larger than " + std::to_string(ContentLimits::kMaxFileBytes >> 20) + " MiB"};
-    }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return {std::nullopt, "cannot open " + full};
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonFile(const AssetReader& reader,
+                                                                                  const std::string& path) {
+    std::string text, error;
+    if (!reader.Read(path, text, error)) return {std::nullopt, error};
     if (!WithinDepth(text, ContentLimits::kMaxJsonDepth)) {
-        return {std::nullopt, full + ": nested deeper than " + std::to_string(ContentLimits::kMaxJsonDepth) + " levels"};
+        return {std::nullopt, reader.Where(path) + ": nested deeper than " + std::to_string(ContentLimits::kMaxJsonDepth) + " levels"};
     }
     auto j = nlohmann::json::parse(text, nullptr, false, true);
-    if (j.is_discarded()) return {std::nullopt, full + ": not valid JSON"};
+    if (j.is_discarded()) return {std::nullopt, reader.Where(path) + ": not valid JSON"};
     return {std::move(j), {}};
 }
 
-ResourceStore::ResourceStore(World& world, std::string contentDir) : world_(world), contentDir_(std::move(contentDir)) {}
+ResourceStore::ResourceStore(World& world, std::string contentDir, const AssetReader* reader)
+    : world_(world), contentDir_(std::move(contentDir)) {
+    if (!reader) {
+        ownReader_ = std::make_unique<FileAssetReader>(contentDir_);
+        reader = ownReader_.get();
+    }
+    reader_ = reader;
+}
 
 ResourceStore::~ResourceStore() {
     for (auto& p : pending_)
@@ -91,8 +88,14 @@ ResourceStore::~ResourceStore() {
     assets_.clear();
 }
 
-std::string ResourceStore::FullPath(const std::string& relativePath) const {
-    return (fs::path(contentDir_) / relativePath).string();
+std::string ResourceStore::FullPath(const std::string& relativePath) const { return reader_->Where(relativePath); }
+
+bool ResourceStore::ReadText(const std::string& relativePath, std::string& bytes, std::string& error) const {
+    if (!IsSafeRelative(relativePath)) {
+        error = "refused content path \"" + relativePath + "\"";
+        return false;
+    }
+    return reader_->Read(relativePath, bytes, error);
 }
 
 std::optional<nlohmann::json> ResourceStore::ReadJson(const std::string& relativePath, std::string& error) const {
@@ -100,23 +103,13 @@ std::optional<nlohmann::json> ResourceStore::ReadJson(const std::string& relativ
         error = "refused content path \"" + relativePath + "\"";
         return std::nullopt;
     }
-    auto parsed = ParseJsonFile(FullPath(relativePath));
+    auto parsed = ParseJsonFile(*reader_, relativePath);
     error = std::move(parsed.second);
     return std::move(parsed.first);
 }
 
 std::vector<std::string> ResourceStore::ListFiles(const std::string& folder, const std::string& extension) const {
-    std::vector<std::string> out;
-    const fs::path root = fs::path(contentDir_) / folder;
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        if (it->is_regular_file() && it->path().extension() == extension)
-            out.push_back(fs::relative(it->path(), contentDir_).generic_string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
+    return reader_->List(folder, extension);
 }
 
 std::unique_ptr<GameObject> ResourceStore::BuildTemplate(const nlohmann::json& doc, const std::string& file) {
@@ -189,8 +182,10 @@ std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_vi
         req->done = true;
         return req;
     }
-    const std::string full = FullPath("templates/" + key + ".json");
-    pending_.push_back(PendingRequest{req, std::async(std::launch::async, [full] { return ParseJsonFile(full); })});
+    const std::string file = "templates/" + key + ".json";
+    const AssetReader* reader = reader_;
+    pending_.push_back(
+        PendingRequest{req, std::async(std::launch::async, [reader, file] { return ParseJsonFile(*reader, file); })});
     return req;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/content/SceneManager.h"
 
+#include "engine/core/content/AssetReader.h"
 #include "engine/core/content/ContentError.h"
 #include "engine/core/content/ContentLimits.h"
 #include "engine/core/content/LoadContext.h"
@@ -73,10 +74,11 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
         pending_.push_back(std::move(p));
         return op;
     }
-    const std::string full = world_.resources().FullPath("scenes/" + op->name + ".json");
+    const std::string file = "scenes/" + op->name + ".json";
+    const AssetReader* reader = &world_.resources().reader();
     Pending p;
     p.op = op;
-    p.parsed = std::async(std::launch::async, [full] { return ResourceStore::ParseJsonFile(full); });
+    p.parsed = std::async(std::launch::async, [reader, file] { return ResourceStore::ParseJsonFile(*reader, file); });
     pending_.push_back(std::move(p));
     return op;
 }

@@ -8,6 +8,12 @@
 
 namespace eng {
 
+// Marks a reference field as one content must fill: t.Field("Player", &Foo::Player, eng::kRequired).
+struct RequiredTag {
+    explicit constexpr RequiredTag() = default;
+};
+inline constexpr RequiredTag kRequired{};
+
 // Declares the designer-set fields and the callable operations of a type, once:
 //
 //   void PlayerMovement::Describe(eng::TypeBuilder<PlayerMovement>& t) {
@@ -15,6 +21,10 @@ namespace eng {
 //        .Field("MoveBehavior", &PlayerMovement::MoveBehavior)
 //        .Method("ResetAgain", &PlayerMovement::ResetAgain);
 //   }
+//
+// A reference the component cannot work without is declared with eng::kRequired: the loader
+// refuses a file that leaves it empty (naming file, object and field), and the component uses it
+// without a null check.
 //
 // Fields of base classes are declared by calling the base's Describe-style helper with
 // the same builder (member pointers of a base work on the derived type).
@@ -35,6 +45,17 @@ public:
             FieldTraits<M>::Copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, map);
         };
         Replace(std::move(f));
+        return *this;
+    }
+
+    template <typename M, typename C>
+    TypeBuilder& Field(const char* name, M C::*member, RequiredTag) {
+        static_assert(std::is_pointer_v<M>, "only a reference (a pointer field) can be required");
+        static_assert(std::is_base_of_v<Component, T>, "required references are checked on components");
+        Field(name, member);
+        FieldInfo* f = FindOwn(name);
+        f->required = true;
+        f->isEmpty = [member](const void* obj) { return static_cast<const T*>(obj)->*member == nullptr; };
         return *this;
     }
 

@@ -3,10 +3,17 @@
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "game/appearance/UpdateDress.h"
+#include "game/finale/AdjustCamView.h"
 #include "game/finale/AutoRotate.h"
+#include "game/finale/CamBreakAnim.h"
+#include "game/finale/CamDressAnim.h"
+#include "game/finale/CamMonsterAnim.h"
 #include "game/finale/CamStepBack.h"
 #include "game/finale/Ending2Ref.h"
+#include "game/finale/GoingCamFarView.h"
+#include "game/finale/SmoothPos.h"
 #include "game/finale/SquadController.h"
+#include "game/finale/SquadPlayer.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Init.h"
@@ -25,6 +32,8 @@
 #include "game/level/MonsterFightObj.h"
 #include "game/level/SpawnSidePlayer.h"
 #include "game/level/Pickable.h"
+#include "game/level/Stairs.h"
+#include "game/level/WorldLabel.h"
 #include "game/level/Probability.h"
 #include "game/monetisation/AdScreen.h"
 #include "game/monetisation/AdsInitilizer.h"
@@ -73,6 +82,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     // Level content.
     registry.Register<LevelProperties>("LevelProperties");
     registry.Register<Pickable>("Pickable");
+    registry.Register<Stairs>("Stairs");
+    registry.Register<WorldLabel>("WorldLabel");
     registry.Register<MagnetAD>("MagnetAD");
     registry.Register<KeyBarHandler>("KeyBarHandler");
     registry.Register<DiamondCatch>("DiamondCatch");
@@ -93,6 +104,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<SquadController>("SquadController");
     registry.Register<CamStepBack>("CamStepBack");
     registry.Register<AutoRotate>("AutoRotate");
+    registry.Register<SquadPlayer>("SquadPlayer");
+    registry.Register<AdjustCamView>("AdjustCamView");
+    registry.Register<GoingCamFarView>("GoingCamFarView");
+    registry.Register<SmoothPos>("SmoothPos");
+    registry.Register<CamBreakAnim>("CamBreakAnim");
+    registry.Register<CamDressAnim>("CamDressAnim");
+    registry.Register<CamMonsterAnim>("CamMonsterAnim");
     // Presentation.
     registry.Register<ParticleManager>("ParticleManager");
     registry.Register<SoundManager>("SoundManager");

@@ -13,6 +13,7 @@ the finale sets are placed at the world origin and start right behind the finish
 """
 import json
 import os
+import struct
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -650,35 +651,7 @@ def write_endings():
     ])
     write("templates/Endings/Ending 1.json", {"root": e1})
 
-    # Staircase finale: child 3 of child 4 of child 0 is the main groom's place at the top.
-    # The steps rise from the finish to the landing the climb reaches at full confidence.
-    steps = [obj(f"Step{k + 1}", [block("materials/Stage")], position=[0, 0.375 * (k + 1) - 0.2, FINISH_Z + 0.6 + 0.5 * k],
-                 scale=[2 * RAMP_HALF, 0.4, 0.5]) for k in range(4)]
-    top = obj("Top", [], [
-        obj("Floor", [block("materials/Stage")], position=[0, -0.1, 1.5], scale=[2 * RAMP_HALF + 1, 0.2, 3.0]),
-        obj("House", [], position=[0, 0, 3.0]),
-        obj("status", [], position=[0, 2.6, 1.5], active=False),
-        obj("GroomPos", [], position=[0, 0, 1.2], rotation=[0, 180, 0]),
-    ], position=[0, 1.5, FINISH_Z + 2.0])
-    grooms = obj("Grooms", [], [
-        obj(f"G{k + 1}", [], [obj("House", [], position=[side * 1.6, 0, 0], active=False),
-                              obj("status", [], position=[0, 2.4, 0], active=False)],
-            position=[side * 2.4, 0.375 * (k + 1), FINISH_Z + 0.6 + 0.5 * k], rotation=[0, -90 * side, 0])
-        for k, side in enumerate((-1, 1, -1))])
-    ref = comp("Ending2Ref", **{f"G{k + 1}": {"Obj": f"Grooms/G{k + 1}", "House": f"Grooms/G{k + 1}/House",
-                                                "status": f"Grooms/G{k + 1}/status"} for k in range(3)},
-               G4={"House": "Staircase/Top/House", "status": "Staircase/Top/status"},
-               Up_Floor="Staircase/Top/Floor", House="Staircase/Top/House", conffitiParticles="Confetti")
-    if "kit" in HAVE:
-        for k in range(3):
-            ref[f"G{k + 1}"]["Prefeb"] = "GroomModel"
-    e2 = obj("Ending 2", [ref], drop_none([
-        obj("Staircase", [], steps + [top]),
-        grooms,
-        obj("Confetti", [], active=False),
-        obj("GroomModel", [], template="Kit/Groom", active=False) if "kit" in HAVE else None,
-    ]))
-    write("templates/Endings/Ending 2.json", {"root": e2})
+    write_staircase()
 
     # Monster finale: child 1 carries the monster's animator, child 3 is where she fights.
     monster_comps = [comp("Animator", controller="Monster")] if have_file("animators/Monster.json") else [comp("Animator")]
@@ -691,12 +664,147 @@ def write_endings():
     ])
     write("templates/Endings/Ending3Monster.json", {"root": e3})
 
-    friends = [obj(f"Friend{k + 1}", [], template="Kit/Bystander" if "kit" in HAVE else None,
-                   position=[(-0.6 if k % 2 else 0.6) * (1 + k // 2 * 0.5), 0, -1.2 - 0.8 * (k // 2)], active=False)
-               for k in range(9)]
-    squad = obj("Squad", [comp("SquadController")] if "SquadController" in HAVE else [], friends)
-    write("templates/Objs/Squad.json", {"root": squad})
+    write_squad()
 
+
+# ---------------------------------------------------------------- the staircase finale
+
+STAIR_FOOT_Z = FINISH_Z + 1.0     # path point 0: the foot of the staircase, on the flat
+STAIR_FRONT_Z = FINISH_Z + 1.4    # front edge of the first step
+STAIR_RISE = 0.3
+STAIR_DEPTH = 0.8
+STAIR_STEPS = 10                  # labelled X 1 .. X 1.9; the landing above them reads X 2
+# The prize ladder runs through the rainbow from blush to violet; the landing keeps its gold.
+STAIR_COLOURS = ["#FF8FB1", "#FFA27F", "#FFC46B", "#FFE46B", "#B9E986", "#7ED6C0", "#7EC8FF", "#9FA8FF", "#C49BFF",
+                 "#F08BD8"]
+# The side grooms: which step they wait beside (the share of the climb that earns them) and the side.
+SIDE_GROOM_SPOTS = [(1, -1, "GroomA", "HouseCottage", 1), (4, 1, "GroomB", "HouseTown", 2), (7, -1, "GroomC", "HouseVilla", 3)]
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def multiplier_labels(count):
+    # As the staircase's own labelling command writes them: "X " and a single-precision sum of
+    # tenths printed with at most 7 significant digits (the 19th step onwards shows its drift).
+    m, out = f32(1.0), []
+    for _ in range(count):
+        out.append("X " + format(m, ".7g"))
+        m = f32(m + f32(0.1))
+    return out
+
+
+def stair_top(k):
+    return STAIR_RISE * (k + 1)
+
+
+def stair_mid_z(k):
+    return STAIR_FRONT_Z + STAIR_DEPTH * k + STAIR_DEPTH / 2
+
+
+def stars(count, y):
+    return [obj(f"Star{i + 1}", [comp("MeshRenderer", mesh="meshes/StatusStar", sharedMaterial="materials/Status",
+                                      castShadows=False), comp("AutoRotate", Axis=[0, 90, 0])],
+                position=[(i - (count - 1) / 2) * 0.36, y, 0]) for i in range(count)]
+
+
+def write_staircase():
+    """Endings/Ending 2: child 3 of child 4 of child 0 is the main groom's place at the top."""
+    kit_ok = "kit" in HAVE
+    landing_y = stair_top(STAIR_STEPS)
+    landing_z = STAIR_FRONT_Z + STAIR_DEPTH * STAIR_STEPS
+    steps = []
+    for k in range(STAIR_STEPS):
+        comps = [comp("MeshRenderer", mesh="meshes/StairStep", sharedMaterial="materials/StairBase")] if kit_ok else [block("materials/Stage")]
+        steps.append(obj(f"Step{k + 1}", comps, position=[0, stair_top(k), stair_mid_z(k)],
+                         scale=[1, 1, STAIR_DEPTH] if kit_ok else [2 * RAMP_HALF, 0.4, STAIR_DEPTH]))
+    landing_comps = [comp("MeshRenderer", mesh="meshes/StairLanding", sharedMaterial="materials/StairTop")] if kit_ok else [block("materials/Stage")]
+    steps.append(obj("Landing", landing_comps, position=[0, landing_y, landing_z]))
+
+    path = [obj("P0", [], position=[0, 0, STAIR_FOOT_Z])]
+    path += [obj(f"P{k + 1}", [], position=[0, stair_top(k), stair_mid_z(k)]) for k in range(STAIR_STEPS)]
+    path.append(obj(f"P{STAIR_STEPS + 1}", [], position=[0, landing_y, landing_z + 1.0]))
+
+    # Multiplier signs on each step's front face, right of where she climbs.
+    labels = []
+    captions = multiplier_labels(STAIR_STEPS + 1)
+    for k in range(STAIR_STEPS + 1):
+        target = f"Staircase/Steps/{'Landing' if k == STAIR_STEPS else f'Step{k + 1}'}"
+        front = -0.02 if k == STAIR_STEPS else -STAIR_DEPTH / 2 - 0.02
+        labels.append(obj(f"Label{k + 1}", [rect((0, 0), None, (0, 0), (240, 100)), image("#FFFFFFE0", "rounded", raycast=False),
+                                            comp("WorldLabel", Target=target, Offset=[0.95, -0.15, front], Height=0.24,
+                                                 BaseSize=[240, 100], BaseFont=62, Label="./Text")],
+                          [obj("Text", [full_rect(), text(captions[k], 62, "berry", bold=True)])]))
+    canvas = obj("Labels", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], labels)
+
+    data = []
+    for k in range(STAIR_STEPS + 1):
+        name = "Landing" if k == STAIR_STEPS else f"Step{k + 1}"
+        data.append({"obj": f"Staircase/Steps/{name}", "_color": STAIR_COLOURS[min(k, len(STAIR_COLOURS) - 1)],
+                     "txt": f"Staircase/Labels/Label{k + 1}/Text"})
+    stairs = comp("Stairs", Data=data, StairsPath="Staircase/Path")
+
+    top = obj("Top", [], [
+        obj("Floor", [], position=[0, 0, 0]),
+        obj("House", [comp("MeshRenderer", mesh="meshes/HousePalace", sharedMaterial="materials/House")] if kit_ok else [],
+            position=[4.6, 0, 6.0], rotation=[0, -90, 0]),
+        obj("status", [], stars(0, 0) + ([obj("Crown", [comp("MeshRenderer", mesh="meshes/Crown4", sharedMaterial="materials/Crown",
+                                                              castShadows=False), comp("AutoRotate", Axis=[0, 90, 0])],
+                                               scale=[2.2, 2.2, 2.2])] if kit_ok else []), position=[0, 2.35, 2.1]),
+        obj("GroomPos", [], position=[0, 0, 2.1], rotation=[0, 180, 0]),
+    ], position=[0, landing_y, landing_z])
+
+    grooms, balconies, refs = [], [], {}
+    for g, (k, side, model, house_mesh, rank) in enumerate(SIDE_GROOM_SPOTS, start=1):
+        y, z = stair_top(k), stair_mid_z(k)
+        grooms.append(obj(f"G{g}", [], [
+            obj("House", [comp("MeshRenderer", mesh=f"meshes/{house_mesh}", sharedMaterial="materials/House")] if kit_ok else [],
+                position=[side * 2.6, -0.02, 0.6], rotation=[0, 90 * side, 0]),
+            obj("status", [], stars(rank, 0) if kit_ok else [], position=[0, 2.2, 0]),
+        ], position=[side * 2.35, y, z], rotation=[0, -90 * side, 0]))
+        if kit_ok:
+            balconies.append(obj(f"Balcony{g}", [comp("MeshRenderer", mesh="meshes/GroomBalcony", sharedMaterial="materials/Balcony")],
+                                 position=[side * 2.35, y, z]))
+        refs[f"G{g}"] = {"Obj": f"Grooms/G{g}", "House": f"Grooms/G{g}/House", "status": f"Grooms/G{g}/status"}
+        if kit_ok:
+            refs[f"G{g}"]["Prefeb"] = f"Models/{model}"
+    ref = comp("Ending2Ref", **refs, G4={"House": "Staircase/Top/House", "status": "Staircase/Top/status"},
+               _stairs="Staircase", Up_Floor="Staircase/Top/Floor", House="Staircase/Top/House", conffitiParticles="Confetti")
+    e2 = obj("Ending 2", [ref], drop_none([
+        obj("Staircase", [stairs], [obj("Steps", [], steps), obj("Path", [comp("ExtraPath", points=[f"./P{i}" for i in range(len(path))])], path),
+                                    canvas, obj("Balconies", [], balconies), top]),
+        obj("Grooms", [], grooms),
+        obj("Confetti", [], position=[0, landing_y + 2.5, landing_z - 2.0], active=False,
+            template="Particles/FinishConfiti" if have_file("templates/Particles/FinishConfiti.json") else None),
+        obj("Models", [], [obj(m, [], template=f"Kit/{m}") for _, _, m, _, _ in SIDE_GROOM_SPOTS], active=False) if kit_ok else None,
+    ]))
+    write("templates/Endings/Ending 2.json", {"root": e2})
+
+
+# ---------------------------------------------------------------- the squad of bridesmaids
+
+# Slots behind the runner in joining order (local to the group root, which rides on her position):
+# two at her shoulders, then a row of three, then the rest of the flock.
+SQUAD_SLOTS = [(-0.55, -0.9), (0.55, -0.9), (0.0, -1.7), (-0.95, -1.75), (0.95, -1.75), (-0.5, -2.55), (0.5, -2.55),
+               (-0.95, -3.35), (0.95, -3.35)]
+# Where they stand at the finish: two rows of guests flanking the aisle just before the finale.
+SQUAD_FINAL = [(-1.1, FINISH_Z - 1.0, 25), (1.1, FINISH_Z - 1.0, -25), (-1.5, FINISH_Z - 2.0, 30), (1.5, FINISH_Z - 2.0, -30),
+               (-1.0, FINISH_Z - 2.6, 20), (1.0, FINISH_Z - 2.6, -20), (-1.6, FINISH_Z - 3.4, 30), (1.6, FINISH_Z - 3.4, -30),
+               (0.0, FINISH_Z - 3.6, 0)]
+
+
+def write_squad():
+    """Objs/Squad: the group root with its members, copied into the group at level start."""
+    kit_ok = "kit" in HAVE
+    members = []
+    for k, ((sx, sz), (fx, fz, fr)) in enumerate(zip(SQUAD_SLOTS, SQUAD_FINAL), start=1):
+        members.append(obj(f"Maid{k}", [comp("SquadPlayer", WalkPosition=[sx, 0, sz], FinalPos=[fx, 0, fz], FinalRot=[0, fr, 0])]
+                                        + ([] if kit_ok else [comp("Animator")]),
+                           position=[sx, 0, sz], template=f"Kit/Bridesmaid{k}" if kit_ok else None))
+    squad = obj("Squad", [comp("SquadController", SquadPlayers=[f"Members/Maid{k}" for k in range(1, len(members) + 1)])],
+                [obj("Members", [], members, active=False)])
+    write("templates/Objs/Squad.json", {"root": squad})
 
 PARTICLES = [
     # name, colour, sprite, duration, loop, burst, rate, speed, size, gravity, shape
@@ -955,9 +1063,11 @@ def run_camera():
 
 
 def finale_rig(name, position, look):
-    # A rig that slowly circles the finale once it is switched on; its camera looks at the couple.
+    # A rig that slowly circles the finale once it is switched on; its camera looks at the couple
+    # (at chest height above the rig's own point, which the finales move to where they play).
     return obj(name, [comp("AutoRotate", enabled=False, Axis=[0, 18, 0])], [
-        vcam("Cam", None, priority=20, look=look, position=(0, 2.3, -4.8), rotation=(16, 0, 0)),
+        vcam("Cam", None, priority=20, look=look or f"{name}/LookPoint", position=(0, 2.3, -4.8), rotation=(16, 0, 0)),
+        obj("LookPoint", [], position=[0, 1.2, 0]),
     ], position=list(position), active=False)
 
 
@@ -1181,7 +1291,7 @@ def write_gameplay():
         obj("Environment", [], [obj("InnerRamp", [], active=False)]),
         camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF"),
         run_camera(),
-        finale_rig("RotatingCam", (0, 0, GROOM_Z - 0.4), "KissPos1"),
+        finale_rig("RotatingCam", (0, 0, GROOM_Z - 0.4), None),
         finale_rig("RotatingCamMonster", (0, 0, 0), "Player"),
         *lighting("#8FD3FF", "#FFE3EC"),
         particle_manager(),

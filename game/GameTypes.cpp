@@ -51,6 +51,10 @@
 #include "game/presentation/PerformanceAdapter.h"
 #include "game/presentation/PerformanceSettings.h"
 #include "game/presentation/SoundManager.h"
+#include "game/progression/CoinsGenerator.h"
+#include "game/progression/CompletePanel.h"
+#include "game/progression/MoveCoins.h"
+#include "game/progression/MultiRewardOnVideo.h"
 #include "game/progression/ReviveScreen.h"
 #include "game/progression/UIUpdate.h"
 #include "game/runner/BarOnHead.h"
@@ -67,6 +71,12 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<GameData>("GameData");
     registry.Register<GameManager>("GameManager");
     registry.Register<ReviveScreen>("ReviveScreen");
+    // Coins and rewards.
+    registry.Register<CompletePanel>("CompletePanel");
+    registry.Register<MultiRewardOnVideo>("MultiRewardOnVideo");
+    registry.Register<CoinsGenerator>("CoinsGenerator");
+    registry.Register<MoveCoins>("MoveCoins");
+    registry.Register<UIUpdate>("UIUpdate");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");
@@ -145,6 +155,7 @@ void ResetGameStatics() {
     GameData::Temp_Coins = 0;
     UIUpdate::oldvalue = 0;
     UIUpdate::oldScore = 0;
+    CompletePanel::PriceAmount = 0;
     WatchRewardedVideoAd_CB::callBackObject.Reset(nullptr);
     WatchRewardedVideoAd_CB::callBackAction = nullptr;
     SecondNetworkAdapter::AppOpenGate = true;

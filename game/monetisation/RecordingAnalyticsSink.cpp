@@ -1,6 +1,7 @@
 #include "game/monetisation/RecordingAnalyticsSink.h"
 
 #include "engine/core/diag/Trace.h"
+#include "engine/core/object/StaticState.h"
 
 nlohmann::json AnalyticsParams::ToJson() const {
     nlohmann::json out = nlohmann::json::object();
@@ -27,22 +28,21 @@ void RecordingAnalyticsSink::AdEvent(std::string_view action, std::string_view t
 
 void RecordingAnalyticsSink::Record(nlohmann::json e) {
     if (eng::Trace::enabled()) eng::Trace::Emit("analytics", e);
-    events_.push_back(std::move(e));
+    events_.Add(std::move(e));
+}
+
+RecordingAnalyticsSink& RecordingAnalyticsSink::Fallback() {
+    static AISLE_STATIC_VAR(RecordingAnalyticsSink, sink);
+    return sink;
 }
 
 namespace {
-RecordingAnalyticsSink& Recorder() {
-    static RecordingAnalyticsSink sink;
-    return sink;
-}
-AnalyticsSink*& Installed() {
-    static AnalyticsSink* sink = nullptr;
-    return sink;
-}
+AISLE_STATIC_VAR(AnalyticsSink*, g_installed, nullptr);
+AnalyticsSink*& Installed() { return g_installed; }
 }  // namespace
 
 AnalyticsSink& AnalyticsSink::Current() {
     AnalyticsSink* s = Installed();
-    return s ? *s : Recorder();
+    return s ? *s : RecordingAnalyticsSink::Fallback();
 }
 void AnalyticsSink::Install(AnalyticsSink* sink) { Installed() = sink; }

@@ -17,6 +17,7 @@
 #include "engine/core/platform/StderrLogSink.h"
 #include "engine/core/platform/ToastService.h"
 #include "engine/core/world/RecordingServices.h"
+#include "game/monetisation/RecordingAnalyticsSink.h"
 
 namespace {
 
@@ -94,12 +95,29 @@ private:
     eng::RecordingServices recording_;
 };
 
+// Nothing of the game reads back what the recording services were asked: the driver traces each
+// call as it comes, the desktop has no use for them. Keeping them would grow without end.
+void KeepNoHistories(eng::RecordingServices* recording) {
+    RecordingAnalyticsSink::Fallback().SetHistoryLimit(0);
+    if (recording == nullptr) return;
+    recording->log.SetHistoryLimit(0);
+    recording->vibrator.SetHistoryLimit(0);
+    recording->toast.SetHistoryLimit(0);
+    recording->urlOpener.SetHistoryLimit(0);
+    recording->web.SetHistoryLimit(0);
+    recording->audio.SetHistoryLimit(0);
+}
+
 }  // namespace
 
 std::unique_ptr<AppServices> AppServices::ForDesktop(const CommandLine& cl) {
-    return std::make_unique<DesktopServices>(cl);
+    auto services = std::make_unique<DesktopServices>(cl);
+    KeepNoHistories(services->recording());
+    return services;
 }
 
 std::unique_ptr<AppServices> AppServices::ForDriver(const CommandLine& cl) {
-    return std::make_unique<DriverServices>(cl);
+    auto services = std::make_unique<DriverServices>(cl);
+    KeepNoHistories(services->recording());
+    return services;
 }

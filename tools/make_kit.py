@@ -701,4 +701,9 @@ scene = [
     hud,
 ]
 write("templates/Kit/Showcase.json", {"root": {"name": "Showcase", "children": scene}})
+# The staircase finale and the squad keep their own part of the kit.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kit_finale import write_finale_kit  # noqa: E402
+write_finale_kit(mesh, mat, P, R, obj, write)
+
 print("kit written to", os.path.normpath(ROOT))

@@ -14,7 +14,7 @@
 class LevelProperties : public eng::Component {
 public:
     // The measure a level judges the runner by.
-    enum class EndingBasedOn : int32_t { Confidance = 0, Fat = 1 };
+    AISLE_NESTED_ENUM(EndingBasedOn, int32_t, Confidance = 0, Fat = 1)
 
     eng::Transform* StartPosition = nullptr;
     eng::Color FloorColor = eng::Color::White();
@@ -32,11 +32,6 @@ public:
     void Reset();
     // Drops the current content (authoring command).
     void remove();
-
-    friend const eng::EnumInfo& DescribeEnum(EndingBasedOn*) {
-        static const eng::EnumInfo e{{"Confidance", 0}, {"Fat", 1}};
-        return e;
-    }
 
 private:
     eng::Routine LoadContent();

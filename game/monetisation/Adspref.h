@@ -4,10 +4,5 @@
 #include "engine/core/content/EnumInfo.h"
 
 // Placement of an interstitial request.
-enum class Adspref : int32_t { Menu = 0, Selection = 1, GameEnd = 2, GamePause = 3, JustStatic = 4, Ingame = 5 };
+AISLE_ENUM(Adspref, int32_t, Menu = 0, Selection = 1, GameEnd = 2, GamePause = 3, JustStatic = 4, Ingame = 5)
 
-inline const eng::EnumInfo& DescribeEnum(Adspref*) {
-    static const eng::EnumInfo info{{"Menu", 0},       {"Selection", 1}, {"GameEnd", 2},
-                                    {"GamePause", 3},  {"JustStatic", 4}, {"Ingame", 5}};
-    return info;
-}

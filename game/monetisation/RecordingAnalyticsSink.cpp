@@ -27,14 +27,15 @@ void RecordingAnalyticsSink::AdEvent(std::string_view action, std::string_view t
 
 void RecordingAnalyticsSink::Record(nlohmann::json e) {
     if (eng::Trace::enabled()) eng::Trace::Emit("analytics", e);
-    events_.push_back(std::move(e));
+    events_.Add(std::move(e));
 }
 
-namespace {
-RecordingAnalyticsSink& Recorder() {
+RecordingAnalyticsSink& RecordingAnalyticsSink::Fallback() {
     static RecordingAnalyticsSink sink;
     return sink;
 }
+
+namespace {
 AnalyticsSink*& Installed() {
     static AnalyticsSink* sink = nullptr;
     return sink;
@@ -43,6 +44,6 @@ AnalyticsSink*& Installed() {
 
 AnalyticsSink& AnalyticsSink::Current() {
     AnalyticsSink* s = Installed();
-    return s ? *s : Recorder();
+    return s ? *s : RecordingAnalyticsSink::Fallback();
 }
 void AnalyticsSink::Install(AnalyticsSink* sink) { Installed() = sink; }

@@ -4,10 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/platform/History.h"
 #include "game/monetisation/AnalyticsSink.h"
 
-// Keeps every event and writes it to the trace as an "analytics" line; the sink of the
-// headless driver and of tests.
+// Keeps the latest events (see History) and writes each to the trace as an "analytics" line; the
+// sink of the headless driver and of tests, and the fallback when no other sink is installed.
 class RecordingAnalyticsSink final : public AnalyticsSink {
 public:
     void Initialize() override { initialized_ = true; }
@@ -19,12 +20,15 @@ public:
                  std::string_view placement) override;
 
     // Each event as its trace members: {"sink": ..., "name": ..., ...}.
-    const std::vector<nlohmann::json>& events() const { return events_; }
-    void Clear() { events_.clear(); }
+    const std::vector<nlohmann::json>& events() const { return events_.Entries(); }
+    void Clear() { events_.Clear(); }
+    void SetHistoryLimit(size_t limit) { events_.SetLimit(limit); }
+    // The sink in use while none other is installed.
+    static RecordingAnalyticsSink& Fallback();
     bool initialized() const { return initialized_; }
 
 private:
     void Record(nlohmann::json e);
-    std::vector<nlohmann::json> events_;
+    eng::History<nlohmann::json> events_;
     bool initialized_ = false;
 };

@@ -9,7 +9,7 @@
 // whether the screen effect stays.
 class PerformanceAdapter : public eng::Component {
 public:
-    enum class PerfromanceType : int32_t { VirtualCamera = 0, PostProcess = 1, FogSettings = 2 };
+    AISLE_NESTED_ENUM(PerfromanceType, int32_t, VirtualCamera = 0, PostProcess = 1, FogSettings = 2)
 
     bool OnAwake = true;
     PerfromanceType m_PerfromanceType = PerfromanceType::VirtualCamera;
@@ -18,9 +18,4 @@ public:
 
     void Awake() override;
     void Optimize();
-
-    friend const eng::EnumInfo& DescribeEnum(PerfromanceType*) {
-        static const eng::EnumInfo e{{"VirtualCamera", 0}, {"PostProcess", 1}, {"FogSettings", 2}};
-        return e;
-    }
 };

@@ -12,7 +12,7 @@ class PlayerMovement;
 // range is the lane she entered on.
 class ChangeRampWidth : public eng::Component {
 public:
-    enum class PathSide_Enum : int32_t { Mid = 0, Left = 1, Right = 2 };
+    AISLE_NESTED_ENUM(PathSide_Enum, int32_t, Mid = 0, Left = 1, Right = 2)
 
     PathSide_Enum RampSide = PathSide_Enum::Mid;
     float minValue = -1.8f;
@@ -25,11 +25,6 @@ public:
 
     // The side and range for a runner entering at local x (exposed for tests).
     void ChooseSide(float localX);
-
-    friend const eng::EnumInfo& DescribeEnum(PathSide_Enum*) {
-        static const eng::EnumInfo e{{"Mid", 0}, {"Left", 1}, {"Right", 2}};
-        return e;
-    }
 
 private:
     static PlayerMovement* RunnerOf(eng::Collider& other);

@@ -15,9 +15,40 @@
 #include "engine/core/platform/CurlWebClient.h"
 #include "engine/core/platform/DataDirectory.h"
 #include "engine/core/platform/DesktopUrlOpener.h"
+#include "engine/core/platform/RecordingLogSink.h"
+#include "engine/core/platform/RecordingToastService.h"
 
 namespace eng {
 namespace {
+
+// A recorder that runs for hours holds its latest entries only, and none when told to keep none;
+// its listener hears every one either way.
+TEST(RecordingHistoryTest, KeepsTheLatestEntriesWithinItsLimitAndNoneAtZero) {
+    for (const size_t limit : {size_t{0}, size_t{1}, size_t{100}, History<int>::kDefaultLimit}) {
+        SCOPED_TRACE(limit);
+        RecordingLogSink log;
+        RecordingToastService toasts;
+        log.SetHistoryLimit(limit);
+        toasts.SetHistoryLimit(limit);
+        size_t heard = 0;
+        log.SetListener([&](const RecordingLogSink::Entry&) { ++heard; });
+        constexpr size_t kLines = 20000;
+        for (size_t i = 0; i < kLines; ++i) {
+            log.Info("line " + std::to_string(i));
+            toasts.Show("toast " + std::to_string(i));
+        }
+        EXPECT_EQ(heard, kLines);
+        EXPECT_LE(log.Entries().size(), limit);
+        EXPECT_LE(toasts.Shown().size(), limit);
+        if (limit == 0) continue;
+        EXPECT_GE(log.Entries().size(), (limit + 1) / 2);
+        EXPECT_EQ(log.Entries().back().text, "line " + std::to_string(kLines - 1));
+        EXPECT_EQ(toasts.Shown().back(), "toast " + std::to_string(kLines - 1));
+        // Oldest first, with no gap.
+        const size_t first = kLines - log.Entries().size();
+        EXPECT_EQ(log.Entries().front().text, "line " + std::to_string(first));
+    }
+}
 
 TEST(DesktopUrlOpenerTest, PassesHttpAddressesAsOneArgumentAndRefusesTheRest) {
     for (const char* url : {"https://example.com/store/apps/details?id=com.x.y",

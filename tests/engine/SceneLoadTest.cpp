@@ -121,6 +121,29 @@ TEST_F(SceneLoadTest, SceneInTheBuildOrderWithoutAFileKeepsTheRunningScene) {
     EXPECT_TRUE(Logged({"Lost"}));
 }
 
+// A build list is refused whole, with its reason: a scene name that leaves the content folder, an
+// empty list, a list that is not one.
+TEST_F(SceneLoadTest, ABadBuildListIsRefusedWithItsReason) {
+    Write("outside.json", R"({"objects": [{"name": "Intruder"}]})");  // scenes/../outside.json
+    const struct {
+        const char* list;
+        const char* why;
+    } cases[] = {
+        {R"({"scenes": ["../outside", "Boot"]})", "../outside"},
+        {R"({"scenes": ["Boot", "/etc/passwd"]})", "/etc/passwd"},
+        {R"({"scenes": []})", "empty"},
+        {R"({"scenes": "Boot"})", "array"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        Write("scenes/build.json", c.list);
+        MakeWorld();
+        EXPECT_EQ(world().scenes().sceneCount(), 0);
+        EXPECT_NE(world().scenes().buildError().find(c.why), std::string::npos) << world().scenes().buildError();
+        EXPECT_FALSE(world().scenes().LoadScene(0));
+    }
+}
+
 }  // namespace
 }  // namespace eng::test
 

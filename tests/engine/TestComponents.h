@@ -12,11 +12,7 @@
 
 namespace eng::test {
 
-enum class Lane { Left, Middle, Right };
-inline const EnumInfo& DescribeEnum(Lane*) {
-    static const EnumInfo info{{"Left", 0}, {"Middle", 1}, {"Right", 2}};
-    return info;
-}
+AISLE_ENUM(Lane, int, Left, Middle, Right)
 
 struct Row {
     int weight = 0;
@@ -64,10 +60,21 @@ public:
     void Add(int n) { count += n; }
 };
 
+// A component that cannot work without its anchor (and takes an optional helper).
+class Needy : public Component {
+public:
+    Transform* anchor = nullptr;
+    Holder* helper = nullptr;
+    static void Describe(TypeBuilder<Needy>& t) {
+        t.Field("anchor", &Needy::anchor, kRequired).Field("helper", &Needy::helper);
+    }
+};
+
 inline void RegisterTestTypesOnce() {
     static const bool done = [] {
         RegisterEngineTypesOnce();
         ComponentRegistry::Instance().Register<Holder>("Holder");
+        ComponentRegistry::Instance().Register<Needy>("Needy");
         return true;
     }();
     (void)done;

@@ -239,7 +239,7 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
         return false;
     }
     std::string fontLog;
-    m.text.Init(m.atlas, fontLog);
+    m.text.Init(m.atlas, fontLog, config.assets);
     if (!fontLog.empty()) m.startupLog.push_back(fontLog);
     m.toastService = std::make_unique<PlatformToastService>([this](std::string_view t) { ShowToast(t); });
     // The game asks between frames; the warm-up draws go into the next frame's own target, so

@@ -7,6 +7,7 @@
 #include "engine/core/platform/ToastService.h"
 
 namespace eng {
+class AssetReader;
 class Input;
 class World;
 }  // namespace eng
@@ -21,6 +22,8 @@ struct PlatformConfig {
     // count to try a device that cannot make it.
     int samples = -1;
     std::string title = "Aisle Dash";
+    // Where content files are read (fonts shipped with the content); null: system fonts only.
+    const eng::AssetReader* assets = nullptr;
 };
 
 // The window, the GL context, input and drawing: the only code that talks to SDL and GL.

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "engine/core/content/AssetReader.h"
+
 namespace eng::backend {
 
 namespace {
@@ -50,28 +52,44 @@ void TextEngine::Shutdown() {
         if (*f) TTF_CloseFont(*f);
         *f = nullptr;
     }
+    for (std::string& b : fontBytes_) std::string().swap(b);
     glyphs_.clear();
     metrics_.clear();
     g_faceSize[0] = g_faceSize[1] = g_faceSize[2] = 0;
 }
 
-void TextEngine::Init(SpriteAtlas& atlas, std::string& log) {
+void TextEngine::Init(SpriteAtlas& atlas, std::string& log, const AssetReader* assets) {
     Shutdown();
     atlas_ = &atlas;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log = std::string("text: SDL_ttf could not start (") + TTF_GetError() + "); texts are drawn as boxes";
         return;
     }
-    regularPath_ = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+    // Fonts shipped with the content come first (a phone has no system font folder to search);
+    // the desktop falls back to the system's DejaVu and WenQuanYi.
+    if (assets) {
+        static const char* const kShipped[3] = {"fonts/Regular.ttf", "fonts/Bold.ttf", "fonts/Fallback.ttf"};
+        TTF_Font** faces[3] = {&regular_, &bold_, &fallback_};
+        for (int i = 0; i < 3; ++i) {
+            std::string error;
+            if (!assets->Read(kShipped[i], fontBytes_[i], error)) continue;
+            // SDL_ttf reads the face lazily: the bytes stay with the engine while the font is open.
+            SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_[i].data(), static_cast<int>(fontBytes_[i].size()));
+            if (rw) *faces[i] = TTF_OpenFontRW(rw, 1, 32);
+            if (!*faces[i]) log = std::string("text: ") + assets->Where(kShipped[i]) + " is no usable font (" + TTF_GetError() + ")";
+            else if (i == 0) regularPath_ = assets->Where(kShipped[i]);
+        }
+    }
+    if (!regular_) regularPath_ = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
                                   "/usr/share/fonts/TTF/DejaVuSans.ttf"});
-    if (regularPath_.empty()) regularPath_ = AnyTrueType();
+    if (regularPath_.empty() && !regular_) regularPath_ = AnyTrueType();
     const std::string boldPath = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                                 "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
     const std::string cjkPath = FirstExisting({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
                                                "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"});
-    if (!regularPath_.empty()) regular_ = TTF_OpenFont(regularPath_.c_str(), 32);
-    if (!boldPath.empty()) bold_ = TTF_OpenFont(boldPath.c_str(), 32);
-    if (!cjkPath.empty()) fallback_ = TTF_OpenFont(cjkPath.c_str(), 32);
+    if (!regular_ && !regularPath_.empty()) regular_ = TTF_OpenFont(regularPath_.c_str(), 32);
+    if (!bold_ && !boldPath.empty()) bold_ = TTF_OpenFont(boldPath.c_str(), 32);
+    if (!fallback_ && !cjkPath.empty()) fallback_ = TTF_OpenFont(cjkPath.c_str(), 32);
     if (!regular_ && fallback_) {
         regular_ = fallback_;
         fallback_ = nullptr;

@@ -12,6 +12,10 @@
 
 typedef struct _TTF_Font TTF_Font;
 
+namespace eng {
+class AssetReader;
+}
+
 namespace eng::backend {
 
 // Text through SDL2_ttf with system TrueType fonts found at run time: DejaVu Sans (regular and
@@ -37,7 +41,9 @@ public:
     TextEngine& operator=(const TextEngine&) = delete;
 
     // Finds and opens the fonts; `log` receives one line when none can be found.
-    void Init(SpriteAtlas& atlas, std::string& log);
+    // Fonts come from the content (fonts/Regular.ttf, Bold.ttf, Fallback.ttf) when `assets`
+    // holds them, else from the system's font folders.
+    void Init(SpriteAtlas& atlas, std::string& log, const AssetReader* assets = nullptr);
     void Shutdown();
     bool hasFont() const { return regular_ != nullptr; }
     const std::string& fontPath() const { return regularPath_; }
@@ -68,6 +74,7 @@ private:
     TTF_Font* bold_ = nullptr;
     TTF_Font* fallback_ = nullptr;
     std::string regularPath_;
+    std::string fontBytes_[3];  // faces opened from content bytes (regular, bold, fallback)
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::unordered_map<uint32_t, Metrics> metrics_;
     std::vector<uint32_t> codepoints_;

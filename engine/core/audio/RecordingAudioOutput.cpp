@@ -70,8 +70,8 @@ RecordingAudioOutput::Voice* RecordingAudioOutput::FindMutable(VoiceId voice) {
 }
 
 void RecordingAudioOutput::Add(const Call& call) {
-    calls_.push_back(call);
-    if (listener_) listener_(calls_.back());
+    if (listener_) listener_(call);
+    calls_.Add(call);
 }
 
 }  // namespace eng

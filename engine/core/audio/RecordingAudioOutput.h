@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "engine/core/audio/AudioOutput.h"
+#include "engine/core/platform/History.h"
 
 namespace eng {
 
-// Plays nothing but keeps every request, and keeps time for its voices when told to
+// Plays nothing but keeps the latest requests (see History), and keeps time for its voices when told to
 // (Advance), so tests can see what would sound and when it would end.
 class RecordingAudioOutput final : public AudioOutput {
 public:
@@ -46,18 +47,19 @@ public:
     // Lets `seconds` of playback pass: one-shots that reach their end stop.
     void Advance(float seconds);
 
-    const std::vector<Call>& Calls() const { return calls_; }
+    const std::vector<Call>& Calls() const { return calls_.Entries(); }
+    void SetHistoryLimit(size_t limit) { calls_.SetLimit(limit); }
     // The voices still sounding, oldest first.
     const std::vector<Voice>& Voices() const { return voices_; }
     const Voice* Find(VoiceId voice) const;
-    void Clear() { calls_.clear(); }
+    void Clear() { calls_.Clear(); }
     void SetListener(Listener listener) { listener_ = std::move(listener); }
 
 private:
     Voice* FindMutable(VoiceId voice);
     void Add(const Call& call);
 
-    std::vector<Call> calls_;
+    History<Call> calls_;
     std::vector<Voice> voices_;
     VoiceId next_ = 1;
     Listener listener_;

@@ -275,6 +275,8 @@ std::optional<SynthRecipe> SynthRecipe::Parse(const nlohmann::json& doc, std::st
         auto layers = doc.find("layers");
         if (layers == doc.end() || !layers->is_array() || layers->empty())
             Fail("layers", "a recipe needs a list of at least one layer");
+        // Every layer is synthesised for the whole sound: a long list would take minutes to render.
+        if (layers->size() > 32) Fail("layers", "at most 32 layers");
         for (size_t i = 0; i < layers->size(); ++i)
             r.layers.push_back(ReadLayer((*layers)[i], "layers[" + std::to_string(i) + "]", r.channels));
         return r;

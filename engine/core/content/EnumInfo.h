@@ -7,18 +7,20 @@
 
 namespace eng {
 
-// Member names of an enumeration, for content files that name enum members.
-// An enum E makes its names known with a function found by argument-dependent lookup:
-//     inline const eng::EnumInfo& DescribeEnum(GameEnding*) {
-//         static const eng::EnumInfo info{{"Wedding", 0}, {"Stairs", 1}, {"Monster", 2}};
-//         return info;
-//     }
-// (for an enum nested in a class, a friend function inside that class).
+// Member names of an enumeration, for content files that name enum members. An enumeration is
+// written once, its enumerators and the names content uses coming from the same text:
+//     AISLE_ENUM(GameEnding, int32_t, Wedding = 0, Stairs = 1, Monster = 2)
+// declares `enum class GameEnding : int32_t {...}` and the `DescribeEnum` that argument-dependent
+// lookup finds; inside a class, AISLE_NESTED_ENUM does the same with a friend. An enumerator
+// takes a whole number or counts on from the one before, as in C++.
 class EnumInfo {
 public:
     EnumInfo(std::initializer_list<std::pair<const char*, int>> members) {
         for (const auto& m : members) members_.emplace_back(m.first, m.second);
     }
+    // From the enumerator list as the macros below see it: "A = 0, B, C = 7". Anything else
+    // there (an expression for a value) is a fault in the code and stops the program at once.
+    static EnumInfo FromEnumerators(const char* enumName, const char* enumerators);
     std::optional<int> ValueOf(std::string_view name) const {
         for (const auto& m : members_)
             if (m.first == name) return m.second;
@@ -32,8 +34,23 @@ public:
     const std::vector<std::pair<std::string, int>>& members() const { return members_; }
 
 private:
+    EnumInfo() = default;
     std::vector<std::pair<std::string, int>> members_;
 };
+
+#define AISLE_ENUM(Name, Underlying, ...)                                                        \
+    enum class Name : Underlying { __VA_ARGS__ };                                                \
+    inline const ::eng::EnumInfo& DescribeEnum(Name*) {                                         \
+        static const ::eng::EnumInfo info = ::eng::EnumInfo::FromEnumerators(#Name, #__VA_ARGS__); \
+        return info;                                                                             \
+    }
+
+#define AISLE_NESTED_ENUM(Name, Underlying, ...)                                                 \
+    enum class Name : Underlying { __VA_ARGS__ };                                                \
+    friend const ::eng::EnumInfo& DescribeEnum(Name*) {                                         \
+        static const ::eng::EnumInfo info = ::eng::EnumInfo::FromEnumerators(#Name, #__VA_ARGS__); \
+        return info;                                                                             \
+    }
 
 template <typename E>
 const EnumInfo& EnumInfoOf() {

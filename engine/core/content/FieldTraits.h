@@ -1,4 +1,7 @@
 #pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -9,6 +12,7 @@
 
 #include "engine/core/content/Asset.h"
 #include "engine/core/content/CloneMap.h"
+#include "engine/core/content/ContentLimits.h"
 #include "engine/core/content/EnumInfo.h"
 #include "engine/core/content/FieldTraitsFwd.h"
 #include "engine/core/content/LoadContext.h"
@@ -23,6 +27,12 @@ Asset* LoadAssetForField(ResourceStore* store, const std::type_info& type, const
 
 // Specialise FieldTraits (content/FieldTraitsFwd.h) for new value types; records (plain structs
 // with a static Describe) and enums (with DescribeEnum) work out of the box.
+
+// Every number of a scene or template stays within ContentLimits::kMaxMagnitude: a position of
+// 1e308 would become infinity in a float, and nothing a designer sets is that large.
+inline void CheckMagnitude(double v, LoadContext& ctx) {
+    if (!(std::fabs(v) <= ContentLimits::kMaxMagnitude)) ctx.Fail("a number from -1000000 to 1000000 was expected");
+}
 
 template <typename M>
 void CopyValue(const M& src, M& dst, const CloneMap& map) {
@@ -45,6 +55,17 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_
         if (!j.is_number()) ctx.Fail("expected a number");
         if constexpr (std::is_integral_v<M>) {
             if (!j.is_number_integer()) ctx.Fail("expected a whole number");
+            // Held to the member's own range: a larger number would wrap into a wrong one.
+            const bool fits = j.is_number_unsigned()
+                                  ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<M>::max())
+                                  : (j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<M>::min()) &&
+                                     (std::is_unsigned_v<M> || j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<M>::max())));
+            if (!fits) {
+                ctx.Fail("expected a whole number from " + std::to_string(std::numeric_limits<M>::min()) + " to " +
+                         std::to_string(std::numeric_limits<M>::max()));
+            }
+        } else {
+            CheckMagnitude(j.get<double>(), ctx);
         }
         out = j.get<M>();
     }
@@ -65,6 +86,7 @@ void ReadFloats(float* out, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!j[static_cast<size_t>(i)].is_number()) ctx.Fail("expected numbers");
+        CheckMagnitude(j[static_cast<size_t>(i)].get<double>(), ctx);
         out[i] = j[static_cast<size_t>(i)].get<float>();
     }
 }
@@ -105,12 +127,15 @@ struct FieldTraits<glm::quat> {
     static void Copy(const glm::quat& s, glm::quat& d, const CloneMap&) { d = s; }
 };
 
-// Enumerations: by member name (or by number).
+// Enumerations: by member name, or by the number of a member.
 template <typename E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(E& out, const nlohmann::json& j, LoadContext& ctx) {
         if (j.is_number_integer()) {
-            out = static_cast<E>(j.get<int>());
+            const long long n = j.get<long long>();
+            if (n < INT32_MIN || n > INT32_MAX || !EnumInfoOf<E>().NameOf(static_cast<int>(n)))
+                ctx.Fail(std::to_string(n) + " is not the number of a member of the enumeration");
+            out = static_cast<E>(static_cast<int>(n));
             return;
         }
         if (!j.is_string()) ctx.Fail("expected an enum member name");
@@ -125,6 +150,8 @@ template <typename M>
 struct FieldTraits<std::vector<M>> {
     static void Read(std::vector<M>& out, const nlohmann::json& j, LoadContext& ctx) {
         if (!j.is_array()) ctx.Fail("expected an array");
+        if (j.size() > ContentLimits::kMaxListEntries)
+            ctx.Fail("more than " + std::to_string(ContentLimits::kMaxListEntries) + " entries");
         // Size first: deferred references keep the address of their element.
         out.clear();
         out.resize(j.size());

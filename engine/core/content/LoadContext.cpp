@@ -2,6 +2,7 @@
 
 #include "engine/core/content/ContentError.h"
 #include "engine/core/object/GameObject.h"
+#include "engine/core/object/TypeInfo.h"
 
 namespace eng {
 
@@ -24,6 +25,10 @@ std::string LoadContext::Where() const {
 }
 
 void LoadContext::Fail(std::string_view message) const { throw ContentError(Where() + ": " + std::string(message)); }
+
+void LoadContext::FailWrongType(const std::exception& e) const {
+    Fail(std::string("a value of the wrong JSON type (") + e.what() + ")");
+}
 
 void LoadContext::DeferReference(const nlohmann::json& value, std::function<void(GameObject&, LoadContext&)> set) {
     if (!value.is_string()) Fail("expected an object path (text)");
@@ -68,8 +73,21 @@ void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
         p.set(*target, *this);
     }
     pending_.clear();
+    for (const Noted& n : required_) {
+        for (const FieldInfo& f : n.type->fields) {
+            if (!f.required || !f.isEmpty(n.component)) continue;
+            path_ = n.where;
+            field_ = f.name;
+            Fail("a required reference is empty");
+        }
+    }
+    required_.clear();
     path_.clear();
     field_.clear();
+}
+
+void LoadContext::NoteComponent(const Component* component, const TypeInfo& type) {
+    if (type.HasRequiredFields()) required_.push_back(Noted{component, &type, path_});
 }
 
 }  // namespace eng

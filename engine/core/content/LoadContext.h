@@ -6,10 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content/ContentLimits.h"
+
 namespace eng {
 
+class Component;
 class GameObject;
 class ResourceStore;
+class TypeInfo;
 
 // State of one content file being read: where we are (for error messages), the
 // references waiting for their targets, and the resource store for asset paths.
@@ -22,9 +26,14 @@ public:
 
     // Error naming file, object path and field.
     [[noreturn]] void Fail(std::string_view message) const;
+    // The same for a value the reader took for another JSON type than it is.
+    [[noreturn]] void FailWrongType(const std::exception& e) const;
     std::string Where() const;
 
     void PushObject(std::string name) { path_.push_back(std::move(name)); }
+    size_t depth() const { return path_.size(); }
+    // Counts one more object entry of this file; false once there are more than the file may hold.
+    bool CountObject() { return ++objects_ <= ContentLimits::kMaxObjectsPerFile; }
     void PopObject() { path_.pop_back(); }
     void SetField(std::string f) { field_ = std::move(f); }
     void SetCurrentObject(GameObject* o) { current_ = o; }
@@ -34,7 +43,10 @@ public:
     // `path` is "Root/Child/..." from the file's top, or "." / "./Child" from the object
     // holding the field. `set` receives the target (never null; a missing one is an error).
     void DeferReference(const nlohmann::json& value, std::function<void(GameObject& target, LoadContext&)> set);
+    // Then every component read with required references (NoteComponent) is checked: an empty
+    // one fails with the component's object path and the field.
     void ResolveReferences(const std::vector<GameObject*>& roots);
+    void NoteComponent(const Component* component, const TypeInfo& type);
 
 private:
     struct Pending {
@@ -49,7 +61,14 @@ private:
     std::vector<std::string> path_;
     std::string field_;
     GameObject* current_ = nullptr;
+    size_t objects_ = 0;
     std::vector<Pending> pending_;
+    struct Noted {
+        const Component* component;
+        const TypeInfo* type;
+        std::vector<std::string> where;
+    };
+    std::vector<Noted> required_;
 };
 
 }  // namespace eng

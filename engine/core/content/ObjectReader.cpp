@@ -1,6 +1,7 @@
 #include "engine/core/content/ObjectReader.h"
 
 #include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/content/ContentLimits.h"
 #include "engine/core/content/LoadContext.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/TypeBuilder.h"
@@ -26,10 +27,22 @@ void ReadDescribedFields(const TypeInfo& info, void* object, const nlohmann::jso
 
 std::unique_ptr<GameObject> ObjectReader::Read(const nlohmann::json& entry) {
     if (!entry.is_object()) ctx_.Fail("an object entry must be a JSON object");
-    std::string name = entry.value("name", std::string());
+    if (ctx_.depth() >= static_cast<size_t>(ContentLimits::kMaxObjectDepth))
+        ctx_.Fail("objects nested deeper than " + std::to_string(ContentLimits::kMaxObjectDepth) + " levels");
+    if (!ctx_.CountObject())
+        ctx_.Fail("more than " + std::to_string(ContentLimits::kMaxObjectsPerFile) + " objects in one file");
+    std::string name;
+    if (auto n = entry.find("name"); n != entry.end()) {
+        ctx_.SetField("name");
+        if (!n->is_string()) ctx_.Fail("expected a text");
+        name = n->get<std::string>();
+        ctx_.SetField("");
+    }
     std::unique_ptr<GameObject> obj;
     if (auto t = entry.find("template"); t != entry.end()) {
+        ctx_.SetField("template");
         if (!t->is_string()) ctx_.Fail("\"template\" must be a path text");
+        if (std::string why = world_.resources().IncludeProblem(t->get<std::string>()); !why.empty()) ctx_.Fail(why);
         GameObject* proto = world_.resources().LoadTemplate(t->get<std::string>());
         if (!proto) ctx_.Fail("no template at \"" + t->get<std::string>() + "\"");
         obj = world_.CloneTree(*proto);
@@ -70,7 +83,11 @@ std::unique_ptr<GameObject> ObjectReader::Read(const nlohmann::json& entry) {
     ctx_.SetField("");
     if (auto c = entry.find("components"); c != entry.end()) ReadComponents(*obj, *c);
     if (auto ch = entry.find("children"); ch != entry.end()) {
+        ctx_.SetField("children");
         if (!ch->is_array()) ctx_.Fail("\"children\" must be an array");
+        if (ch->size() > ContentLimits::kMaxListEntries)
+            ctx_.Fail("more than " + std::to_string(ContentLimits::kMaxListEntries) + " children");
+        ctx_.SetField("");
         for (const auto& childEntry : *ch) {
             auto child = Read(childEntry);
             child->parent_ = obj.get();
@@ -83,7 +100,10 @@ std::unique_ptr<GameObject> ObjectReader::Read(const nlohmann::json& entry) {
 }
 
 void ObjectReader::ReadComponents(GameObject& object, const nlohmann::json& list) {
+    ctx_.SetField("components");
     if (!list.is_array()) ctx_.Fail("\"components\" must be an array");
+    if (list.size() > ContentLimits::kMaxListEntries)
+        ctx_.Fail("more than " + std::to_string(ContentLimits::kMaxListEntries) + " components");
     const ComponentRegistry& reg = ComponentRegistry::Instance();
     for (const auto& cj : list) {
         ctx_.SetField("components");
@@ -102,6 +122,7 @@ void ObjectReader::ReadComponents(GameObject& object, const nlohmann::json& list
         object.Attach(std::move(comp));
         ctx_.PushObject("<" + typeName + ">");
         ReadDescribedFields(*info, raw, cj, ctx_, {"type", "enabled"});
+        ctx_.NoteComponent(raw, *info);
         ctx_.PopObject();
     }
     ctx_.SetField("");

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "engine/core/content/AssetReader.h"
 #include "engine/core/content/ContentError.h"
+#include "engine/core/content/ContentLimits.h"
 #include "engine/core/content/LoadContext.h"
 #include "engine/core/content/ObjectReader.h"
 #include "engine/core/object/GameObject.h"
@@ -15,9 +16,8 @@ namespace eng {
 
 namespace fs = std::filesystem;
 
-namespace {
 // Paths come from content and from saved data: keep them inside the content folder.
-bool IsSafeRelative(std::string_view p) {
+bool ResourceStore::IsSafeRelative(std::string_view p) {
     if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos) return false;
     size_t start = 0;
     while (start <= p.size()) {
@@ -30,19 +30,56 @@ bool IsSafeRelative(std::string_view p) {
     return true;
 }
 
+namespace {
+// Deeper nesting than the limit is refused before parsing: the parser and everything that walks
+// the document after it recurse once a level. Strings are skipped, so brackets in text do not count.
+bool WithinDepth(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);  // a comment, to the end of its line
+            if (i == std::string::npos) break;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            i = text.find("*/", i + 2);
+            if (i == std::string::npos) break;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
 }  // namespace
 
-std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonFile(const std::string& full) {
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return {std::nullopt, "cannot open " + full};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false, true);
-    if (j.is_discarded()) return {std::nullopt, full + ": not valid JSON"};
+std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonFile(const AssetReader& reader,
+                                                                                  const std::string& path) {
+    std::string text, error;
+    if (!reader.Read(path, text, error)) return {std::nullopt, error};
+    if (!WithinDepth(text, ContentLimits::kMaxJsonDepth)) {
+        return {std::nullopt, reader.Where(path) + ": nested deeper than " + std::to_string(ContentLimits::kMaxJsonDepth) + " levels"};
+    }
+    auto j = nlohmann::json::parse(text, nullptr, false, true);
+    if (j.is_discarded()) return {std::nullopt, reader.Where(path) + ": not valid JSON"};
     return {std::move(j), {}};
 }
 
-ResourceStore::ResourceStore(World& world, std::string contentDir) : world_(world), contentDir_(std::move(contentDir)) {}
+ResourceStore::ResourceStore(World& world, std::string contentDir, const AssetReader* reader)
+    : world_(world), contentDir_(std::move(contentDir)) {
+    if (!reader) {
+        ownReader_ = std::make_unique<FileAssetReader>(contentDir_);
+        reader = ownReader_.get();
+    }
+    reader_ = reader;
+}
 
 ResourceStore::~ResourceStore() {
     for (auto& p : pending_)
@@ -51,8 +88,14 @@ ResourceStore::~ResourceStore() {
     assets_.clear();
 }
 
-std::string ResourceStore::FullPath(const std::string& relativePath) const {
-    return (fs::path(contentDir_) / relativePath).string();
+std::string ResourceStore::FullPath(const std::string& relativePath) const { return reader_->Where(relativePath); }
+
+bool ResourceStore::ReadText(const std::string& relativePath, std::string& bytes, std::string& error) const {
+    if (!IsSafeRelative(relativePath)) {
+        error = "refused content path \"" + relativePath + "\"";
+        return false;
+    }
+    return reader_->Read(relativePath, bytes, error);
 }
 
 std::optional<nlohmann::json> ResourceStore::ReadJson(const std::string& relativePath, std::string& error) const {
@@ -60,23 +103,13 @@ std::optional<nlohmann::json> ResourceStore::ReadJson(const std::string& relativ
         error = "refused content path \"" + relativePath + "\"";
         return std::nullopt;
     }
-    auto [doc, err] = ParseJsonFile(FullPath(relativePath));
-    error = err;
-    return doc;
+    auto parsed = ParseJsonFile(*reader_, relativePath);
+    error = std::move(parsed.second);
+    return std::move(parsed.first);
 }
 
 std::vector<std::string> ResourceStore::ListFiles(const std::string& folder, const std::string& extension) const {
-    std::vector<std::string> out;
-    const fs::path root = fs::path(contentDir_) / folder;
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        if (it->is_regular_file() && it->path().extension() == extension)
-            out.push_back(fs::relative(it->path(), contentDir_).generic_string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
+    return reader_->List(folder, extension);
 }
 
 std::unique_ptr<GameObject> ResourceStore::BuildTemplate(const nlohmann::json& doc, const std::string& file) {
@@ -84,10 +117,25 @@ std::unique_ptr<GameObject> ResourceStore::BuildTemplate(const nlohmann::json& d
     if (!doc.is_object()) ctx.Fail("a template file must hold a JSON object");
     auto root = doc.find("root");
     if (root == doc.end()) ctx.Fail("a template file needs a \"root\" object");
-    ObjectReader reader(world_, ctx);
-    auto obj = reader.Read(*root);
-    ctx.ResolveReferences({obj.get()});
-    return obj;
+    try {
+        ObjectReader reader(world_, ctx);
+        auto obj = reader.Read(*root);
+        ctx.ResolveReferences({obj.get()});
+        return obj;
+    } catch (const nlohmann::json::exception& e) {
+        ctx.FailWrongType(e);
+    }
+}
+
+std::string ResourceStore::IncludeProblem(std::string_view path) const {
+    std::string chain;
+    for (const std::string& open : building_) chain += open + " -> ";
+    if (std::find(building_.begin(), building_.end(), path) != building_.end())
+        return "template \"" + std::string(path) + "\" includes itself (" + chain + std::string(path) + ")";
+    if (building_.size() >= static_cast<size_t>(ContentLimits::kMaxTemplateDepth))
+        return "templates nested deeper than " + std::to_string(ContentLimits::kMaxTemplateDepth) + " (" + chain +
+               std::string(path) + ")";
+    return {};
 }
 
 GameObject* ResourceStore::FinishTemplate(const std::string& key, std::optional<nlohmann::json> doc,
@@ -97,12 +145,15 @@ GameObject* ResourceStore::FinishTemplate(const std::string& key, std::optional<
         missingTemplates_[key] = true;
         return nullptr;
     }
+    building_.push_back(key);
     try {
         auto obj = BuildTemplate(*doc, "templates/" + key + ".json");
+        building_.pop_back();
         GameObject* raw = obj.get();
         templates_[key] = std::move(obj);
         return raw;
     } catch (const ContentError& e) {
+        building_.pop_back();
         world_.LogError(e.what());
         missingTemplates_[key] = true;
         return nullptr;
@@ -131,8 +182,10 @@ std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_vi
         req->done = true;
         return req;
     }
-    const std::string full = FullPath("templates/" + key + ".json");
-    pending_.push_back(PendingRequest{req, std::async(std::launch::async, [full] { return ParseJsonFile(full); })});
+    const std::string file = "templates/" + key + ".json";
+    const AssetReader* reader = reader_;
+    pending_.push_back(
+        PendingRequest{req, std::async(std::launch::async, [reader, file] { return ParseJsonFile(*reader, file); })});
     return req;
 }
 
@@ -172,8 +225,20 @@ Asset* ResourceStore::LoadAsset(const std::type_info& type, std::string_view pat
     }
     std::string error;
     std::unique_ptr<Asset> a;
-    if (IsSafeRelative(key)) a = l->second.load(*this, key, error);
-    else error = "refused asset path";
+    if (IsSafeRelative(key)) {
+        // A loader refuses bad files with an error; a wrong JSON type it did not expect is one too.
+        try {
+            a = l->second.load(*this, key, error);
+        } catch (const nlohmann::json::exception& e) {
+            a = nullptr;
+            error = std::string("a value of the wrong JSON type (") + e.what() + ")";
+        } catch (const ContentError& e) {
+            a = nullptr;
+            error = e.what();
+        }
+    } else {
+        error = "refused asset path";
+    }
     if (!a) {
         world_.LogWarning("asset \"" + key + "\" not loaded (" + error + "); using a placeholder");
         a = l->second.placeholder ? l->second.placeholder() : nullptr;

@@ -16,6 +16,7 @@
 
 namespace eng {
 
+class AssetReader;
 class GameObject;
 class World;
 class LoadContext;
@@ -32,7 +33,9 @@ struct TemplateRequest {
 // (materials, meshes, sounds, animator controllers, ...) through loaders registered per type.
 class ResourceStore {
 public:
-    ResourceStore(World& world, std::string contentDir);
+    // Content is read through `reader` (not owned; it outlives the store); without one, from
+    // plain files below contentDir.
+    ResourceStore(World& world, std::string contentDir, const AssetReader* reader = nullptr);
     ~ResourceStore();
     ResourceStore(const ResourceStore&) = delete;
     ResourceStore& operator=(const ResourceStore&) = delete;
@@ -67,13 +70,25 @@ public:
 
     // Reads and parses a JSON file below the content folder; nullopt and `error` on failure.
     std::optional<nlohmann::json> ReadJson(const std::string& relativePath, std::string& error) const;
+    // Where a content path is read from (for messages; a file path on the desktop).
     std::string FullPath(const std::string& relativePath) const;
+    // The raw bytes of a content file; false and `error` on failure (or a path that leaves the content).
+    bool ReadText(const std::string& relativePath, std::string& bytes, std::string& error) const;
+    const AssetReader& reader() const { return *reader_; }
 
-    // Reads and parses a JSON file by full path (any thread): the document, or nullopt and a reason.
-    static std::pair<std::optional<nlohmann::json>, std::string> ParseJsonFile(const std::string& fullPath);
+    // Reads and parses a JSON content file (any thread): the document, or nullopt and a reason.
+    static std::pair<std::optional<nlohmann::json>, std::string> ParseJsonFile(const AssetReader& reader,
+                                                                               const std::string& path);
 
     // Every relative path of a JSON file below a sub folder ("templates", "scenes", ...).
     std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension) const;
+
+    // True for a relative path that stays inside the content folder (no "..", no leading "/").
+    static bool IsSafeRelative(std::string_view path);
+
+    // Why the template at `path` may not be started now: it is being built already (it would
+    // include itself) or templates are nested too deep. Empty when it may.
+    std::string IncludeProblem(std::string_view path) const;
 
     // Builds a template prototype from parsed JSON (throws ContentError).
     std::unique_ptr<GameObject> BuildTemplate(const nlohmann::json& doc, const std::string& file);
@@ -87,8 +102,11 @@ private:
 
     World& world_;
     std::string contentDir_;
+    std::unique_ptr<AssetReader> ownReader_;
+    const AssetReader* reader_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<GameObject>> templates_;
     std::unordered_map<std::string, bool> missingTemplates_;
+    std::vector<std::string> building_;  // templates being built, outermost first
     std::vector<PendingRequest> pending_;
     struct Loader {
         AssetLoader load;

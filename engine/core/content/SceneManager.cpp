@@ -1,7 +1,8 @@
 #include "engine/core/content/SceneManager.h"
 
-
+#include "engine/core/content/AssetReader.h"
 #include "engine/core/content/ContentError.h"
+#include "engine/core/content/ContentLimits.h"
 #include "engine/core/content/LoadContext.h"
 #include "engine/core/content/ObjectReader.h"
 #include "engine/core/content/ResourceStore.h"
@@ -23,13 +24,24 @@ SceneManager::SceneManager(World& world) : world_(world) {
         buildError_ = "scenes/build.json: needs an array \"scenes\"";
         return;
     }
+    if (list->empty()) {
+        buildError_ = "scenes/build.json: scenes: the list is empty; it names the boot scene first";
+        return;
+    }
     for (const auto& s : *list) {
         if (!s.is_string()) {
             buildError_ = "scenes/build.json: scenes: every entry must be a scene name";
             buildOrder_.clear();
             return;
         }
-        buildOrder_.push_back(s.get<std::string>());
+        // A scene name becomes a path below scenes/, held to the rule of every content path.
+        const std::string name = s.get<std::string>();
+        if (!ResourceStore::IsSafeRelative(name)) {
+            buildError_ = "scenes/build.json: scenes: \"" + name + "\" is not a scene inside the content folder";
+            buildOrder_.clear();
+            return;
+        }
+        buildOrder_.push_back(name);
     }
 }
 
@@ -62,10 +74,11 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
         pending_.push_back(std::move(p));
         return op;
     }
-    const std::string full = world_.resources().FullPath("scenes/" + op->name + ".json");
+    const std::string file = "scenes/" + op->name + ".json";
+    const AssetReader* reader = &world_.resources().reader();
     Pending p;
     p.op = op;
-    p.parsed = std::async(std::launch::async, [full] { return ResourceStore::ParseJsonFile(full); });
+    p.parsed = std::async(std::launch::async, [reader, file] { return ResourceStore::ParseJsonFile(*reader, file); });
     pending_.push_back(std::move(p));
     return op;
 }
@@ -154,14 +167,20 @@ void SceneManager::ActivateNow(const nlohmann::json& doc, int buildIndex, const 
     if (!doc.is_object()) ctx.Fail("a scene file must hold a JSON object");
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) ctx.Fail("a scene file needs an array \"objects\"");
+    if (objects->size() > ContentLimits::kMaxListEntries)
+        ctx.Fail("more than " + std::to_string(ContentLimits::kMaxListEntries) + " objects");
     ObjectReader reader(world_, ctx);
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<GameObject*> rootPtrs;
-    for (const auto& entry : *objects) {
-        roots.push_back(reader.Read(entry));
-        rootPtrs.push_back(roots.back().get());
+    try {
+        for (const auto& entry : *objects) {
+            roots.push_back(reader.Read(entry));
+            rootPtrs.push_back(roots.back().get());
+        }
+        ctx.ResolveReferences(rootPtrs);
+    } catch (const nlohmann::json::exception& e) {
+        ctx.FailWrongType(e);
     }
-    ctx.ResolveReferences(rootPtrs);
 
     auto scene = std::make_unique<Scene>(name, buildIndex);
     std::unique_ptr<Scene> old = world_.SwapActiveScene(std::move(scene));

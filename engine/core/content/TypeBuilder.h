@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <string>
 #include <type_traits>
 
@@ -7,6 +8,12 @@
 
 namespace eng {
 
+// Marks a reference field as one content must fill: t.Field("Player", &Foo::Player, eng::kRequired).
+struct RequiredTag {
+    explicit constexpr RequiredTag() = default;
+};
+inline constexpr RequiredTag kRequired{};
+
 // Declares the designer-set fields and the callable operations of a type, once:
 //
 //   void PlayerMovement::Describe(eng::TypeBuilder<PlayerMovement>& t) {
@@ -14,6 +21,10 @@ namespace eng {
 //        .Field("MoveBehavior", &PlayerMovement::MoveBehavior)
 //        .Method("ResetAgain", &PlayerMovement::ResetAgain);
 //   }
+//
+// A reference the component cannot work without is declared with eng::kRequired: the loader
+// refuses a file that leaves it empty (naming file, object and field), and the component uses it
+// without a null check.
 //
 // Fields of base classes are declared by calling the base's Describe-style helper with
 // the same builder (member pointers of a base work on the derived type).
@@ -34,6 +45,30 @@ public:
             FieldTraits<M>::Copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, map);
         };
         Replace(std::move(f));
+        return *this;
+    }
+
+    template <typename M, typename C>
+    TypeBuilder& Field(const char* name, M C::*member, RequiredTag) {
+        static_assert(std::is_pointer_v<M>, "only a reference (a pointer field) can be required");
+        static_assert(std::is_base_of_v<Component, T>, "required references are checked on components");
+        Field(name, member);
+        FieldInfo* f = FindOwn(name);
+        f->required = true;
+        f->isEmpty = [member](const void* obj) { return static_cast<const T*>(obj)->*member == nullptr; };
+        return *this;
+    }
+
+    // A number field with its own range: content outside [lo, hi] is refused.
+    template <typename M, typename C>
+        requires std::is_arithmetic_v<M>
+    TypeBuilder& Field(const char* name, M C::*member, M lo, M hi) {
+        Field(name, member);
+        FindOwn(name)->read = [member, lo, hi](void* obj, const nlohmann::json& j, LoadContext& ctx) {
+            M& out = static_cast<T*>(obj)->*member;
+            FieldTraits<M>::Read(out, j, ctx);
+            if (out < lo || out > hi) ctx.Fail("must be from " + NumberText(lo) + " to " + NumberText(hi));
+        };
         return *this;
     }
 
@@ -89,6 +124,21 @@ private:
             if (m.name == name && m.arg == arg) { m.call = std::move(call); return *this; }
         info_.methods.push_back(MethodInfo{name, arg, std::move(call)});
         return *this;
+    }
+    template <typename M>
+    static std::string NumberText(M v) {
+        if constexpr (std::is_integral_v<M>) {
+            return std::to_string(v);
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+            return text;
+        }
+    }
+    FieldInfo* FindOwn(const char* name) {
+        for (auto& e : info_.fields)
+            if (e.name == name) return &e;
+        return nullptr;
     }
     void Replace(FieldInfo f) {
         for (auto& e : info_.fields)

@@ -21,6 +21,10 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* object, const nlohmann::json& value, LoadContext& ctx)> read;
     std::function<void(const void* source, void* target, const CloneMap& map)> copy;
+    // A required reference: content that leaves it empty is refused at load, so the component
+    // never checks it again. `isEmpty` is set for required fields only.
+    bool required = false;
+    std::function<bool(const void* object)> isEmpty;
 };
 
 // A public operation that buttons, events and messages may call by name.
@@ -43,6 +47,11 @@ public:
         for (const auto& f : fields)
             if (f.name == n) return &f;
         return nullptr;
+    }
+    bool HasRequiredFields() const {
+        for (const auto& f : fields)
+            if (f.required) return true;
+        return false;
     }
     const MethodInfo* FindMethod(std::string_view n) const {
         for (const auto& m : methods)

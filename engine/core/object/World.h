@@ -15,6 +15,7 @@
 
 namespace eng {
 
+class AssetReader;
 class Component;
 class PhysicsWorld;
 class TweenSystem;
@@ -39,6 +40,7 @@ public:
 
 struct WorldConfig {
     std::string contentDir;             // root of content/
+    const AssetReader* assets = nullptr;  // where content is read; null: plain files below contentDir
     Services* services = nullptr;       // required
     PreferenceStore* prefs = nullptr;   // required
     unsigned long long seed = 0;

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/platform/History.h"
 #include "engine/core/platform/LogSink.h"
 
 namespace eng {
 
-// Keeps every log line; the headless driver traces them as they come through the listener.
+// Keeps the latest log lines (see History); the headless driver traces each as it comes through the listener.
 class RecordingLogSink final : public LogSink {
 public:
     enum class Level { Info, Warning, Error };
@@ -21,17 +22,19 @@ public:
     void Warning(std::string_view line) override { Add(Level::Warning, line); }
     void Error(std::string_view line) override { Add(Level::Error, line); }
 
-    const std::vector<Entry>& Entries() const { return entries_; }
-    void Clear() { entries_.clear(); }
+    const std::vector<Entry>& Entries() const { return entries_.Entries(); }
+    void Clear() { entries_.Clear(); }
+    void SetHistoryLimit(size_t limit) { entries_.SetLimit(limit); }
     void SetListener(Listener listener) { listener_ = std::move(listener); }
 
 private:
     void Add(Level level, std::string_view line) {
-        entries_.push_back({level, std::string(line)});
-        if (listener_) listener_(entries_.back());
+        Entry entry{level, std::string(line)};
+        if (listener_) listener_(entry);
+        entries_.Add(std::move(entry));
     }
 
-    std::vector<Entry> entries_;
+    History<Entry> entries_;
     Listener listener_;
 };
 

@@ -2,24 +2,26 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/platform/History.h"
 #include "engine/core/platform/UrlCheck.h"
 #include "engine/core/platform/UrlOpener.h"
 
 namespace eng {
 
-// Keeps every address the game asked to open; accepts exactly what the desktop opener accepts.
+// Keeps the latest addresses the game asked to open (see History); accepts exactly what the desktop opener accepts.
 class RecordingUrlOpener final : public UrlOpener {
 public:
     bool Open(std::string_view url) override {
-        requested_.emplace_back(url);
+        requested_.Add(std::string(url));
         return UrlCheck::IsHttpUrl(url);
     }
 
-    const std::vector<std::string>& Requested() const { return requested_; }
-    void Clear() { requested_.clear(); }
+    const std::vector<std::string>& Requested() const { return requested_.Entries(); }
+    void Clear() { requested_.Clear(); }
+    void SetHistoryLimit(size_t limit) { requested_.SetLimit(limit); }
 
 private:
-    std::vector<std::string> requested_;
+    History<std::string> requested_;
 };
 
 }  // namespace eng

@@ -2,11 +2,12 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/platform/History.h"
 #include "engine/core/platform/Vibrator.h"
 
 namespace eng {
 
-// Keeps every vibration request instead of shaking anything.
+// Keeps the latest vibration requests (see History) instead of shaking anything.
 class RecordingVibrator final : public Vibrator {
 public:
     struct Call {
@@ -18,17 +19,18 @@ public:
     void Vibrate(long ms) override { Add({false, ms}); }
     void Cancel() override { Add({true, 0}); }
 
-    const std::vector<Call>& Calls() const { return calls_; }
-    void Clear() { calls_.clear(); }
+    const std::vector<Call>& Calls() const { return calls_.Entries(); }
+    void Clear() { calls_.Clear(); }
+    void SetHistoryLimit(size_t limit) { calls_.SetLimit(limit); }
     void SetListener(Listener listener) { listener_ = std::move(listener); }
 
 private:
     void Add(const Call& call) {
-        calls_.push_back(call);
         if (listener_) listener_(call);
+        calls_.Add(call);
     }
 
-    std::vector<Call> calls_;
+    History<Call> calls_;
     Listener listener_;
 };
 

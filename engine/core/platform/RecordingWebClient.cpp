@@ -5,7 +5,7 @@
 namespace eng {
 
 WebClient::Request RecordingWebClient::Get(std::string_view url, int timeoutMs, size_t maxBytes) {
-    calls_.push_back({std::string(url), timeoutMs, maxBytes});
+    calls_.Add({std::string(url), timeoutMs, maxBytes});
     auto request = std::make_shared<WebRequest>();
     request->url = std::string(url);
 

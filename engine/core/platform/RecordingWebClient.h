@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/platform/History.h"
 #include "engine/core/platform/WebClient.h"
 
 namespace eng {
@@ -29,11 +30,13 @@ public:
 
     void SetAnswer(std::string_view url, Answer answer) { answers_[std::string(url)] = std::move(answer); }
     void SetOffline(bool offline) { offline_ = offline; }
-    const std::vector<Call>& Calls() const { return calls_; }
+    // The latest requests (see History).
+    const std::vector<Call>& Calls() const { return calls_.Entries(); }
+    void SetHistoryLimit(size_t limit) { calls_.SetLimit(limit); }
 
 private:
     std::map<std::string, Answer, std::less<>> answers_;
-    std::vector<Call> calls_;
+    History<Call> calls_;
     std::vector<std::pair<std::shared_ptr<WebRequest>, WebRequest>> inFlight_;
     bool offline_ = false;
 };

@@ -18,13 +18,20 @@ struct RecipeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Recipe numbers are sizes, angles and counts: none is anywhere near a million.
+constexpr size_t kMaxParts = 1024;
+
+float InRange(const nlohmann::json& value, const char* key) {
+    const double v = value.get<double>();
+    if (!(v > -1e6 && v < 1e6)) throw RecipeError(std::string("\"") + key + "\" is out of range (-1e6 to 1e6)");
+    return static_cast<float>(v);
+}
+
 float Num(const nlohmann::json& p, const char* key, float def) {
     auto it = p.find(key);
     if (it == p.end()) return def;
     if (!it->is_number()) throw RecipeError(std::string("\"") + key + "\" must be a number");
-    const float v = it->get<float>();
-    if (!(v > -1e6f && v < 1e6f)) throw RecipeError(std::string("\"") + key + "\" is out of range");
-    return v;
+    return InRange(*it, key);
 }
 
 int Count(const nlohmann::json& p, const char* key, int def, int lo, int hi) {
@@ -34,12 +41,12 @@ int Count(const nlohmann::json& p, const char* key, int def, int lo, int hi) {
 glm::vec3 Vec3(const nlohmann::json& p, const char* key, const glm::vec3& def) {
     auto it = p.find(key);
     if (it == p.end()) return def;
-    if (it->is_number()) return glm::vec3(it->get<float>());
+    if (it->is_number()) return glm::vec3(InRange(*it, key));
     if (!it->is_array() || it->size() != 3) throw RecipeError(std::string("\"") + key + "\" must be [x, y, z]");
     glm::vec3 v;
     for (int i = 0; i < 3; ++i) {
         if (!(*it)[static_cast<size_t>(i)].is_number()) throw RecipeError(std::string("\"") + key + "\" must hold numbers");
-        v[i] = (*it)[static_cast<size_t>(i)].get<float>();
+        v[i] = InRange((*it)[static_cast<size_t>(i)], key);
     }
     return v;
 }
@@ -49,7 +56,7 @@ glm::vec2 Vec2(const nlohmann::json& p, const char* key, const glm::vec2& def) {
     if (it == p.end()) return def;
     if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
         throw RecipeError(std::string("\"") + key + "\" must be [a, b]");
-    return glm::vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+    return glm::vec2(InRange((*it)[0], key), InRange((*it)[1], key));
 }
 
 std::vector<glm::vec2> Points(const nlohmann::json& arr, const char* key) {
@@ -58,7 +65,7 @@ std::vector<glm::vec2> Points(const nlohmann::json& arr, const char* key) {
     for (const auto& e : arr) {
         if (!e.is_array() || e.size() != 2 || !e[0].is_number() || !e[1].is_number())
             throw RecipeError(std::string("\"") + key + "\" must be a list of [a, b] points");
-        out.emplace_back(e[0].get<float>(), e[1].get<float>());
+        out.emplace_back(InRange(e[0], key), InRange(e[1], key));
     }
     if (out.size() > 4096) throw RecipeError(std::string("\"") + key + "\" has too many points");
     return out;
@@ -146,6 +153,10 @@ std::unique_ptr<Mesh> MeshRecipe::Build(const nlohmann::json& recipe, std::strin
     auto parts = recipe.find("parts");
     if (parts == recipe.end() || !parts->is_array() || parts->empty()) {
         error = "a mesh recipe needs a non-empty \"parts\" list";
+        return nullptr;
+    }
+    if (parts->size() > kMaxParts) {
+        error = "parts: more than " + std::to_string(kMaxParts) + " parts";
         return nullptr;
     }
     auto mesh = std::make_unique<Mesh>();

@@ -13,31 +13,33 @@
 
 namespace eng {
 
-void ParticleBurst::Describe(TypeBuilder<ParticleBurst>& t) { t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }
+void ParticleBurst::Describe(TypeBuilder<ParticleBurst>& t) {
+    t.Field("time", &ParticleBurst::time, 0.0f, 3600.0f).Field("count", &ParticleBurst::count, 0, 10000);
+}
 
 void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
-    t.Field("duration", &ParticleSystem::duration)
+    t.Field("duration", &ParticleSystem::duration, 0.0f, 3600.0f)
         .Field("loop", &ParticleSystem::loop)
         .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("startDelay", &ParticleSystem::startDelay)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startDelay", &ParticleSystem::startDelay, 0.0f, 3600.0f)
+        .Field("startLifetime", &ParticleSystem::startLifetime, 0.0f, 3600.0f)
         .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("startRandomness", &ParticleSystem::startRandomness)
+        .Field("startSize", &ParticleSystem::startSize, 0.0f, 1000.0f)
+        .Field("startRandomness", &ParticleSystem::startRandomness, 0.0f, 1.0f)
         .Field("startColor", &ParticleSystem::startColor)
         .Field("useColorOverLifetime", &ParticleSystem::useColorOverLifetime)
         .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
-        .Field("sizeOverLifetimeEnd", &ParticleSystem::sizeOverLifetimeEnd)
+        .Field("sizeOverLifetimeEnd", &ParticleSystem::sizeOverLifetimeEnd, 0.0f, 1000.0f)
         .Field("startRotationRange", &ParticleSystem::startRotationRange)
         .Field("spinSpeed", &ParticleSystem::spinSpeed)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime, 0.0f, 10000.0f)
         .Field("bursts", &ParticleSystem::bursts)
         .Field("shape", &ParticleSystem::shape)
-        .Field("shapeRadius", &ParticleSystem::shapeRadius)
-        .Field("shapeAngle", &ParticleSystem::shapeAngle)
+        .Field("shapeRadius", &ParticleSystem::shapeRadius, 0.0f, 1000.0f)
+        .Field("shapeAngle", &ParticleSystem::shapeAngle, 0.0f, 180.0f)
         .Field("shapeBoxSize", &ParticleSystem::shapeBoxSize)
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("maxParticles", &ParticleSystem::maxParticles, 0, 10000)
         .Field("simulationSpace", &ParticleSystem::simulationSpace)
         .Field("sprite", &ParticleSystem::sprite)
         .Method("Play", &ParticleSystem::Play)

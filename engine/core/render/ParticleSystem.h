@@ -18,8 +18,8 @@ namespace eng {
 // keeps a fixed pool of maxParticles, reserved once, so emitting allocates nothing per frame.
 class ParticleSystem final : public Component {
 public:
-    enum class Shape { Sphere, Cone, Box };
-    enum class Space { Local, World };
+    AISLE_NESTED_ENUM(Shape, int, Sphere, Cone, Box)
+    AISLE_NESTED_ENUM(Space, int, Local, World)
 
     float duration = 2.0f;
     bool loop = false;
@@ -73,15 +73,6 @@ public:
     // Colour and size of a live particle now.
     Color ColorOf(const Particle& p) const;
     float SizeOf(const Particle& p) const;
-
-    friend const EnumInfo& DescribeEnum(Shape*) {
-        static const EnumInfo e{{"Sphere", 0}, {"Cone", 1}, {"Box", 2}};
-        return e;
-    }
-    friend const EnumInfo& DescribeEnum(Space*) {
-        static const EnumInfo e{{"Local", 0}, {"World", 1}};
-        return e;
-    }
 
 private:
     void Emit(int n);

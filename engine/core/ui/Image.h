@@ -9,8 +9,8 @@ namespace eng {
 // rectangle) tinted by its colour, optionally filled only partly (bars, timers).
 class Image final : public Graphic {
 public:
-    enum class Type { Simple, Sliced, Filled };
-    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    AISLE_NESTED_ENUM(Type, int, Simple, Sliced, Filled)
+    AISLE_NESTED_ENUM(FillMethod, int, Horizontal, Vertical, Radial360)
 
     std::string sprite;
     Type type = Type::Simple;
@@ -21,15 +21,6 @@ public:
     bool preserveAspect = false;
 
     static void Describe(TypeBuilder<Image>& t);
-
-    friend const EnumInfo& DescribeEnum(Type*) {
-        static const EnumInfo e{{"Simple", 0}, {"Sliced", 1}, {"Filled", 2}};
-        return e;
-    }
-    friend const EnumInfo& DescribeEnum(FillMethod*) {
-        static const EnumInfo e{{"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2}};
-        return e;
-    }
 };
 
 }  // namespace eng

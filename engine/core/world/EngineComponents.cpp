@@ -46,15 +46,13 @@ void RegisterCoreAssetLoaders(ResourceStore& store) {
     store.RegisterLoader(
         typeid(AnimatorController),
         [](ResourceStore& s, const std::string& path, std::string& error) -> std::unique_ptr<Asset> {
-            std::ifstream in(s.FullPath("animators/" + path + ".json"), std::ios::binary);
-            if (!in) {
+            std::string text;
+            if (!s.ReadText("animators/" + path + ".json", text, error)) {
                 error = "no file animators/" + path + ".json";
                 return nullptr;
             }
-            std::stringstream ss;
-            ss << in.rdbuf();
             auto c = std::make_unique<AnimatorController>();
-            if (!c->Parse(ss.str(), error)) {
+            if (!c->Parse(text, error)) {
                 error = "animators/" + path + ".json: " + error;
                 return nullptr;
             }

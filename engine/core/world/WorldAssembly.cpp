@@ -38,7 +38,7 @@ World::World(const WorldConfig& config)
     tweens_ = std::make_unique<TweenSystem>(*this);
     input_ = std::make_unique<Input>();
     ui_ = std::make_unique<UiSystem>(*this);
-    resources_ = std::make_unique<ResourceStore>(*this, config.contentDir);
+    resources_ = std::make_unique<ResourceStore>(*this, config.contentDir, config.assets);
     RegisterCoreAssetLoaders(*resources_);
     scenes_ = std::make_unique<SceneManager>(*this);
     active_ = std::make_unique<Scene>("", -1);

@@ -69,12 +69,12 @@ void UpdateDress::Describe(eng::TypeBuilder<UpdateDress>& t) {
 }
 
 void UpdateDress::Awake() {
-    // Every dress and hair model gets its own material now, while the level loads: the first
-    // pick then only copies a texture name instead of making the copy in the middle of a run.
+    // Every dress and hair model gets its own material now, while the level loads, with room for
+    // any texture name: a pick in the middle of a run then only copies characters.
     for (const std::vector<MakeOver>* list : {&Dress, &Hairs})
         for (const MakeOver& m : *list)
             if (m.Object)
-                if (eng::MeshRenderer* r = m.Object->GetComponent<eng::MeshRenderer>()) r->material();
+                if (eng::MeshRenderer* r = m.Object->GetComponent<eng::MeshRenderer>()) r->material()->mainTexture.reserve(96);
 }
 
 // ---- feedback helpers ----

@@ -2,11 +2,19 @@
 
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/object/StaticState.h"
 #include "game/appearance/UpdateDress.h"
+#include "game/finale/AdjustCamView.h"
 #include "game/finale/AutoRotate.h"
+#include "game/finale/CamBreakAnim.h"
+#include "game/finale/CamDressAnim.h"
+#include "game/finale/CamMonsterAnim.h"
 #include "game/finale/CamStepBack.h"
 #include "game/finale/Ending2Ref.h"
+#include "game/finale/GoingCamFarView.h"
+#include "game/finale/SmoothPos.h"
 #include "game/finale/SquadController.h"
+#include "game/finale/SquadPlayer.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Init.h"
@@ -25,6 +33,8 @@
 #include "game/level/MonsterFightObj.h"
 #include "game/level/SpawnSidePlayer.h"
 #include "game/level/Pickable.h"
+#include "game/level/Stairs.h"
+#include "game/level/WorldLabel.h"
 #include "game/level/Probability.h"
 #include "game/monetisation/AdScreen.h"
 #include "game/monetisation/AdsInitilizer.h"
@@ -42,6 +52,10 @@
 #include "game/presentation/PerformanceAdapter.h"
 #include "game/presentation/PerformanceSettings.h"
 #include "game/presentation/SoundManager.h"
+#include "game/progression/CoinsGenerator.h"
+#include "game/progression/CompletePanel.h"
+#include "game/progression/MoveCoins.h"
+#include "game/progression/MultiRewardOnVideo.h"
 #include "game/progression/ReviveScreen.h"
 #include "game/progression/UIUpdate.h"
 #include "game/runner/BarOnHead.h"
@@ -58,6 +72,12 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<GameData>("GameData");
     registry.Register<GameManager>("GameManager");
     registry.Register<ReviveScreen>("ReviveScreen");
+    // Coins and rewards.
+    registry.Register<CompletePanel>("CompletePanel");
+    registry.Register<MultiRewardOnVideo>("MultiRewardOnVideo");
+    registry.Register<CoinsGenerator>("CoinsGenerator");
+    registry.Register<MoveCoins>("MoveCoins");
+    registry.Register<UIUpdate>("UIUpdate");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");
@@ -73,6 +93,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     // Level content.
     registry.Register<LevelProperties>("LevelProperties");
     registry.Register<Pickable>("Pickable");
+    registry.Register<Stairs>("Stairs");
+    registry.Register<WorldLabel>("WorldLabel");
     registry.Register<MagnetAD>("MagnetAD");
     registry.Register<KeyBarHandler>("KeyBarHandler");
     registry.Register<DiamondCatch>("DiamondCatch");
@@ -93,6 +115,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<SquadController>("SquadController");
     registry.Register<CamStepBack>("CamStepBack");
     registry.Register<AutoRotate>("AutoRotate");
+    registry.Register<SquadPlayer>("SquadPlayer");
+    registry.Register<AdjustCamView>("AdjustCamView");
+    registry.Register<GoingCamFarView>("GoingCamFarView");
+    registry.Register<SmoothPos>("SmoothPos");
+    registry.Register<CamBreakAnim>("CamBreakAnim");
+    registry.Register<CamDressAnim>("CamDressAnim");
+    registry.Register<CamMonsterAnim>("CamMonsterAnim");
     // Presentation.
     registry.Register<ParticleManager>("ParticleManager");
     registry.Register<SoundManager>("SoundManager");
@@ -113,26 +142,4 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AdScreen>("AdScreen");
 }
 
-void ResetGameStatics() {
-    GameManager::Reward_Successful = false;
-    GameManager::IsCommingAgain = false;
-    GameManager::AgainPosition = glm::vec3(0.0f);
-    GameManager::KeyGained = false;
-    GameManager::From_Shop = false;
-    TouchField::ResetStatics();
-    Splash::GameScenerio2.clear();
-    Splash::LowEnd = false;
-    Splash::FromSplash = false;
-    Splash::PetScenerio = false;
-    GameData::Temp_Coins = 0;
-    UIUpdate::oldvalue = 0;
-    UIUpdate::oldScore = 0;
-    WatchRewardedVideoAd_CB::callBackObject.Reset(nullptr);
-    WatchRewardedVideoAd_CB::callBackAction = nullptr;
-    SecondNetworkAdapter::AppOpenGate = true;
-    IntiizeLovin_CB::isEarly = false;
-    AssignAdIds_CB::_lovinid.clear();
-    AdsInitilizer::PersonlizedAds = false;
-    UpdateDress::ResetStatics();
-    PerformanceSettings::Reset();
-}
+void ResetGameStatics() { eng::ResetStaticState(); }

@@ -36,7 +36,8 @@ void CamStepBack::Start() {
 
 void CamStepBack::adjustHeight() {
     const glm::ivec2 screen = world().input().screenSize();
-    const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+    // A screen not yet sized reads as the usual 9:16 portrait.
+    const float aspect = screen.y > 0 ? static_cast<float>(screen.x) / static_cast<float>(screen.y) : 0.5625f;
     Offset = glm::vec3(0.0f, 0.0f, eng::Mathf::Clamp(aspect * 6.6666665f - 5.0f, -3.0f, 0.0f));
 }
 

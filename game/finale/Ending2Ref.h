@@ -1,14 +1,16 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
-// The staircase finale. This is its simple form until the staircase lands: she rises a little
-// way as far as her confidence carries her, the groom of that height takes her (or, above
-// 0.95, the player chooses how the level ends), and the level completes.
+class Stairs;
+
+// The staircase finale: she climbs as far as her confidence at the finish carries her and meets
+// the groom of that height; at the top the player chooses how the level ends.
 class Ending2Ref : public eng::Component {
 public:
     // One groom beside the staircase.
@@ -24,6 +26,7 @@ public:
     };
 
     objects G1, G2, G3, G4;
+    Stairs* _stairs = nullptr;
     eng::GameObject* Up_Floor = nullptr;
     eng::Transform* House = nullptr;
     eng::GameObject* Ending2ChoicePanel = nullptr;
@@ -36,15 +39,23 @@ public:
 
     void Reset();
     void StairsMove();
+    eng::Routine MoveOnStairs(std::vector<eng::Transform*> points, float percent);
+    eng::Routine JoinGroom(objects& g);
+    eng::Routine PicknWalk(objects& g);
     void EndingByChoice(int EndingNo);
     void HideOtherGrooms(const objects& keep);
 
-    // Height the simple climb reaches at full confidence.
-    static constexpr float kClimbHeight = 1.5f;
+    // Which groom a confidence at the finish earns: 4 (the choice at the top), 3, 2, 1, or 0
+    // for the failing row.
+    static int GroomFor(float percent, bool scenario1);
 
 private:
-    eng::Routine Climb(float percent);
-    void JoinGroom(const objects& g, const char* logLine, float completeAfter);
+    void Verdict(float percent, int step);
+    eng::Routine Leave(objects& g, bool carried);
     void Celebrate();
     void CompleteAfter(float seconds);
+    void EmitOutcome(int groom) const;
+
+    int stepReached_ = 0;  // steps she climbed, for the trace
+    int groomNo_ = 0;
 };

@@ -1,16 +1,20 @@
 #include "game/finale/SquadController.h"
+#include "engine/core/content/MathFieldTraits.h"
 
+#include "engine/core/diag/Trace.h"
 #include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/animation/Animator.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/physics/Rigidbody.h"
+#include "game/finale/SquadPlayer.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/PlayerMovement.h"
 
 void SquadController::Describe(eng::TypeBuilder<SquadController>& t) {
-    t.Field("canFollow", &SquadController::canFollow)
+    t.Field("SquadPlayers", &SquadController::SquadPlayers)
+        .Field("canFollow", &SquadController::canFollow)
         .Field("rb", &SquadController::rb)
         .Field("offset", &SquadController::offset)
         .Method("ResetSquad", &SquadController::ResetSquad)
@@ -31,9 +35,22 @@ void SquadController::ResetSquad() {
         return;
     }
     gameObject().SetActive(true);
-    for (int i = 0; i < transform().childCount(); ++i) transform().GetChild(i)->gameObject().SetActive(false);
-    members_ = 0;
-    finished_ = false;
+    std::vector<SquadPlayer*> live;
+    live.reserve(SquadPlayers.size());
+    for (size_t i = 0; i < SquadPlayers.size(); ++i) {
+        SquadPlayer* entry = SquadPlayers[i];
+        if (!entry) {
+            world().LogWarning("SquadController: member " + std::to_string(i) + " of the squad is missing; it is left out");
+            continue;
+        }
+        eng::GameObject* copy = world().Instantiate(entry->gameObject(), &transform());
+        SquadPlayer* member = copy->GetComponent<SquadPlayer>();
+        copy->SetActive(false);
+        if (member) live.push_back(member);
+    }
+    SquadPlayers = std::move(live);
+    if (SquadPlayers.empty())
+        world().LogWarning("SquadController: the squad has no members; this level runs without friends");
     canFollow = true;
 }
 
@@ -46,27 +63,49 @@ void SquadController::ManualUpdate() {
 
 void SquadController::UpdateSquadCount(int count) {
     if (!SquadLevel()) return;
-    const int n = transform().childCount();
-    members_ = eng::Mathf::Clamp(count, 0, n);
-    for (int i = 0; i < n; ++i) transform().GetChild(i)->gameObject().SetActive(i < members_);
+    const int n = static_cast<int>(SquadPlayers.size());
+    if (count > n && !warnedOversize_) {
+        warnedOversize_ = true;
+        world().LogWarning("SquadController: the level asks for " + std::to_string(count) + " friends but the squad has " +
+                           std::to_string(n) + "; all of them run");
+    }
+    const int clamped = eng::Mathf::Clamp(count, 0, n);
+    for (int i = 0; i < n; ++i) SquadPlayers[static_cast<size_t>(i)]->Follow(i < clamped);
+    if (clamped != count_) {
+        count_ = clamped;
+        if (eng::Trace::enabled()) eng::Trace::Emit("squad", {{"count", clamped}});
+    }
 }
 
 void SquadController::GoToFinal() {
     if (!SquadLevel()) return;
-    finished_ = true;
-    canFollow = false;
+    for (SquadPlayer* m : SquadPlayers) m->FinalPoses();
 }
 
 void SquadController::UpdateAnim(const std::string& anim, bool action) {
     if (!SquadLevel()) return;
-    std::vector<eng::Animator*> animators;
-    gameObject().GetComponentsInChildren(animators);
-    for (eng::Animator* a : animators) a->SetBool(anim, action);
+    for (SquadPlayer* m : SquadPlayers) m->UpdateAnimation(anim, action);
 }
 
-void SquadController::UpdateSquadRotate(bool /*action*/) {}
+void SquadController::UpdateSquadRotate(bool action) {
+    if (!SquadLevel()) return;
+    for (SquadPlayer* m : SquadPlayers) m->canRotate = action;
+}
 
 void SquadController::FollowAgain() {
     if (!SquadLevel()) return;
+    StartRoutine(CatchUp());
+}
+
+eng::Routine SquadController::CatchUp() {
+    const GameManager* gm = GameManager::Get();
+    if (!gm || !gm->Player) co_return;
+    const glm::vec3 from = transform().position() - gm->Player->transform().position();
+    offset = from;
     canFollow = true;
+    for (float t = 0.0f; t < 1.0f;) {
+        t += world().time().deltaTime();
+        offset = eng::Mathf::Lerp(from, glm::vec3(0.0f), t);
+        co_await eng::NextFrame();
+    }
 }

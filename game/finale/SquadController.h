@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -9,12 +10,14 @@
 namespace eng {
 class Rigidbody;
 }
+class SquadPlayer;
 
-// The friends that run behind the runner in squad levels. This is its simple form: the
-// members are the group root's children, shown by count and carried along with the runner;
-// the join/leave runs and the final places come with the full squad.
+// The friends that run behind the runner in squad levels. The level controller sizes the group
+// from the score and sends it to its final places; the runner moves it each frame and pauses
+// it around her falls.
 class SquadController : public eng::Component {
 public:
+    std::vector<SquadPlayer*> SquadPlayers;  // in joining order; the live copies after ResetSquad
     bool canFollow = true;
     eng::Rigidbody* rb = nullptr;
     glm::vec3 offset{0.0f};
@@ -29,11 +32,12 @@ public:
     void UpdateSquadRotate(bool action);
     void FollowAgain();
 
-    int memberCount() const { return members_; }
-    bool finished() const { return finished_; }
+    // Members asked to be in the group by the last UpdateSquadCount (after the clamp).
+    int memberCount() const { return count_ < 0 ? 0 : count_; }
 
 private:
     static bool SquadLevel();
-    int members_ = 0;
-    bool finished_ = false;
+    eng::Routine CatchUp();
+    int count_ = -1;
+    bool warnedOversize_ = false;
 };

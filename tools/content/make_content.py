@@ -13,6 +13,7 @@ the finale sets are placed at the world origin and start right behind the finish
 """
 import json
 import os
+import struct
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -129,12 +130,13 @@ def button(name, caption, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
 
 
 def reward_button(name, caption, path, success, failure=(), anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
-                  color="rose", text_color="white", text_size=60, active=None, extra_calls=()):
+                  color="rose", text_color="white", text_size=60, active=None, extra_calls=(), label_child=None):
     """A rewarded offer: the tap asks for a video; the reward operations run when it has been
     watched. The object keeps the name of the operation the reward calls."""
     b = button(name, caption, list(extra_calls) + [call(path, "RewardedVideoButton.CallRewardedVideo")], anchor, pos,
                size, color, text_color, text_size, active,
-               children=[obj("VideoIcon", [rect((0, 0.5), None, (70, 0), (70, 70)), image("white", "arrow", raycast=False)])])
+               children=drop_none([obj("VideoIcon", [rect((0, 0.5), None, (70, 0), (80, 60)), image("white", "rounded", raycast=False)], [
+                   obj("Play", [rect((0.5, 0.5), None, (3, 0), (60, 56)), text("\u25B6", 40, color, bold=True)])]), label_child]))
     b["components"].append(comp("RewardedVideoButton", RewardInteger=1, onSuccess=list(success), onFailure=list(failure)))
     return b
 
@@ -650,35 +652,7 @@ def write_endings():
     ])
     write("templates/Endings/Ending 1.json", {"root": e1})
 
-    # Staircase finale: child 3 of child 4 of child 0 is the main groom's place at the top.
-    # The steps rise from the finish to the landing the climb reaches at full confidence.
-    steps = [obj(f"Step{k + 1}", [block("materials/Stage")], position=[0, 0.375 * (k + 1) - 0.2, FINISH_Z + 0.6 + 0.5 * k],
-                 scale=[2 * RAMP_HALF, 0.4, 0.5]) for k in range(4)]
-    top = obj("Top", [], [
-        obj("Floor", [block("materials/Stage")], position=[0, -0.1, 1.5], scale=[2 * RAMP_HALF + 1, 0.2, 3.0]),
-        obj("House", [], position=[0, 0, 3.0]),
-        obj("status", [], position=[0, 2.6, 1.5], active=False),
-        obj("GroomPos", [], position=[0, 0, 1.2], rotation=[0, 180, 0]),
-    ], position=[0, 1.5, FINISH_Z + 2.0])
-    grooms = obj("Grooms", [], [
-        obj(f"G{k + 1}", [], [obj("House", [], position=[side * 1.6, 0, 0], active=False),
-                              obj("status", [], position=[0, 2.4, 0], active=False)],
-            position=[side * 2.4, 0.375 * (k + 1), FINISH_Z + 0.6 + 0.5 * k], rotation=[0, -90 * side, 0])
-        for k, side in enumerate((-1, 1, -1))])
-    ref = comp("Ending2Ref", **{f"G{k + 1}": {"Obj": f"Grooms/G{k + 1}", "House": f"Grooms/G{k + 1}/House",
-                                                "status": f"Grooms/G{k + 1}/status"} for k in range(3)},
-               G4={"House": "Staircase/Top/House", "status": "Staircase/Top/status"},
-               Up_Floor="Staircase/Top/Floor", House="Staircase/Top/House", conffitiParticles="Confetti")
-    if "kit" in HAVE:
-        for k in range(3):
-            ref[f"G{k + 1}"]["Prefeb"] = "GroomModel"
-    e2 = obj("Ending 2", [ref], drop_none([
-        obj("Staircase", [], steps + [top]),
-        grooms,
-        obj("Confetti", [], active=False),
-        obj("GroomModel", [], template="Kit/Groom", active=False) if "kit" in HAVE else None,
-    ]))
-    write("templates/Endings/Ending 2.json", {"root": e2})
+    write_staircase()
 
     # Monster finale: child 1 carries the monster's animator, child 3 is where she fights.
     monster_comps = [comp("Animator", controller="Monster")] if have_file("animators/Monster.json") else [comp("Animator")]
@@ -691,12 +665,147 @@ def write_endings():
     ])
     write("templates/Endings/Ending3Monster.json", {"root": e3})
 
-    friends = [obj(f"Friend{k + 1}", [], template="Kit/Bystander" if "kit" in HAVE else None,
-                   position=[(-0.6 if k % 2 else 0.6) * (1 + k // 2 * 0.5), 0, -1.2 - 0.8 * (k // 2)], active=False)
-               for k in range(9)]
-    squad = obj("Squad", [comp("SquadController")] if "SquadController" in HAVE else [], friends)
-    write("templates/Objs/Squad.json", {"root": squad})
+    write_squad()
 
+
+# ---------------------------------------------------------------- the staircase finale
+
+STAIR_FOOT_Z = FINISH_Z + 1.0     # path point 0: the foot of the staircase, on the flat
+STAIR_FRONT_Z = FINISH_Z + 1.4    # front edge of the first step
+STAIR_RISE = 0.3
+STAIR_DEPTH = 0.8
+STAIR_STEPS = 10                  # labelled X 1 .. X 1.9; the landing above them reads X 2
+# The prize ladder runs through the rainbow from blush to violet; the landing keeps its gold.
+STAIR_COLOURS = ["#FF8FB1", "#FFA27F", "#FFC46B", "#FFE46B", "#B9E986", "#7ED6C0", "#7EC8FF", "#9FA8FF", "#C49BFF",
+                 "#F08BD8"]
+# The side grooms: which step they wait beside (the share of the climb that earns them) and the side.
+SIDE_GROOM_SPOTS = [(1, -1, "GroomA", "HouseCottage", 1), (4, 1, "GroomB", "HouseTown", 2), (7, -1, "GroomC", "HouseVilla", 3)]
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def multiplier_labels(count):
+    # As the staircase's own labelling command writes them: "X " and a single-precision sum of
+    # tenths printed with at most 7 significant digits (the 19th step onwards shows its drift).
+    m, out = f32(1.0), []
+    for _ in range(count):
+        out.append("X " + format(m, ".7g"))
+        m = f32(m + f32(0.1))
+    return out
+
+
+def stair_top(k):
+    return STAIR_RISE * (k + 1)
+
+
+def stair_mid_z(k):
+    return STAIR_FRONT_Z + STAIR_DEPTH * k + STAIR_DEPTH / 2
+
+
+def stars(count, y):
+    return [obj(f"Star{i + 1}", [comp("MeshRenderer", mesh="meshes/StatusStar", sharedMaterial="materials/Status",
+                                      castShadows=False), comp("AutoRotate", Axis=[0, 90, 0])],
+                position=[(i - (count - 1) / 2) * 0.36, y, 0]) for i in range(count)]
+
+
+def write_staircase():
+    """Endings/Ending 2: child 3 of child 4 of child 0 is the main groom's place at the top."""
+    kit_ok = "kit" in HAVE
+    landing_y = stair_top(STAIR_STEPS)
+    landing_z = STAIR_FRONT_Z + STAIR_DEPTH * STAIR_STEPS
+    steps = []
+    for k in range(STAIR_STEPS):
+        comps = [comp("MeshRenderer", mesh="meshes/StairStep", sharedMaterial="materials/StairBase")] if kit_ok else [block("materials/Stage")]
+        steps.append(obj(f"Step{k + 1}", comps, position=[0, stair_top(k), stair_mid_z(k)],
+                         scale=[1, 1, STAIR_DEPTH] if kit_ok else [2 * RAMP_HALF, 0.4, STAIR_DEPTH]))
+    landing_comps = [comp("MeshRenderer", mesh="meshes/StairLanding", sharedMaterial="materials/StairTop")] if kit_ok else [block("materials/Stage")]
+    steps.append(obj("Landing", landing_comps, position=[0, landing_y, landing_z]))
+
+    path = [obj("P0", [], position=[0, 0, STAIR_FOOT_Z])]
+    path += [obj(f"P{k + 1}", [], position=[0, stair_top(k), stair_mid_z(k)]) for k in range(STAIR_STEPS)]
+    path.append(obj(f"P{STAIR_STEPS + 1}", [], position=[0, landing_y, landing_z + 1.0]))
+
+    # Multiplier signs on each step's front face, right of where she climbs.
+    labels = []
+    captions = multiplier_labels(STAIR_STEPS + 1)
+    for k in range(STAIR_STEPS + 1):
+        target = f"Staircase/Steps/{'Landing' if k == STAIR_STEPS else f'Step{k + 1}'}"
+        front = -0.02 if k == STAIR_STEPS else -STAIR_DEPTH / 2 - 0.02
+        labels.append(obj(f"Label{k + 1}", [rect((0, 0), None, (0, 0), (240, 100)), image("#FFFFFFE0", "rounded", raycast=False),
+                                            comp("WorldLabel", Target=target, Offset=[0.95, -0.15, front], Height=0.24,
+                                                 BaseSize=[240, 100], BaseFont=62, Label="./Text")],
+                          [obj("Text", [full_rect(), text(captions[k], 62, "berry", bold=True)])]))
+    canvas = obj("Labels", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], labels)
+
+    data = []
+    for k in range(STAIR_STEPS + 1):
+        name = "Landing" if k == STAIR_STEPS else f"Step{k + 1}"
+        data.append({"obj": f"Staircase/Steps/{name}", "_color": STAIR_COLOURS[min(k, len(STAIR_COLOURS) - 1)],
+                     "txt": f"Staircase/Labels/Label{k + 1}/Text"})
+    stairs = comp("Stairs", Data=data, StairsPath="Staircase/Path")
+
+    top = obj("Top", [], [
+        obj("Floor", [], position=[0, 0, 0]),
+        obj("House", [comp("MeshRenderer", mesh="meshes/HousePalace", sharedMaterial="materials/House")] if kit_ok else [],
+            position=[4.6, 0, 6.0], rotation=[0, -90, 0]),
+        obj("status", [], stars(0, 0) + ([obj("Crown", [comp("MeshRenderer", mesh="meshes/Crown4", sharedMaterial="materials/Crown",
+                                                              castShadows=False), comp("AutoRotate", Axis=[0, 90, 0])],
+                                               scale=[2.2, 2.2, 2.2])] if kit_ok else []), position=[0, 2.35, 2.1]),
+        obj("GroomPos", [], position=[0, 0, 2.1], rotation=[0, 180, 0]),
+    ], position=[0, landing_y, landing_z])
+
+    grooms, balconies, refs = [], [], {}
+    for g, (k, side, model, house_mesh, rank) in enumerate(SIDE_GROOM_SPOTS, start=1):
+        y, z = stair_top(k), stair_mid_z(k)
+        grooms.append(obj(f"G{g}", [], [
+            obj("House", [comp("MeshRenderer", mesh=f"meshes/{house_mesh}", sharedMaterial="materials/House")] if kit_ok else [],
+                position=[side * 2.6, -0.02, 0.6], rotation=[0, 90 * side, 0]),
+            obj("status", [], stars(rank, 0) if kit_ok else [], position=[0, 2.2, 0]),
+        ], position=[side * 2.35, y, z], rotation=[0, -90 * side, 0]))
+        if kit_ok:
+            balconies.append(obj(f"Balcony{g}", [comp("MeshRenderer", mesh="meshes/GroomBalcony", sharedMaterial="materials/Balcony")],
+                                 position=[side * 2.35, y, z]))
+        refs[f"G{g}"] = {"Obj": f"Grooms/G{g}", "House": f"Grooms/G{g}/House", "status": f"Grooms/G{g}/status"}
+        if kit_ok:
+            refs[f"G{g}"]["Prefeb"] = f"Models/{model}"
+    ref = comp("Ending2Ref", **refs, G4={"House": "Staircase/Top/House", "status": "Staircase/Top/status"},
+               _stairs="Staircase", Up_Floor="Staircase/Top/Floor", House="Staircase/Top/House", conffitiParticles="Confetti")
+    e2 = obj("Ending 2", [ref], drop_none([
+        obj("Staircase", [stairs], [obj("Steps", [], steps), obj("Path", [comp("ExtraPath", points=[f"./P{i}" for i in range(len(path))])], path),
+                                    canvas, obj("Balconies", [], balconies), top]),
+        obj("Grooms", [], grooms),
+        obj("Confetti", [], position=[0, landing_y + 2.5, landing_z - 2.0], active=False,
+            template="Particles/FinishConfiti" if have_file("templates/Particles/FinishConfiti.json") else None),
+        obj("Models", [], [obj(m, [], template=f"Kit/{m}") for _, _, m, _, _ in SIDE_GROOM_SPOTS], active=False) if kit_ok else None,
+    ]))
+    write("templates/Endings/Ending 2.json", {"root": e2})
+
+
+# ---------------------------------------------------------------- the squad of bridesmaids
+
+# Slots behind the runner in joining order (local to the group root, which rides on her position):
+# two at her shoulders, then a row of three, then the rest of the flock.
+SQUAD_SLOTS = [(-0.55, -0.9), (0.55, -0.9), (0.0, -1.7), (-0.95, -1.75), (0.95, -1.75), (-0.5, -2.55), (0.5, -2.55),
+               (-0.95, -3.35), (0.95, -3.35)]
+# Where they stand at the finish: two rows of guests flanking the aisle just before the finale.
+SQUAD_FINAL = [(-1.1, FINISH_Z - 1.0, 25), (1.1, FINISH_Z - 1.0, -25), (-1.5, FINISH_Z - 2.0, 30), (1.5, FINISH_Z - 2.0, -30),
+               (-1.0, FINISH_Z - 2.6, 20), (1.0, FINISH_Z - 2.6, -20), (-1.6, FINISH_Z - 3.4, 30), (1.6, FINISH_Z - 3.4, -30),
+               (0.0, FINISH_Z - 3.6, 0)]
+
+
+def write_squad():
+    """Objs/Squad: the group root with its members, copied into the group at level start."""
+    kit_ok = "kit" in HAVE
+    members = []
+    for k, ((sx, sz), (fx, fz, fr)) in enumerate(zip(SQUAD_SLOTS, SQUAD_FINAL), start=1):
+        members.append(obj(f"Maid{k}", [comp("SquadPlayer", WalkPosition=[sx, 0, sz], FinalPos=[fx, 0, fz], FinalRot=[0, fr, 0])]
+                                        + ([] if kit_ok else [comp("Animator")]),
+                           position=[sx, 0, sz], template=f"Kit/Bridesmaid{k}" if kit_ok else None))
+    squad = obj("Squad", [comp("SquadController", SquadPlayers=[f"Members/Maid{k}" for k in range(1, len(members) + 1)])],
+                [obj("Members", [], members, active=False)])
+    write("templates/Objs/Squad.json", {"root": squad})
 
 PARTICLES = [
     # name, colour, sprite, duration, loop, burst, rate, speed, size, gravity, shape
@@ -955,9 +1064,11 @@ def run_camera():
 
 
 def finale_rig(name, position, look):
-    # A rig that slowly circles the finale once it is switched on; its camera looks at the couple.
+    # A rig that slowly circles the finale once it is switched on; its camera looks at the couple
+    # (at chest height above the rig's own point, which the finales move to where they play).
     return obj(name, [comp("AutoRotate", enabled=False, Axis=[0, 18, 0])], [
-        vcam("Cam", None, priority=20, look=look, position=(0, 2.3, -4.8), rotation=(16, 0, 0)),
+        vcam("Cam", None, priority=20, look=look or f"{name}/LookPoint", position=(0, 2.3, -4.8), rotation=(16, 0, 0)),
+        obj("LookPoint", [], position=[0, 1.2, 0]),
     ], position=list(position), active=False)
 
 
@@ -1019,6 +1130,7 @@ def progress_pips():
 
 def menu():
     return panel("MainMenu", [
+        coin_counter("CoinsCounter", (0.5, 1), (0, -80), delay=0.3),
         progress_pips(),
         obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 1", 96, "berry", bold=True, outline=True)]),
         obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
@@ -1033,18 +1145,121 @@ def menu():
     ])
 
 
+def coin_counter(name, anchor, pos, delay):
+    """A coin pill whose number counts to the saved coins (UIUpdate)."""
+    return obj(name, [rect(anchor, None, pos, (280, 96)), image("white", "bar", raycast=False)], [
+        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gold", "coin", raycast=False)], [
+            obj("Shine", [rect((0.5, 0.5), None, (-10, 10), (26, 26)), image("#FFFFFFB0", "circle", raycast=False)])]),
+        obj("Count", [rect((0.5, 0.5), None, (34, 0), (180, 86)), text("0", 54, "ink", bold=True),
+                      comp("UIUpdate", TextType="coins", Text=".", Delay=delay, Speed=1.0)]),
+    ])
+
+
+CONFETTI_COLORS = ["rose", "gold", "sky", "mint", "berry", "#B98BFF"]
+
+
+def confetti(name, count=34, seed=7):
+    import random
+    r = random.Random(seed)
+    pieces = []
+    for k in range(count):
+        x, y = r.uniform(-500, 500), r.uniform(-40, 860)
+        size = r.uniform(40, 72)
+        pieces.append(obj(f"Piece{k + 1}", [rect((0.5, 0.5), None, (round(x), round(y)), (round(size), round(size * 0.6))),
+                                            image(CONFETTI_COLORS[k % len(CONFETTI_COLORS)], "confetti", raycast=False)]))
+    return obj(name, [full_rect()], pieces, active=False)
+
+
+MULTIPLIER_HALF = 330    # half width of the x1 x3 x5 x3 x1 scale, canvas units
+
+
+def multiplier_panel():
+    third = 2 * MULTIPLIER_HALF / 3
+    zones = [("x1", "grey", -2), ("x3", "sky", -1), ("x5", "gold", 0), ("x3", "sky", 1), ("x1", "grey", 2)]
+    zone_w = 2 * MULTIPLIER_HALF / 5
+    # The scale is split at a third and two thirds of its half-width, as the multiple is chosen.
+    cuts = [(-MULTIPLIER_HALF, -2 * third / 2), (-2 * third / 2, -third / 2), (-third / 2, third / 2),
+            (third / 2, 2 * third / 2), (2 * third / 2, MULTIPLIER_HALF)]
+    scale = []
+    for k, ((cap, color, _), (a, b)) in enumerate(zip(zones, cuts)):
+        scale.append(obj(f"Zone{k + 1}", [rect((0.5, 0.5), None, (round((a + b) / 2), 0), (round(b - a) - 6, 84)),
+                                           image(color, "rounded", raycast=False)], [
+            label("Text", cap, (0.5, 0.5), (0, 0), (120, 80), size=46, color="ink", bold=True)]))
+    behaviour = [{"t": -1, "v": -1, "in": 1.6, "out": 1.6}, {"t": 0, "v": 0, "in": 0.7, "out": 0.7},
+                 {"t": 1, "v": 1, "in": 1.6, "out": 1.6}]
+    return obj("Cash2x", [rect((0.5, 0.4), None, (0, 0), (900, 470)), image("#FFFFFFE6", "rounded", raycast=False),
+                          comp("MultiRewardOnVideo", Indicator="./Scale/Indicator", Distance=MULTIPLIER_HALF - 10,
+                               speed=1.1, Behavior=behaviour, AmountTxt="./Rewarded/Amount", MaxDis=MULTIPLIER_HALF,
+                               ContinueBtn="Canvas/CompleteScreen/Next.2", doubbleBtn="./Rewarded")], [
+        label("Caption", "STOP THE ARROW FOR MORE COINS", (0.5, 1), (0, -44), (860, 70), size=40, color="berry", bold=True),
+        obj("Scale", [rect((0.5, 0.5), None, (0, 60), (2 * MULTIPLIER_HALF + 20, 100)), image("#3A2E3920", "rounded", raycast=False)],
+            scale + [obj("Indicator", [rect((0.5, 0.5), None, (0, 66), (70, 56)), text("\u25BC", 60, "berry", bold=True)])]),
+        reward_button("Rewarded", "", "Canvas/CompleteScreen/Cash2x/Rewarded",
+                      [call("Canvas/CompleteScreen/Cash2x", "MultiRewardOnVideo.Rewarded")],
+                      [call("Canvas/CompleteScreen/Cash2x", "MultiRewardOnVideo.VideoFailed")],
+                      anchor=(0.5, 0), pos=(0, 110), size=(620, 160), color="mint",
+                      extra_calls=[call("Canvas/CompleteScreen/Cash2x", "MultiRewardOnVideo.OnPressWatchVideo")],
+                      label_child=obj("Amount", [rect((0.5, 0.5), None, (30, 0), (480, 140)), text("+0", 72, "white", bold=True)])),
+    ])
+
+
 def complete_screen():
-    return panel("CompleteScreen", [
-        label("Title", "LEVEL COMPLETE!", (0.5, 0.78), (0, 0), (1000, 160), size=96, color="white", bold=True, outline=True),
-        obj("Reward", [rect((0.5, 0.6), None, (0, 0), (600, 140)), image("white", "rounded", raycast=False)], [
-            obj("PriceTxt", [full_rect(), text("+0", 80, "berry", bold=True)]),
+    progress_icons = []
+    # One icon per level of the first bar (5) and of the second (4); lit icons sit over faint slots.
+    for k in range(5):
+        x = -300 + 150 * k
+        progress_icons.append((f"Row1", obj(f"Slot{k + 1}", [rect((0.5, 0.5), None, (x, 0), (96, 96)), image("#FFFFFF80", "heart", raycast=False)])))
+        progress_icons.append((f"Row1", obj(f"Lvl{k + 1}", [rect((0.5, 0.5), None, (x, 0), (96, 96)), image("rose", "heart", raycast=False)], active=False)))
+    for k in range(4):
+        x = -240 + 160 * k
+        progress_icons.append((f"Row2", obj(f"Slot{k + 6}", [rect((0.5, 0.5), None, (x, 0), (96, 96)), image("#FFFFFF80", "crown", raycast=False)])))
+        progress_icons.append((f"Row2", obj(f"Lvl{k + 6}", [rect((0.5, 0.5), None, (x, 0), (96, 96)), image("gold", "crown", raycast=False)], active=False)))
+    def row(name, fill_name, color, icons):
+        return obj(name, [rect((0.5, 0.62), None, (0, 0), (800, 120))], [
+            fill_bar("Bar", color, (0.5, 0.5), (0, 0), (760, 34), back="#FFFFFF60", fill_name=fill_name),
+        ] + icons, active=False)
+    row1 = row("Row1", "Fill", "rose", [o for r, o in progress_icons if r == "Row1"])
+    row2 = row("Row2", "Fill", "gold", [o for r, o in progress_icons if r == "Row2"])
+    base = "Canvas/CompleteScreen"
+    coin = obj("Coin", [rect((0.5, 0.5), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
+                        comp("MoveCoins", speed=2.2, Delay=0.12)], [
+        obj("Shine", [rect((0.5, 0.5), None, (-12, 12), (28, 28)), image("#FFFFFFB0", "circle", raycast=False)])], active=False)
+    coins_layer = obj("CoinsLayer", [full_rect()], [
+        coin,
+        obj("CoinsGenerator", [rect((0.5, 0.5), None, (-60, 0.74 * 1920 - 960), (10, 10)),
+                               comp("CoinsGenerator", endingPosition=f"{base}/CoinsCounter/Icon", parent=f"{base}/CoinsLayer",
+                                    coin=f"{base}/CoinsLayer/Coin", delay=0.35, randomDifference=70, waitInGenerate=0.07,
+                                    totalNumOfCoins=12)]),
+    ])
+    screen = panel("CompleteScreen", [
+        confetti("ConfettiPar"),
+        label("Title", "LEVEL COMPLETE!", (0.5, 0.86), (0, 0), (1000, 160), size=96, color="white", bold=True, outline=True),
+        coin_counter("CoinsCounter", (1, 1), (-180, -80), delay=0.9),
+        obj("Reward", [rect((0.5, 0.74), None, (0, 0), (520, 150)), image("white", "rounded", raycast=False)], [
+            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gold", "coin", raycast=False)]),
+            obj("PriceTxt", [rect((0.5, 0.5), None, (40, 0), (360, 130)), text("+0", 88, "berry", bold=True)]),
         ]),
-        obj("Cash2x", [rect((0.5, 0.42), None, (0, 0), (760, 200)), image("gold", "rounded", raycast=False)], [
-            label("Caption", "WATCH A VIDEO: UP TO x5 CASH", (0.5, 0.5), (0, 0), (720, 120), size=44, color="ink", bold=True),
-        ]),
-        button("Next", "CONTINUE", [call("GameManager", "GameManager.Next")], (0.5, 0.22), (0, 0), (640, 170), color="mint"),
-        obj("ConfettiPar", [], active=False),
+        label("LevelShow", "WELL DONE!", (0.5, 0.62), (0, 0), (900, 110), size=70, color="white", bold=True, outline=True),
+        label("LevelTxt2", "YOUR ROAD TO THE ALTAR", (0.5, 0.665), (0, 0), (900, 70), size=44, color="white", bold=True,
+              active=False),
+        row1, row2,
+        multiplier_panel(),
+        button("Next.2", "CONTINUE", [call("GameManager", "GameManager.Next")], (0.5, 0.16), (0, 0), (640, 170),
+               color="mint", active=False),
+        button("Next", "NO THANKS", [call(base, "CompletePanel.showAd_OnNoThanks"), call("GameManager", "GameManager.Next")],
+               (0.5, 0.16), (0, 0), (480, 120), color="#FFFFFF00", text_color="white", text_size=52),
+        coins_layer,
     ], color="dim", active=False)
+    screen["components"] += [
+        comp("CompletePanel", PriceTxt=f"{base}/Reward/PriceTxt", LevelShow=[f"{base}/LevelShow"],
+             Break_Anims=[f"{base}/Row1"], MonsterAnims=[f"{base}/Row2"], FillBar=f"{base}/Row1/Bar/Fill",
+             MonsterFillBar=f"{base}/Row2/Bar/Fill",
+             LevelImgs=[f"{base}/Row1/Lvl{k + 1}" for k in range(5)] + [f"{base}/Row2/Lvl{k + 6}" for k in range(4)],
+             ConfettiPar=f"{base}/ConfettiPar", LevelTxt2=f"{base}/LevelTxt2", NoThanksBtn=f"{base}/Next"),
+        # The panel's own interstitial trigger, used only under the default scenario.
+        comp("ShowAds", enabled=False),
+    ]
+    return screen
 
 
 def fail_screen():
@@ -1181,7 +1396,7 @@ def write_gameplay():
         obj("Environment", [], [obj("InnerRamp", [], active=False)]),
         camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF"),
         run_camera(),
-        finale_rig("RotatingCam", (0, 0, GROOM_Z - 0.4), "KissPos1"),
+        finale_rig("RotatingCam", (0, 0, GROOM_Z - 0.4), None),
         finale_rig("RotatingCamMonster", (0, 0, 0), "Player"),
         *lighting("#8FD3FF", "#FFE3EC"),
         particle_manager(),

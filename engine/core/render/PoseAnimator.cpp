@@ -172,6 +172,43 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
         p.hipsOffset = {0, 0.04f * std::abs(b), 0};
         return p;
     }
+    if (name == "cheer") {
+        // Both arms up, waving, with a little hop.
+        P::Pose p;
+        const float b = std::sin(t * 7.0f);
+        p.euler[P::Head] = {-12, 0, 6.0f * b};
+        p.euler[P::UpperArmL] = {-10, 0, 155.0f + 12.0f * b};
+        p.euler[P::UpperArmR] = {-10, 0, -155.0f + 12.0f * b};
+        p.euler[P::LowerArmL] = {-15, 0, 0};
+        p.euler[P::LowerArmR] = {-15, 0, 0};
+        p.hipsOffset = {0, 0.05f * std::abs(b), 0};
+        return p;
+    }
+    if (name == "clap") {
+        // Hands together in front of the chest, clapping.
+        P::Pose p;
+        const float b = std::abs(std::sin(t * 8.0f));
+        p.euler[P::Spine] = {-4, 0, 0};
+        p.euler[P::Head] = {-8, 8.0f * std::sin(t * 1.3f), 0};
+        p.euler[P::UpperArmL] = {-65, -(10.0f + 22.0f * b), 20};
+        p.euler[P::UpperArmR] = {-65, 10.0f + 22.0f * b, -20};
+        p.euler[P::LowerArmL] = {-70, 0, 0};
+        p.euler[P::LowerArmR] = {-70, 0, 0};
+        return p;
+    }
+    if (name == "sad") {
+        // Head hung, shoulders down, arms limp.
+        P::Pose p;
+        const float breath = std::sin(t * 1.1f);
+        p.euler[P::Spine] = {14.0f + 1.5f * breath, 0, 0};
+        p.euler[P::Head] = {32, 6.0f * std::sin(t * 0.5f), 0};
+        p.euler[P::UpperArmL] = {6, 0, 3};
+        p.euler[P::UpperArmR] = {6, 0, -3};
+        p.euler[P::LowerArmL] = {-5, 0, 0};
+        p.euler[P::LowerArmR] = {-5, 0, 0};
+        p.hipsOffset = {0, -0.02f, 0};
+        return p;
+    }
     if (name == "jump") {
         P::Pose p;
         const float k = std::sin(std::clamp(nt, 0.0f, 1.0f) * 3.14159f);
@@ -232,7 +269,7 @@ const char* PoseAnimator::BoneName(Bone b) {
 
 bool PoseAnimator::KnowsPose(const std::string& pose) {
     static const char* known[] = {"idle", "happyidle", "walk", "holdhands", "pickwalk", "carewalk", "climb", "falling",
-                                  "fallintopool", "hit", "glasshit", "rejected", "kiss", "dance", "jump", "die", "fight"};
+                                  "fallintopool", "hit", "glasshit", "rejected", "kiss", "dance", "jump", "die", "fight", "cheer", "clap", "sad"};
     const std::string l = Lower(pose);
     return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return l == k; });
 }

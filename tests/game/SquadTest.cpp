@@ -1,0 +1,202 @@
+// The following squad: members join and leave with the score, copy the runner, wait while she
+// is down and catch up, walk to their final places; and the squads content can get wrong.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/animation/Animator.h"
+#include "game/finale/SquadController.h"
+#include "game/finale/SquadPlayer.h"
+#include "game/runner/PlayerMovement.h"
+#include "tests/game/GameFixture.h"
+
+namespace game::test {
+namespace {
+
+json SquadTemplate(int members) {
+    json kids = json::array(), refs = json::array();
+    for (int i = 0; i < members; ++i) {
+        const std::string n = "Maid" + std::to_string(i + 1);
+        kids.push_back({{"name", n},
+                        {"components",
+                         json::array({{{"type", "Animator"}},
+                                      {{"type", "SquadPlayer"},
+                                       {"WalkPosition", {i % 2 ? 0.5 : -0.5, 0, -1.0 - i}},
+                                       {"FinalPos", {1.0 + i, 0, 100}},
+                                       {"FinalRot", {0, 90, 0}}}})}});
+        refs.push_back("Members/" + n);
+    }
+    return {{"root",
+             {{"name", "Squad"},
+              {"components", json::array({{{"type", "SquadController"}, {"SquadPlayers", refs}}})},
+              {"children", json::array({{{"name", "Members"}, {"active", false}, {"children", kids}}})}}}};
+}
+
+class SquadTest : public GameFixture {
+protected:
+    void LoadSquadLevel(int members = 9, float startScore = 0.0f) {
+        Write("templates/Objs/Squad.json", SquadTemplate(members).dump());
+        // The second level keeps the scene's starting score (the first always starts at 5).
+        prefs_.SetInt("LevelNo", 1);
+        prefs_.SetInt("VisibleLevelId", 1);
+        json scene = GamePlayScene(2, "Confidance", "Wedding", true);
+        scene["objects"].back()["components"][0]["score"] = startScore;
+        LoadGamePlay(scene);
+        Frames(1);
+    }
+    SquadController& Squad() { return *Manager().Squad; }
+    SquadPlayer& Member(int i) { return *Squad().SquadPlayers[static_cast<size_t>(i)]; }
+    void SetScore(float s) { Manager().Update_Score(s - Manager().score); }
+    std::vector<int> Counts() const {
+        std::vector<int> out;
+        for (const json& e : TraceOf("squad")) out.push_back(e["count"]);
+        return out;
+    }
+};
+
+TEST_F(SquadTest, MembersAreLiveCopiesThatStartOutOfTheGroup) {
+    LoadSquadLevel(9, 0.0f);
+    ASSERT_EQ(Squad().SquadPlayers.size(), 9u);
+    for (SquadPlayer* m : Squad().SquadPlayers) {
+        EXPECT_EQ(m->transform().parent(), &Squad().transform()) << "copies live under the group root";
+        EXPECT_FALSE(m->gameObject().activeSelf());
+    }
+    EXPECT_EQ(Counts(), std::vector<int>{0}) << "the level start reports the empty group";
+}
+
+TEST_F(SquadTest, RisingScoreBringsMembersInFromThreeUnitsBehindTheirSlots) {
+    LoadSquadLevel(9, 7.9f);
+    ASSERT_EQ(Squad().memberCount(), 5);
+    Frames(60);
+    SetScore(8.2f);  // 5 -> 7 members: members 5 and 6 join together
+    for (int i : {5, 6}) {
+        SquadPlayer& m = Member(i);
+        EXPECT_TRUE(m.gameObject().activeSelf());
+        EXPECT_NEAR(m.transform().localPosition().z, m.WalkPosition.z - 3.0f, 0.15f) << i;
+    }
+    Frames(31);
+    for (int i : {5, 6}) {
+        const glm::vec3 p = Member(i).transform().localPosition();
+        EXPECT_NEAR(glm::length(p - Member(i).WalkPosition), 0.0f, 1e-4f) << "in the slot after half a second";
+    }
+    EXPECT_EQ(Counts(), (std::vector<int>{5, 7}));
+}
+
+TEST_F(SquadTest, FallingScoreSendsMembersBackEightUnitsAndThenAway) {
+    LoadSquadLevel(9, 5.0f);
+    Frames(60);
+    const glm::vec3 slot = Member(0).transform().localPosition();
+    SetScore(1.9f);  // 4 -> 0
+    Frames(121);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Member(i).gameObject().activeSelf()) << "still visible while it drops back";
+        EXPECT_FALSE(Member(i).canFollow);
+    }
+    EXPECT_NEAR(Member(0).transform().localPosition().z, slot.z - 8.0f, 1e-3f);
+    Frames(121);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Member(i).gameObject().activeSelf()) << i;
+    EXPECT_EQ(Counts(), (std::vector<int>{4, 0}));
+}
+
+TEST_F(SquadTest, AMemberCalledBackWhileLeavingJoinsAgainFromBehindItsSlot) {
+    LoadSquadLevel(9, 3.0f);  // 2 members
+    Frames(60);
+    SetScore(2.0f);  // member 1 leaves
+    Frames(30);
+    SetScore(3.0f);  // and is asked back
+    SquadPlayer& m = Member(1);
+    EXPECT_TRUE(m.canFollow);
+    EXPECT_NEAR(m.transform().localPosition().z, m.WalkPosition.z - 3.0f, 0.15f);
+    Frames(60 * 5);
+    EXPECT_TRUE(m.gameObject().activeSelf()) << "the stopped leave no longer switches it off";
+}
+
+TEST_F(SquadTest, GroupRidesWithHerPausesWhileSheIsDownAndClosesTheGapInASecond) {
+    LoadSquadLevel(9, 5.0f);
+    GameManager& gm = Manager();
+    gm.StartGame();
+    PlayerMovement& her = *gm.Player;
+    Frames(30);
+    EXPECT_NEAR(glm::length(Squad().transform().position() - her.transform().position()), 0.0f, 1e-3f);
+    // She falls: the group stands and idles in a cheering pose.
+    Squad().UpdateAnim("Idle", true);
+    Squad().canFollow = false;
+    const glm::vec3 stood = Squad().transform().position();
+    EXPECT_TRUE(Member(0).anim->GetBool("Idle"));
+    const float cheer = Member(0).anim->GetFloat("Cheering");
+    EXPECT_TRUE(cheer == 0.0f || cheer == 1.0f || cheer == 2.0f);
+    her.transform().SetPosition(her.transform().position() + glm::vec3(0, 0, 3));
+    Frames(30);
+    EXPECT_EQ(Squad().transform().position(), stood);
+    // Up again: they catch up within one second.
+    Squad().UpdateAnim("Idle", false);
+    Squad().FollowAgain();
+    Frames(30);
+    const float half = glm::length(Squad().transform().position() - her.transform().position());
+    EXPECT_GT(half, 0.2f);
+    Frames(35);
+    EXPECT_NEAR(glm::length(Squad().transform().position() - her.transform().position()), 0.0f, 1e-3f);
+    EXPECT_FALSE(Member(0).anim->GetBool("Idle"));
+}
+
+TEST_F(SquadTest, MembersCopyHerHeadingAndConfidenceUntilTheyStopRotating) {
+    LoadSquadLevel(9, 3.0f);
+    PlayerMovement& her = *Manager().Player;
+    her.transform().SetEulerAngles(glm::vec3(0, 20, 0));
+    her.Confidence = 0.8f;
+    Frames(2);
+    EXPECT_NEAR(std::abs(glm::dot(Member(0).transform().rotation(), her.transform().rotation())), 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(Member(0).anim->GetFloat("Confidence"), 0.8f);
+    Squad().UpdateSquadRotate(false);
+    her.transform().SetEulerAngles(glm::vec3(0, -20, 0));
+    Frames(2);
+    EXPECT_LT(std::abs(glm::dot(Member(0).transform().rotation(), her.transform().rotation())), 0.99f);
+}
+
+TEST_F(SquadTest, AtTheFinishMembersWalkToTheirPlacesAndCheerOrLookSad) {
+    struct Row {
+        float confidence;
+        bool cheers;
+    };
+    for (const Row r : {Row{0.51f, true}, Row{0.5f, false}}) {
+        trace_.clear();
+        LoadSquadLevel(9, 5.0f);
+        GameManager& gm = Manager();
+        gm.StartGame();
+        Frames(40);
+        gm.FinishLine();
+        gm.Player->Confidence = r.confidence;
+        Frames(62);
+        for (int i = 0; i < 9; ++i) {
+            SquadPlayer& m = Member(i);
+            EXPECT_TRUE(m.isFinished);
+            if (i >= 4) {
+                EXPECT_FALSE(m.gameObject().activeSelf()) << "members out of the group stay out";
+                continue;
+            }
+            EXPECT_NEAR(glm::length(m.transform().position() - m.FinalPos), 0.0f, 1e-3f) << i;
+            EXPECT_EQ(m.anim->GetBool("Idle"), r.cheers) << i;
+            const auto& fired = m.anim->triggerLog();
+            EXPECT_EQ(std::find(fired.begin(), fired.end(), "Sad") != fired.end(), !r.cheers) << i;
+        }
+    }
+}
+
+TEST_F(SquadTest, ASquadWithoutMembersOrTooSmallForTheScoreSaysSoAndRunsWhatItHas) {
+    LoadSquadLevel(0, 10.0f);
+    EXPECT_TRUE(Logged({"SquadController", "no members"})) << AllLog();
+    EXPECT_EQ(Squad().memberCount(), 0);
+    LoadSquadLevel(3, 10.0f);
+    EXPECT_TRUE(Logged({"SquadController", "asks for 9", "has 3"})) << AllLog();
+    EXPECT_EQ(Squad().memberCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Member(i).gameObject().activeSelf());
+}
+
+TEST_F(SquadTest, NonSquadLevelsHideTheGroupAndIgnoreEveryCall) {
+    Write("templates/Objs/Squad.json", SquadTemplate(3).dump());
+    LoadGamePlay(GamePlayScene(1, "Confidance", "Wedding", false));
+    EXPECT_EQ(Manager().Squad, nullptr);
+    EXPECT_TRUE(TraceOf("squad").empty());
+}
+
+}  // namespace
+}  // namespace game::test

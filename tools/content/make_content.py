@@ -252,7 +252,8 @@ def ramp(length=FINISH_Z + 4.0, narrow=()):
 # Per row: name, LevelType, EndingStyle, haveSquad, floor colour, diamond colour, bar words,
 # and a builder of the level's layout.
 WORDS_CONF = ["UGLY", "PLAIN", "CUTE", "PRETTY", "GORGEOUS"]
-WORDS_FAT = ["SKINNY", "SLIM", "FIT", "CHUBBY", "HEAVY"]
+# Read by confidence, which falls with every bite on a fat level: heavy at the bottom.
+WORDS_FAT = ["HEAVY", "CHUBBY", "FIT", "SLIM", "SKINNY"]
 
 # Outfit indices the runner's outfit model knows: dresses 0..2, hair 0..2, bouquets 0..1,
 # shoe sets 1..2 (shoes count from 1).

@@ -44,6 +44,8 @@ bool SdlAudioOutput::Init(std::string& error) {
     Mix_ReserveChannels(kLoopChannels);  // one-shots never take the music's channels
     channelVoice_.assign(static_cast<size_t>(total), kNoVoice);
     channelStarted_.assign(static_cast<size_t>(total), 0);
+    channelHeld_.assign(static_cast<size_t>(total), 0);
+    if (outputPaused_) Mix_Pause(-1);
     return true;
 }
 
@@ -57,6 +59,7 @@ void SdlAudioOutput::Shutdown() {
     chunks_.clear();
     channelVoice_.clear();
     channelStarted_.clear();
+    channelHeld_.clear();
     if (audioSubsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioSubsystem_ = false;
@@ -122,6 +125,8 @@ AudioOutput::VoiceId SdlAudioOutput::Play(const AudioClip& clip, const PlayParam
     const VoiceId id = next_++;
     channelVoice_[static_cast<size_t>(ch)] = id;
     channelStarted_[static_cast<size_t>(ch)] = ++starts_;
+    channelHeld_[static_cast<size_t>(ch)] = 0;
+    if (outputPaused_) Mix_Pause(ch);  // asked for in the background: heard when the app is back
     return id;
 }
 
@@ -140,8 +145,22 @@ void SdlAudioOutput::SetVolume(VoiceId voice, float volume) {
 void SdlAudioOutput::SetPaused(VoiceId voice, bool paused) {
     const int ch = ChannelOf(voice);
     if (ch < 0) return;
+    channelHeld_[static_cast<size_t>(ch)] = paused ? 1 : 0;
+    if (outputPaused_) return;  // takes effect when the output goes again
     if (paused) Mix_Pause(ch);
     else Mix_Resume(ch);
+}
+
+void SdlAudioOutput::SetOutputPaused(bool paused) {
+    if (paused == outputPaused_) return;
+    outputPaused_ = paused;
+    if (!open_) return;
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    for (size_t ch = 0; ch < channelHeld_.size(); ++ch)
+        if (!channelHeld_[ch]) Mix_Resume(static_cast<int>(ch));
 }
 
 bool SdlAudioOutput::IsPlaying(VoiceId voice) const {

@@ -38,6 +38,7 @@ public:
     void SetPaused(VoiceId voice, bool paused) override;
     bool IsPlaying(VoiceId voice) const override;
     void StopAll() override;
+    void SetOutputPaused(bool paused) override;
 
 private:
     struct Chunk {
@@ -57,6 +58,8 @@ private:
     std::unordered_map<uint64_t, Chunk> chunks_;  // key: clip serial and pitch in hundredths
     std::vector<VoiceId> channelVoice_;         // voice that holds each mixer channel
     std::vector<uint64_t> channelStarted_;      // order of starts, to find the oldest one-shot
+    std::vector<uint8_t> channelHeld_;          // paused by the game (SetPaused), apart from the output pause
+    bool outputPaused_ = false;
     uint64_t starts_ = 0;
     VoiceId next_ = 1;
 };

@@ -313,6 +313,7 @@ int RunWindow(eng::World& world, AppServices& platformServices, eng::backend::Pl
         world.Frame(static_cast<float>(now - last));
         last = now;
         if (auto* web = world.services().web) web->Poll();
+        audio.Update();  // voices whose sound was still being made start now
         platform.Render(world);
         if (!audioTried) {
             audioTried = true;

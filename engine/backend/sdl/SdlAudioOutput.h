@@ -28,7 +28,10 @@ public:
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
     // Opens the device. False (and `error`) when there is none; the output then stays silent.
-    bool Init(std::string& error);
+    // `anyDriver` also takes SDL's silent drivers (disk, dummy): for tests of the mixing path.
+    bool Init(std::string& error, bool anyDriver = false);
+    // Starts voices whose clip was still being synthesized when asked for (call once a frame).
+    void Update();
     void Shutdown();
     bool active() const { return open_; }
 
@@ -46,6 +49,17 @@ private:
         std::vector<uint8_t> data;  // the samples the chunk points at
     };
     Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
+    bool StartOn(VoiceId id, const AudioClip& clip, const PlayParams& params, bool held);
+    // A voice asked for before its clip's samples were made: started by Update when they are,
+    // so a first play never waits on the main thread for the synthesizer.
+    struct WaitingVoice {
+        VoiceId id;
+        const AudioClip* clip;
+        PlayParams params;
+        bool held = false;
+    };
+    std::vector<WaitingVoice> waiting_;
+    const WaitingVoice* FindWaiting(VoiceId voice) const;
     int ChannelOf(VoiceId voice) const;
     int FreeChannel(bool loop);
 

@@ -45,7 +45,8 @@ void LevelGenerator::GenerateObj() {
     if (same) {
         float s = r;
         if (rnd.Range(0, 2) == 1 && !BothPositive) s = -r;
-        Report(Spawn(s, h.x, PickType), Spawn(s, -h.x, PickType));
+        eng::GameObject* first = Spawn(s, h.x, PickType);  // the first at +h.x, drawn first
+        Report(first, Spawn(s, -h.x, PickType));
         return;
     }
     // A slimming item always scores positive, a food item always negative.

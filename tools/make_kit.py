@@ -4,7 +4,7 @@ the Kit/* object templates (content/meshes, content/materials, content/animators
 content/templates/Kit). Everything is made of our own shape generators; rerun after edits."""
 import json, os, sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = os.environ.get("AISLE_CONTENT_ROOT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 SKIN = "#F7D5C2"; BLUSH = "#F4A7B0"; LIPS = "#E0607A"; EYE = "#3B2A35"; WHITE = "#FFFFFF"
 
 
@@ -416,7 +416,7 @@ def obstacle_kit():
          P("sphere", radius=0.1, segments=10, rings=8, position=[1.76, 2.14, 0], mirrorX=True, color="#FFC2D6"))
     mesh("GlassShard", P("box", size=[1, 1, 1]))
     mat("GlassPane", "#BFEAFF70", smooth=0.95, transparent=True)
-    mat("GlassShard", "#DDF4FFB0", smooth=0.95, transparent=True)
+    mat("GlassShard", "#9FDBFF8C", smooth=0.95, transparent=True)
     mat("GlassFrame", "#E8EEF5", smooth=0.7)
 
     def pieces(name, cols, rows, size, wall):

@@ -4,7 +4,7 @@ the Kit/* object templates (content/meshes, content/materials, content/animators
 content/templates/Kit). Everything is made of our own shape generators; rerun after edits."""
 import json, os, sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = os.environ.get("AISLE_CONTENT_ROOT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 SKIN = "#F7D5C2"; BLUSH = "#F4A7B0"; LIPS = "#E0607A"; EYE = "#3B2A35"; WHITE = "#FFFFFF"
 
 

@@ -403,9 +403,11 @@ int Run(int argc, char** argv) {
         }
     }
 
-    const std::string contentDir = LocateContent(cl.contentDir, argc > 0 ? argv[0] : "aisle-dash");
+    std::string whyNoContent;
+    const std::string contentDir = LocateContent(cl.contentDir, argc > 0 ? argv[0] : "aisle-dash", &whyNoContent);
     if (contentDir.empty()) {
-        std::fprintf(stderr, "aisle-dash: no content folder found (see --content and AISLE_CONTENT_DIR)\n");
+        std::fprintf(stderr, "aisle-dash: no content folder found: %s (see --content and AISLE_CONTENT_DIR)\n",
+                     whyNoContent.c_str());
         return kExitInternal;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "engine/core/platform/Services.h"
 
@@ -12,14 +13,20 @@ class RecordingServices;
 // The platform a run of the game sees, chosen once at start-up and wired here only.
 //
 //   the desktop game: the log on standard error, the system browser, curl for the network, the
-//     machine's memory, no vibration motor, remote settings at their defaults; toasts and sound
-//     come from the window once it is open (until then toasts go to the log, sound to nothing);
+//     machine's memory, no vibration motor, reachability and the ad networks' probe by a TCP
+//     connection to the probe address (none with --offline), both ad networks served by our own
+//     house-ad network at the settings' rates, remote settings from the settings' address (cached);
+//     toasts and sound come from the window once it is open (until then toasts go to the log,
+//     sound to nothing);
 //   the headless driver: the recording services of tests, whose log lines and toasts are trace
-//     events and whose sound is simulated, with the device and network the command line sets.
+//     events and whose sound is simulated, with the device and network the command line sets and
+//     ads the script chooses; remote settings from the settings' address when one is set.
 class AppServices {
 public:
-    static std::unique_ptr<AppServices> ForDesktop(const CommandLine& cl);
-    static std::unique_ptr<AppServices> ForDriver(const CommandLine& cl);
+    static std::unique_ptr<AppServices> ForDesktop(const CommandLine& cl, const AppSettings& settings,
+                                                   const std::filesystem::path& dataDir);
+    static std::unique_ptr<AppServices> ForDriver(const CommandLine& cl, const AppSettings& settings,
+                                                  const std::filesystem::path& dataDir);
     virtual ~AppServices() = default;
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -33,6 +40,9 @@ public:
 
     // The driver's simulated sound (voices end as game time passes); null on the desktop.
     virtual eng::RecordingAudioOutput* simulatedAudio() = 0;
+    // Once a frame, after the world's frame: finished web requests, remote settings.
+    virtual void Poll() = 0;
+
     // The driver's recording platform, which script lines steer (ads, reachability); null on the desktop.
     virtual eng::RecordingServices* recording() = 0;
 

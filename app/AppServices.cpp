@@ -47,7 +47,8 @@ unsigned Seed() { return static_cast<unsigned>(std::chrono::steady_clock::now().
 
 class DesktopServices final : public AppServices {
 public:
-    DesktopServices(const CommandLine& cl, const AppSettings& settings, const std::filesystem::path& dataDir)
+    DesktopServices(const CommandLine& cl, const DeviceFacts& facts, const AppSettings& settings,
+                    const std::filesystem::path& dataDir)
         : earlyToasts_(log_),
           reachability_(cl.offline ? nullptr
                                    : std::make_unique<eng::TcpReachability>(settings.probeAddress, settings.probeTimeoutMs,
@@ -57,9 +58,11 @@ public:
           mediation_("Applovin", reachabilityService(), Seed()),
           second_("admob", reachabilityService(), Seed() ^ 0x9e3779b9u) {
         offline_.SetReachable(false);
-        device_.SetSystemMemoryMb(SystemMemoryMb());
-        device_.SetModel("Desktop");
-        device_.SetScreenSize(glm::ivec2(cl.screenW, cl.screenH));
+        device_.SetSystemMemoryMb(facts.memoryMb > 0 ? facts.memoryMb : SystemMemoryMb());
+        device_.SetModel(facts.model.empty() ? "Desktop" : facts.model);
+        if (facts.refreshRate > 0) device_.SetRefreshRate(facts.refreshRate);
+        device_.SetScreenSize(facts.screenW > 0 && facts.screenH > 0 ? glm::ivec2(facts.screenW, facts.screenH)
+                                                                     : glm::ivec2(cl.screenW, cl.screenH));
         mediation_.SetSettings(settings.ads);
         second_.SetSettings(settings.ads);
         services_ = eng::Services{&log_,    &vibrator_, &earlyToasts_,    &urlOpener_, reachabilityService(),
@@ -149,9 +152,9 @@ void KeepNoHistories(eng::RecordingServices* recording) {
 
 }  // namespace
 
-std::unique_ptr<AppServices> AppServices::ForDesktop(const CommandLine& cl, const AppSettings& settings,
-                                                     const std::filesystem::path& dataDir) {
-    auto services = std::make_unique<DesktopServices>(cl, settings, dataDir);
+std::unique_ptr<AppServices> AppServices::ForDesktop(const CommandLine& cl, const DeviceFacts& facts,
+                                                     const AppSettings& settings, const std::filesystem::path& dataDir) {
+    auto services = std::make_unique<DesktopServices>(cl, facts, settings, dataDir);
     KeepNoHistories(services->recording());
     return services;
 }

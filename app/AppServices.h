@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
@@ -23,8 +24,16 @@ class RecordingServices;
 //     ads the script chooses; remote settings from the settings' address when one is set.
 class AppServices {
 public:
-    static std::unique_ptr<AppServices> ForDesktop(const CommandLine& cl, const AppSettings& settings,
-                                                   const std::filesystem::path& dataDir);
+    // What the platform says about the device (from the window once it is open); a field left
+    // at 0 or empty is found out here (memory) or taken from the command line (screen).
+    struct DeviceFacts {
+        int memoryMb = 0;
+        int screenW = 0, screenH = 0;
+        std::string model;
+        int refreshRate = 0;
+    };
+    static std::unique_ptr<AppServices> ForDesktop(const CommandLine& cl, const DeviceFacts& facts,
+                                                   const AppSettings& settings, const std::filesystem::path& dataDir);
     static std::unique_ptr<AppServices> ForDriver(const CommandLine& cl, const AppSettings& settings,
                                                   const std::filesystem::path& dataDir);
     virtual ~AppServices() = default;

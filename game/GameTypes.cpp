@@ -2,6 +2,7 @@
 
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/object/StaticState.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AdjustCamView.h"
 #include "game/finale/AutoRotate.h"
@@ -141,27 +142,4 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AdScreen>("AdScreen");
 }
 
-void ResetGameStatics() {
-    GameManager::Reward_Successful = false;
-    GameManager::IsCommingAgain = false;
-    GameManager::AgainPosition = glm::vec3(0.0f);
-    GameManager::KeyGained = false;
-    GameManager::From_Shop = false;
-    TouchField::ResetStatics();
-    Splash::GameScenerio2.clear();
-    Splash::LowEnd = false;
-    Splash::FromSplash = false;
-    Splash::PetScenerio = false;
-    GameData::Temp_Coins = 0;
-    UIUpdate::oldvalue = 0;
-    UIUpdate::oldScore = 0;
-    CompletePanel::PriceAmount = 0;
-    WatchRewardedVideoAd_CB::callBackObject.Reset(nullptr);
-    WatchRewardedVideoAd_CB::callBackAction = nullptr;
-    SecondNetworkAdapter::AppOpenGate = true;
-    IntiizeLovin_CB::isEarly = false;
-    AssignAdIds_CB::_lovinid.clear();
-    AdsInitilizer::PersonlizedAds = false;
-    UpdateDress::ResetStatics();
-    PerformanceSettings::Reset();
-}
+void ResetGameStatics() { eng::ResetStaticState(); }

@@ -5,6 +5,7 @@
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Text.h"
@@ -13,7 +14,7 @@
 #include "game/monetisation/AssignAdIds_CB.h"
 #include "game/monetisation/ShowAds.h"
 
-int32_t CompletePanel::PriceAmount = 0;
+AISLE_STATIC(CompletePanel::PriceAmount, 0);
 
 namespace {
 void Show(eng::GameObject* o, bool on) {

@@ -4,12 +4,13 @@
 
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/ui/Text.h"
 #include "game/flow/GameData.h"
 
-int32_t UIUpdate::oldvalue = 0;
-int32_t UIUpdate::oldScore = 0;
+AISLE_STATIC(UIUpdate::oldvalue, 0);
+AISLE_STATIC(UIUpdate::oldScore, 0);
 
 void UIUpdate::Describe(eng::TypeBuilder<UIUpdate>& b) {
     b.Field("TextType", &UIUpdate::TextType)

@@ -17,7 +17,7 @@ import struct
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-CONTENT = os.path.join(ROOT, "content")
+CONTENT = os.environ.get("AISLE_CONTENT_ROOT") or os.path.join(ROOT, "content")
 
 # Which optional engine/game types this tree registers; visual children are left out until
 # the types they need exist (the content check refuses unknown types).
@@ -252,7 +252,8 @@ def ramp(length=FINISH_Z + 4.0, narrow=()):
 # Per row: name, LevelType, EndingStyle, haveSquad, floor colour, diamond colour, bar words,
 # and a builder of the level's layout.
 WORDS_CONF = ["UGLY", "PLAIN", "CUTE", "PRETTY", "GORGEOUS"]
-WORDS_FAT = ["SKINNY", "SLIM", "FIT", "CHUBBY", "HEAVY"]
+# Read by confidence, which falls with every bite on a fat level: heavy at the bottom.
+WORDS_FAT = ["HEAVY", "CHUBBY", "FIT", "SLIM", "SKINNY"]
 
 # Outfit indices the runner's outfit model knows: dresses 0..2, hair 0..2, bouquets 0..1,
 # shoe sets 1..2 (shoes count from 1).
@@ -1425,8 +1426,8 @@ def main():
     write_gameplay()
     write_shop()
     write_levels()
+    write_particles()  # before the endings: the kiss ending uses the confetti template when it exists
     write_endings()
-    write_particles()
 
 
 if __name__ == "__main__":

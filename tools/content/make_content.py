@@ -17,7 +17,7 @@ import struct
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-CONTENT = os.path.join(ROOT, "content")
+CONTENT = os.environ.get("AISLE_CONTENT_ROOT") or os.path.join(ROOT, "content")
 
 # Which optional engine/game types this tree registers; visual children are left out until
 # the types they need exist (the content check refuses unknown types).
@@ -1425,8 +1425,8 @@ def main():
     write_gameplay()
     write_shop()
     write_levels()
+    write_particles()  # before the endings: the kiss ending uses the confetti template when it exists
     write_endings()
-    write_particles()
 
 
 if __name__ == "__main__":

@@ -171,7 +171,7 @@ def maid(k, R, obj):
     S = lambda part: R(f"Runner{part}", "Body")
     dress = f"MaidDress{(k - 1) % len(MAID_DRESSES) + 1}"
     hair = f"MaidHair{(k - 1) % len(MAID_HAIR) + 1}"
-    return obj("Model", scale=[0.96, 0.96, 0.96], children=[obj("Hips", [0, 0.86, 0], comps=[S("Hips")], children=[
+    return obj("Model", scale=[0.92, 0.92, 0.92], children=[obj("Hips", [0, 0.86, 0], comps=[S("Hips")], children=[
         obj("DressSlot", [0, 0.03, 0], comps=[R("MaidDress", dress)]),
         obj("Spine", [0, 0.05, 0], comps=[S("Torso")], children=[
             obj("Head", [0, 0.44, 0], comps=[S("Head")], children=[obj("Hair", [0, 0.2, 0], comps=[R("MaidHair", hair)])]),

@@ -40,10 +40,12 @@ private:
 
 class DesktopServices final : public AppServices {
 public:
-    explicit DesktopServices(const CommandLine& cl) : earlyToasts_(log_) {
-        device_.SetSystemMemoryMb(SystemMemoryMb());
-        device_.SetModel("Desktop");
-        device_.SetScreenSize(glm::ivec2(cl.screenW, cl.screenH));
+    DesktopServices(const CommandLine& cl, const DeviceFacts& facts) : earlyToasts_(log_) {
+        device_.SetSystemMemoryMb(facts.memoryMb > 0 ? facts.memoryMb : SystemMemoryMb());
+        device_.SetModel(facts.model.empty() ? "Desktop" : facts.model);
+        if (facts.refreshRate > 0) device_.SetRefreshRate(facts.refreshRate);
+        device_.SetScreenSize(facts.screenW > 0 && facts.screenH > 0 ? glm::ivec2(facts.screenW, facts.screenH)
+                                                                     : glm::ivec2(cl.screenW, cl.screenH));
         services_ = eng::Services{&log_,    &vibrator_, &earlyToasts_,    &urlOpener_, &reachability_,
                                   &device_, &app_,      &remoteSettings_, &web_,       &silence_};
     }
@@ -110,8 +112,8 @@ void KeepNoHistories(eng::RecordingServices* recording) {
 
 }  // namespace
 
-std::unique_ptr<AppServices> AppServices::ForDesktop(const CommandLine& cl) {
-    auto services = std::make_unique<DesktopServices>(cl);
+std::unique_ptr<AppServices> AppServices::ForDesktop(const CommandLine& cl, const DeviceFacts& facts) {
+    auto services = std::make_unique<DesktopServices>(cl, facts);
     KeepNoHistories(services->recording());
     return services;
 }

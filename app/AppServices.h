@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "engine/core/platform/Services.h"
@@ -18,7 +19,15 @@ class RecordingServices;
 //     events and whose sound is simulated, with the device and network the command line sets.
 class AppServices {
 public:
-    static std::unique_ptr<AppServices> ForDesktop(const CommandLine& cl);
+    // What the platform says about the device (from the window once it is open); a field left
+    // at 0 or empty is found out here (memory) or taken from the command line (screen).
+    struct DeviceFacts {
+        int memoryMb = 0;
+        int screenW = 0, screenH = 0;
+        std::string model;
+        int refreshRate = 0;
+    };
+    static std::unique_ptr<AppServices> ForDesktop(const CommandLine& cl, const DeviceFacts& facts);
     static std::unique_ptr<AppServices> ForDriver(const CommandLine& cl);
     virtual ~AppServices() = default;
     AppServices(const AppServices&) = delete;

@@ -112,6 +112,13 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
                 return fail("\"rewarded\" must be \"grant\" or \"refuse\"");
             c.kind = ScriptCommand::Kind::Rewarded;
             c.name = r.get<std::string>();
+        } else if (j.contains("background")) {
+            if (j.size() != 1 || !j["background"].is_boolean()) return fail("\"background\" must be true or false");
+            c.kind = ScriptCommand::Kind::Background;
+            c.flag = j["background"].get<bool>();
+        } else if (j.contains("lowmemory")) {
+            if (j.size() != 1 || j["lowmemory"] != true) return fail("\"lowmemory\" must be true");
+            c.kind = ScriptCommand::Kind::LowMemory;
         } else if (j.contains("quit")) {
             if (j.size() != 1 || j["quit"] != true) return fail("\"quit\" must be true");
             c.kind = ScriptCommand::Kind::Quit;

@@ -22,6 +22,8 @@
 #include "engine/core/world/EngineComponents.h"
 #include "engine/core/world/RecordingServices.h"
 #include "engine/core/audio/RecordingAudioOutput.h"
+#include "engine/core/content/AssetReader.h"
+#include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
 #include "engine/core/object/World.h"
@@ -91,6 +93,7 @@ public:
             pc.height = cl_.screenH;
             pc.offscreen = true;
             pc.vsync = false;
+            pc.assets = &world_.resources().reader();
             std::string error;
             if (!platform_->Init(pc, error)) {
                 std::fprintf(stderr, "aisle-dash: no offscreen rendering: %s\n", error.c_str());
@@ -154,6 +157,11 @@ private:
         using K = ScriptCommand::Kind;
         switch (c.kind) {
             case K::Wait:
+                if (world_.applicationPaused()) {
+                    // In the background no frame runs; only real time passes (and a stop signal is heard).
+                    if (StopRequested()) throw Stopped{};
+                    return true;
+                }
                 for (long long i = 0, n = FramesFor(c.seconds); i < n; ++i) Frame();
                 return true;
             case K::Press:
@@ -242,6 +250,13 @@ private:
                     recording_->secondAds.SetOutcome(o);
                 }
                 return true;
+            case K::Background:
+                // The app goes to the background (or comes back): waits in between run no frames.
+                world_.SetApplicationPaused(c.flag);
+                return true;
+            case K::LowMemory:
+                world_.NotifyLowMemory();
+                return true;
             case K::Quit:
                 return false;
         }
@@ -262,31 +277,50 @@ private:
 };
 
 #ifdef AISLE_HAVE_BACKEND
-int RunWindow(eng::World& world, AppServices& platformServices) {
-    eng::backend::Platform platform;
-    eng::backend::PlatformConfig pc;
+// The window is open before the world is made: the device facts (its real size) are known
+// before the first Awake reads them.
+int RunWindow(eng::World& world, AppServices& platformServices, eng::backend::Platform& platform) {
     std::string error;
-    if (!platform.Init(pc, error)) {
-        std::fprintf(stderr, "aisle-dash: cannot open the game window: %s\n", error.c_str());
-        return kExitInternal;
-    }
     // Toasts show in the window from now on, and sound plays on the real device if there is one.
     platformServices.UseWindowToasts(&platform.toasts());
     // The sound device opens after the first frame is on screen: opening it can take a while.
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
     double last = platform.NowSeconds();
+    using AppEvent = eng::backend::Platform::AppEvent;
     while (!StopRequested() && platform.PumpEvents(world.input())) {
+        AppEvent ev;
+        while (platform.PollAppEvent(ev)) {
+            switch (ev) {
+                case AppEvent::Background:
+                case AppEvent::Terminating:  // saved now: the system may end the process at any moment
+                    world.SetApplicationPaused(true);
+                    break;
+                case AppEvent::Foreground:
+                    world.SetApplicationPaused(false);
+                    last = platform.NowSeconds();  // the time away is not game time
+                    break;
+                case AppEvent::LowMemory:
+                    world.NotifyLowMemory();
+                    break;
+            }
+        }
+        if (world.applicationPaused()) {
+            platform.WaitForEvents(100);  // nothing runs or draws until the app is back
+            continue;
+        }
         const double now = platform.NowSeconds();
         world.Frame(static_cast<float>(now - last));
         last = now;
         if (auto* web = world.services().web) web->Poll();
+        audio.Update();  // voices whose sound was still being made start now
         platform.Render(world);
         if (!audioTried) {
             audioTried = true;
             if (audio.Init(error)) platformServices.UseSoundDevice(&audio);
         }
     }
+    world.SetApplicationPaused(false);
     platformServices.UseSoundDevice(nullptr);
     platformServices.UseWindowToasts(nullptr);
     audio.Shutdown();
@@ -314,7 +348,12 @@ int Run(int argc, char** argv) {
     }
 
     // Saved state lives in the data directory.
-    const std::filesystem::path dataDir = eng::DataDirectory::Resolve(cl.dataDir);
+    // The desktop game asks the platform for its data folder (a phone gives its app storage).
+    std::filesystem::path dataDir;
+#ifdef AISLE_HAVE_BACKEND
+    if (!cl.headless && cl.dataDir.empty()) dataDir = eng::backend::Platform::DataFolder();
+#endif
+    if (dataDir.empty()) dataDir = eng::DataDirectory::Resolve(cl.dataDir);
     // A data folder that cannot be made (a read-only home) does not stop the game: the store
     // then keeps this run's changes in memory and says so.
     if (!eng::DataDirectory::Ensure(dataDir, error)) std::fprintf(stderr, "aisle-dash: %s\n", error.c_str());
@@ -364,9 +403,11 @@ int Run(int argc, char** argv) {
         }
     }
 
-    const std::string contentDir = LocateContent(cl.contentDir, argc > 0 ? argv[0] : "aisle-dash");
+    std::string whyNoContent;
+    const std::string contentDir = LocateContent(cl.contentDir, argc > 0 ? argv[0] : "aisle-dash", &whyNoContent);
     if (contentDir.empty()) {
-        std::fprintf(stderr, "aisle-dash: no content folder found (see --content and AISLE_CONTENT_DIR)\n");
+        std::fprintf(stderr, "aisle-dash: no content folder found: %s (see --content and AISLE_CONTENT_DIR)\n",
+                     whyNoContent.c_str());
         return kExitInternal;
     }
 
@@ -378,9 +419,29 @@ int Run(int argc, char** argv) {
         return kExitUsage;
     }
 
+    // Content comes through one reader: plain files here, an app package on a phone.
+    const eng::FileAssetReader assets(contentDir);
+
+    // The desktop game opens its window first, so the device facts are the real ones.
+    AppServices::DeviceFacts facts;
+#ifdef AISLE_HAVE_BACKEND
+    std::unique_ptr<eng::backend::Platform> window;
+    if (!cl.headless) {
+        window = std::make_unique<eng::backend::Platform>();
+        eng::backend::PlatformConfig pc;
+        pc.assets = &assets;
+        if (!window->Init(pc, error)) {
+            std::fprintf(stderr, "aisle-dash: cannot open the game window: %s\n", error.c_str());
+            return kExitInternal;
+        }
+        const auto f = window->Facts();
+        facts = AppServices::DeviceFacts{f.memoryMb, f.screenW, f.screenH, f.model, f.refreshRate};
+    }
+#endif
+
     // The platform: the desktop's own, or the driver's recording one (app/AppServices).
     const std::unique_ptr<AppServices> platformServices =
-        cl.headless ? AppServices::ForDriver(cl) : AppServices::ForDesktop(cl);
+        cl.headless ? AppServices::ForDriver(cl) : AppServices::ForDesktop(cl, facts);
     eng::Services& services = platformServices->services();
     // A save that fails is a warning in the log and an `error` in the trace; its recovery is news.
     storeLog = [&services](StoreLogKind kind, const std::string& line) {
@@ -421,6 +482,7 @@ int Run(int argc, char** argv) {
     }
     eng::WorldConfig wc;
     wc.contentDir = contentDir;
+    wc.assets = &assets;
     wc.services = &services;
     wc.prefs = &prefs;
     wc.seed = cl.seedGiven ? cl.seed
@@ -428,7 +490,8 @@ int Run(int argc, char** argv) {
                                           : static_cast<unsigned long long>(
                                                 std::chrono::steady_clock::now().time_since_epoch().count()));
     eng::World world(wc);
-    world.input().SetScreenSize(cl.screenW, cl.screenH);
+    if (facts.screenW > 0 && facts.screenH > 0) world.input().SetScreenSize(facts.screenW, facts.screenH);
+    else world.input().SetScreenSize(cl.screenW, cl.screenH);
     world.AddObserver(&trace);
     if (world.scenes().sceneCount() == 0) {
         services.log->Error("no scenes: " + world.scenes().buildError());
@@ -448,7 +511,7 @@ int Run(int argc, char** argv) {
         rc = run.Run(script ? &*script : nullptr);
     } else {
 #ifdef AISLE_HAVE_BACKEND
-        rc = RunWindow(world, *platformServices);
+        rc = RunWindow(world, *platformServices, *window);
 #else
         std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
         HeadlessRun run(world, cl, platformServices->simulatedAudio(), platformServices->recording());

@@ -2,6 +2,7 @@
 
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/object/StaticState.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/finale/AdjustCamView.h"
 #include "game/finale/AutoRotate.h"
@@ -51,6 +52,10 @@
 #include "game/presentation/PerformanceAdapter.h"
 #include "game/presentation/PerformanceSettings.h"
 #include "game/presentation/SoundManager.h"
+#include "game/progression/CoinsGenerator.h"
+#include "game/progression/CompletePanel.h"
+#include "game/progression/MoveCoins.h"
+#include "game/progression/MultiRewardOnVideo.h"
 #include "game/progression/ReviveScreen.h"
 #include "game/progression/UIUpdate.h"
 #include "game/runner/BarOnHead.h"
@@ -67,6 +72,12 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<GameData>("GameData");
     registry.Register<GameManager>("GameManager");
     registry.Register<ReviveScreen>("ReviveScreen");
+    // Coins and rewards.
+    registry.Register<CompletePanel>("CompletePanel");
+    registry.Register<MultiRewardOnVideo>("MultiRewardOnVideo");
+    registry.Register<CoinsGenerator>("CoinsGenerator");
+    registry.Register<MoveCoins>("MoveCoins");
+    registry.Register<UIUpdate>("UIUpdate");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");
@@ -131,26 +142,4 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AdScreen>("AdScreen");
 }
 
-void ResetGameStatics() {
-    GameManager::Reward_Successful = false;
-    GameManager::IsCommingAgain = false;
-    GameManager::AgainPosition = glm::vec3(0.0f);
-    GameManager::KeyGained = false;
-    GameManager::From_Shop = false;
-    TouchField::ResetStatics();
-    Splash::GameScenerio2.clear();
-    Splash::LowEnd = false;
-    Splash::FromSplash = false;
-    Splash::PetScenerio = false;
-    GameData::Temp_Coins = 0;
-    UIUpdate::oldvalue = 0;
-    UIUpdate::oldScore = 0;
-    WatchRewardedVideoAd_CB::callBackObject.Reset(nullptr);
-    WatchRewardedVideoAd_CB::callBackAction = nullptr;
-    SecondNetworkAdapter::AppOpenGate = true;
-    IntiizeLovin_CB::isEarly = false;
-    AssignAdIds_CB::_lovinid.clear();
-    AdsInitilizer::PersonlizedAds = false;
-    UpdateDress::ResetStatics();
-    PerformanceSettings::Reset();
-}
+void ResetGameStatics() { eng::ResetStaticState(); }

@@ -4,7 +4,7 @@ the Kit/* object templates (content/meshes, content/materials, content/animators
 content/templates/Kit). Everything is made of our own shape generators; rerun after edits."""
 import json, os, sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+ROOT = os.environ.get("AISLE_CONTENT_ROOT") or os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 SKIN = "#F7D5C2"; BLUSH = "#F4A7B0"; LIPS = "#E0607A"; EYE = "#3B2A35"; WHITE = "#FFFFFF"
 
 
@@ -268,6 +268,7 @@ mat("BouquetWilted", "#B8A47E", smooth=0.0)
 for name, parts in FOODS + FITS:
     mesh(f"Pickup{name}", *parts)
 mat("Mannequin", "#F4EEF2", smooth=0.5)
+mat("DressPlain", tex="solid:#EDE6EA", smooth=0.15)
 mat("VideoBadge", "#FFC94A", smooth=0.4)
 mesh("Mannequin", P("sphere", radius=0.14, segments=16, rings=12, position=[0, 0.2, 0], scale=[1, 1.08, 1]),
      P("cylinder", radius=0.05, height=0.16, position=[0, 0.02, 0]),
@@ -362,7 +363,9 @@ def body(prefix, female):
     head_children = [obj("HairSlot", [0, 0.2, 0], children=[obj(f"Hair{k + 1}", comps=[R(f"Hair{n}", f"Hair{n}1")], active=k == 0)
                                                             for k, (n, *_) in enumerate(HAIRS)]),
         obj("CrownSlot", [0, 0.35, -0.01], children=[obj(f"Crown{i}", comps=[R(f"Crown{i}", "Crown")], active=False) for i in range(1, 5)])] if female else []
-    dress = [obj("DressSlot", [0, 0.03, 0], children=[obj(f"Dress{k + 1}", comps=[R(f"Dress{n}", f"Dress{n}1", blendShapeWeight=50)],
+    # She starts in a plain slip of the first dress, so the first dress she picks shows.
+    dress = [obj("DressSlot", [0, 0.03, 0], children=[obj(f"Dress{k + 1}", comps=[R(f"Dress{n}", "DressPlain" if k == 0 else f"Dress{n}1",
+                                                                                  blendShapeWeight=50)],
                                                           active=k == 0) for k, (n, *_) in enumerate(DRESSES)])] if female else []
     sx = 0.19 if female else 0.22
     return obj("Model", children=[obj("Hips", [0, 0.86 if female else 0.9, 0], comps=[M("Hips")], children=dress + [
@@ -413,7 +416,7 @@ def obstacle_kit():
          P("sphere", radius=0.1, segments=10, rings=8, position=[1.76, 2.14, 0], mirrorX=True, color="#FFC2D6"))
     mesh("GlassShard", P("box", size=[1, 1, 1]))
     mat("GlassPane", "#BFEAFF70", smooth=0.95, transparent=True)
-    mat("GlassShard", "#DDF4FFB0", smooth=0.95, transparent=True)
+    mat("GlassShard", "#9FDBFF8C", smooth=0.95, transparent=True)
     mat("GlassFrame", "#E8EEF5", smooth=0.7)
 
     def pieces(name, cols, rows, size, wall):
@@ -627,7 +630,8 @@ def pickup_names():
 for k, (n, *_) in enumerate(DRESSES):
     # The worn dress itself on a little stand; SetMaterial gives it a clean or a soiled paint.
     pickup_template(f"Dress{n}", "Dress", k, R(f"Dress{n}", f"Dress{n}1"), 1.15,
-                    [obj("Stand", [0, -0.8, 0], comps=[R("PickupStand", "Mannequin")])])
+                    [obj("Stand", [0, -0.8, 0], comps=[R("PickupStand", "Mannequin")]),
+                     obj("Form", comps=[R("DressForm", "Mannequin")])])
 for k, (n, *_) in enumerate(HAIRS):
     # A wig on a mannequin head. Its authored paint is the soiled one: a good hair pickup is
     # repainted clean, a bad one keeps this look (and she wears it).
@@ -643,6 +647,10 @@ for n, _ in FITS:
     pickup_template(f"Fit{n}", "Fit", 0, R(f"Pickup{n}", "Prop"), 1.2)
 for n, _ in FOODS:
     pickup_template(f"Fat{n}", "Fat", 0, R(f"Pickup{n}", "Prop"), 1.2)
+# A dress form's shoulders and neck fill the dress's open top.
+mesh("DressForm", P("lathe", profile=[[0.0, 0.44], [0.05, 0.44], [0.05, 0.37], [0.15, 0.33], [0.15, 0.28], [0.0, 0.27]], segments=18,
+                    scale=[1, 1, 0.8]),
+     P("sphere", radius=0.035, segments=8, rings=6, position=[0, 0.46, 0]))
 mesh("PickupStand", P("cylinder", radius=0.2, height=0.05, segments=20, position=[0, 0.025, 0]),
      P("cylinder", radius=0.02, height=0.3, segments=8, position=[0, 0.2, 0]))
 

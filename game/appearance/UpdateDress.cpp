@@ -7,6 +7,7 @@
 #include "engine/core/diag/Trace.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
 #include "engine/core/render/Material.h"
@@ -20,14 +21,14 @@
 #include "game/presentation/SoundManager.h"
 #include "game/runner/PlayerMovement.h"
 
-int UpdateDress::dressIndex = 0;
-int UpdateDress::hairsIndex = 0;
-int UpdateDress::shoesIndex = 0;
-int UpdateDress::bouquetIndex = 0;
-int UpdateDress::CrownIndex = 0;
-eng::Material* UpdateDress::dressMat = nullptr;
-eng::Material* UpdateDress::hairsMat = nullptr;
-eng::Material* UpdateDress::shoesMat = nullptr;
+AISLE_STATIC(UpdateDress::dressIndex, 0);
+AISLE_STATIC(UpdateDress::hairsIndex, 0);
+AISLE_STATIC(UpdateDress::shoesIndex, 0);
+AISLE_STATIC(UpdateDress::bouquetIndex, 0);
+AISLE_STATIC(UpdateDress::CrownIndex, 0);
+AISLE_STATIC(UpdateDress::dressMat, nullptr);
+AISLE_STATIC(UpdateDress::hairsMat, nullptr);
+AISLE_STATIC(UpdateDress::shoesMat, nullptr);
 
 namespace {
 void GoodOrBadSound(float score) {
@@ -37,11 +38,6 @@ void GoodOrBadSound(float score) {
 
 int Count(size_t n) { return static_cast<int>(n); }
 }  // namespace
-
-void UpdateDress::ResetStatics() {
-    dressIndex = hairsIndex = shoesIndex = bouquetIndex = CrownIndex = 0;
-    dressMat = hairsMat = shoesMat = nullptr;
-}
 
 void UpdateDress::MakeOver::Describe(eng::TypeBuilder<MakeOver>& t) {
     t.Field("Object", &MakeOver::Object).Field("cleanMat", &MakeOver::cleanMat).Field("badMat", &MakeOver::badMat);
@@ -69,12 +65,12 @@ void UpdateDress::Describe(eng::TypeBuilder<UpdateDress>& t) {
 }
 
 void UpdateDress::Awake() {
-    // Every dress and hair model gets its own material now, while the level loads: the first
-    // pick then only copies a texture name instead of making the copy in the middle of a run.
+    // Every dress and hair model gets its own material now, while the level loads, with room for
+    // any texture name: a pick in the middle of a run then only copies characters.
     for (const std::vector<MakeOver>* list : {&Dress, &Hairs})
         for (const MakeOver& m : *list)
             if (m.Object)
-                if (eng::MeshRenderer* r = m.Object->GetComponent<eng::MeshRenderer>()) r->material();
+                if (eng::MeshRenderer* r = m.Object->GetComponent<eng::MeshRenderer>()) r->material()->mainTexture.reserve(96);
 }
 
 // ---- feedback helpers ----

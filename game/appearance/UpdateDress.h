@@ -53,7 +53,6 @@ public:
     static eng::Material* dressMat;
     static eng::Material* hairsMat;
     static eng::Material* shoesMat;
-    static void ResetStatics();
 
     static void Describe(eng::TypeBuilder<UpdateDress>& t);
 

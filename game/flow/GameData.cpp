@@ -2,12 +2,13 @@
 
 #include "engine/core/content/TypeBuilder.h"
 
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
 
 void GameData::Describe(eng::TypeBuilder<GameData>&) {}
 
-int32_t GameData::Temp_Coins = 0;
+AISLE_STATIC(GameData::Temp_Coins, 0);
 
 namespace {
 eng::PreferenceStore& Store() { return eng::World::Current().prefs(); }

@@ -10,6 +10,7 @@
 #include "engine/core/diag/Trace.h"
 #include "engine/core/math/Mathf.h"
 #include "engine/core/math/Random.h"
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
 #include "engine/core/platform/Reachability.h"
@@ -37,12 +38,12 @@
 #include "game/runner/PlayerMovement.h"
 #include "game/runner/TouchField.h"
 
-eng::Weak<GameManager> GameManager::instane;
-bool GameManager::Reward_Successful = false;
-bool GameManager::IsCommingAgain = false;
-glm::vec3 GameManager::AgainPosition{0.0f};
-bool GameManager::KeyGained = false;
-bool GameManager::From_Shop = false;
+AISLE_STATIC(GameManager::instane);
+AISLE_STATIC(GameManager::Reward_Successful, false);
+AISLE_STATIC(GameManager::IsCommingAgain, false);
+AISLE_STATIC(GameManager::AgainPosition, 0.0f);
+AISLE_STATIC(GameManager::KeyGained, false);
+AISLE_STATIC(GameManager::From_Shop, false);
 
 namespace {
 #ifdef NDEBUG

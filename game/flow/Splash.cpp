@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/content/SceneManager.h"
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/Services.h"
 #include "engine/core/platform/UrlOpener.h"
@@ -17,10 +18,10 @@
 #include "game/monetisation/AssignAdIds_CB.h"
 #include "game/presentation/PerformanceSettings.h"
 
-std::string Splash::GameScenerio2;
-bool Splash::LowEnd = false;
-bool Splash::FromSplash = false;
-bool Splash::PetScenerio = false;
+AISLE_STATIC(Splash::GameScenerio2);
+AISLE_STATIC(Splash::LowEnd, false);
+AISLE_STATIC(Splash::FromSplash, false);
+AISLE_STATIC(Splash::PetScenerio, false);
 
 void Splash::Describe(eng::TypeBuilder<Splash>& t) {
     t.Field("PP", &Splash::PP)

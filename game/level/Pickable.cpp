@@ -2,6 +2,7 @@
 
 #include "engine/core/content/TypeBuilder.h"
 
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
 #include "engine/core/physics/Collider.h"
@@ -17,7 +18,7 @@
 #include "game/runner/ExtraPath.h"
 #include "game/runner/PlayerMovement.h"
 
-bool Pickable::CanEdit = false;
+AISLE_STATIC(Pickable::CanEdit, false);
 
 void Pickable::Describe(eng::TypeBuilder<Pickable>& t) {
     t.Field("PickType", &Pickable::PickType)

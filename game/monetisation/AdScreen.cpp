@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/object/KeepFirst.h"
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/AdNetwork.h"
 #include "engine/core/platform/ConnectivityCheck.h"
@@ -13,7 +14,7 @@
 #include "engine/core/platform/UrlOpener.h"
 #include "engine/core/ui/RectTransform.h"
 
-eng::Weak<AdScreen> AdScreen::instance;
+AISLE_STATIC(AdScreen::instance);
 
 namespace {
 void Show(eng::GameObject* o, bool on) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/content/TypeBuilder.h"
 
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/Reachability.h"
 #include "engine/core/platform/Services.h"
@@ -9,8 +10,8 @@
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
 
-eng::Weak<AdsInitilizer> AdsInitilizer::instance;
-bool AdsInitilizer::PersonlizedAds = false;
+AISLE_STATIC(AdsInitilizer::instance);
+AISLE_STATIC(AdsInitilizer::PersonlizedAds, false);
 
 void AdsInitilizer::Describe(eng::TypeBuilder<AdsInitilizer>& t) {
     t.Method("CallAdsNow", &AdsInitilizer::CallAdsNow).Method("InitlizeAdNetworks", &AdsInitilizer::InitlizeAdNetworks);

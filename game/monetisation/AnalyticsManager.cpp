@@ -6,7 +6,7 @@
 namespace {
 // Event names are put together in one buffer kept for the run: no allocation once warm.
 std::string& NameBuffer() {
-    static std::string buffer = [] {
+    static std::string buffer = [] {  // static-state-ok: scratch space, empty between calls
         std::string b;
         b.reserve(256);
         return b;

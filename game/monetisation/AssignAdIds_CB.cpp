@@ -6,6 +6,7 @@
 #include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/object/KeepFirst.h"
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/AppInfo.h"
 #include "engine/core/platform/DeviceInfo.h"
@@ -18,8 +19,8 @@
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
 
-eng::Weak<AssignAdIds_CB> AssignAdIds_CB::instance;
-std::string AssignAdIds_CB::_lovinid;
+AISLE_STATIC(AssignAdIds_CB::instance);
+AISLE_STATIC(AssignAdIds_CB::_lovinid);
 std::function<std::chrono::system_clock::time_point()> AssignAdIds_CB::clock;
 
 namespace {

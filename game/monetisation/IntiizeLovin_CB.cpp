@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/RemoteSettings.h"
 #include "engine/core/platform/Services.h"
@@ -14,8 +15,8 @@
 #include "game/monetisation/SecondNetworkAdapter.h"
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
 
-eng::Weak<IntiizeLovin_CB> IntiizeLovin_CB::instance;
-bool IntiizeLovin_CB::isEarly = false;
+AISLE_STATIC(IntiizeLovin_CB::instance);
+AISLE_STATIC(IntiizeLovin_CB::isEarly, false);
 
 namespace {
 const AssignAdIds_CB* Config() { return AssignAdIds_CB::Get(); }

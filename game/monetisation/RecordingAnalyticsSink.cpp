@@ -1,6 +1,7 @@
 #include "game/monetisation/RecordingAnalyticsSink.h"
 
 #include "engine/core/diag/Trace.h"
+#include "engine/core/object/StaticState.h"
 
 nlohmann::json AnalyticsParams::ToJson() const {
     nlohmann::json out = nlohmann::json::object();
@@ -31,15 +32,13 @@ void RecordingAnalyticsSink::Record(nlohmann::json e) {
 }
 
 RecordingAnalyticsSink& RecordingAnalyticsSink::Fallback() {
-    static RecordingAnalyticsSink sink;
+    static AISLE_STATIC_VAR(RecordingAnalyticsSink, sink);
     return sink;
 }
 
 namespace {
-AnalyticsSink*& Installed() {
-    static AnalyticsSink* sink = nullptr;
-    return sink;
-}
+AISLE_STATIC_VAR(AnalyticsSink*, g_installed, nullptr);
+AnalyticsSink*& Installed() { return g_installed; }
 }  // namespace
 
 AnalyticsSink& AnalyticsSink::Current() {

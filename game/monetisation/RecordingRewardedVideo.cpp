@@ -1,13 +1,14 @@
 #include "game/monetisation/RecordingRewardedVideo.h"
 
 #include "engine/core/diag/Trace.h"
+#include "engine/core/object/StaticState.h"
 
 namespace {
 RecordingRewardedVideo& Fallback() {
-    static RecordingRewardedVideo video;
+    static AISLE_STATIC_VAR(RecordingRewardedVideo, video);
     return video;
 }
-RewardedVideo* g_installed = nullptr;
+AISLE_STATIC_VAR(RewardedVideo*, g_installed, nullptr);
 }  // namespace
 
 RewardedVideo& RewardedVideo::Current() { return g_installed ? *g_installed : Fallback(); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/Services.h"
 #include "engine/core/prefs/PreferenceStore.h"
@@ -15,8 +16,8 @@
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
 
-eng::Weak<SecondNetworkAdapter> SecondNetworkAdapter::instance;
-bool SecondNetworkAdapter::AppOpenGate = true;
+AISLE_STATIC(SecondNetworkAdapter::instance);
+AISLE_STATIC(SecondNetworkAdapter::AppOpenGate, true);
 
 namespace {
 constexpr const char* kBannerPosition = "BannerID";

@@ -2,6 +2,7 @@
 
 #include "engine/core/content/TypeBuilder.h"
 
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/ConnectivityCheck.h"
 #include "engine/core/platform/Reachability.h"
@@ -16,9 +17,9 @@
 #include "engine/core/diag/Trace.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
 
-eng::Weak<WatchRewardedVideoAd_CB> WatchRewardedVideoAd_CB::instance;
-eng::Weak<eng::GameObject> WatchRewardedVideoAd_CB::callBackObject;
-std::function<void()> WatchRewardedVideoAd_CB::callBackAction;
+AISLE_STATIC(WatchRewardedVideoAd_CB::instance);
+AISLE_STATIC(WatchRewardedVideoAd_CB::callBackObject);
+AISLE_STATIC(WatchRewardedVideoAd_CB::callBackAction);
 
 namespace {
 // Code that asks for a video with its reward as an action (the runner's shortcut) comes here.
@@ -26,7 +27,7 @@ class FlowRewardedVideo final : public RewardedVideo {
 public:
     void Request(std::function<void()> onReward) override { RewardedVideoButton::RequestWithAction(std::move(onReward)); }
 };
-FlowRewardedVideo g_flow;
+FlowRewardedVideo g_flow;  // static-state-ok: holds nothing
 
 bool Reachable(eng::World& w) {
     const eng::Reachability* r = w.services().reachability;

@@ -3,6 +3,7 @@
 #include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/diag/Trace.h"
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 
 void ParticleClass::Describe(eng::TypeBuilder<ParticleClass>& t) {
@@ -11,7 +12,7 @@ void ParticleClass::Describe(eng::TypeBuilder<ParticleClass>& t) {
         .Field("AllParticles", &ParticleClass::AllParticles);
 }
 
-eng::Weak<ParticleManager> ParticleManager::Instance;
+AISLE_STATIC(ParticleManager::Instance);
 
 void ParticleManager::Describe(eng::TypeBuilder<ParticleManager>& t) {
     t.Field("particleData", &ParticleManager::particleData).Method("SetFxArray", &ParticleManager::SetFxArray);

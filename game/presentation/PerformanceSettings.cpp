@@ -1,11 +1,12 @@
 #include "game/presentation/PerformanceSettings.h"
 
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/DeviceInfo.h"
 #include "engine/core/platform/Services.h"
 
-std::optional<std::array<PerformanceData, PerformanceSettings::kProfileCount>> PerformanceSettings::SelectivePerformance;
-std::optional<PerformanceData> PerformanceSettings::m_Performance;
+AISLE_STATIC(PerformanceSettings::SelectivePerformance);
+AISLE_STATIC(PerformanceSettings::m_Performance);
 
 namespace {
 const eng::DeviceInfo* Device() {
@@ -60,7 +61,3 @@ const PerformanceData& PerformanceSettings::CurrentProfile() {
 int PerformanceSettings::GetRamIndex() { return RamIndexFor(MemoryMb()); }
 int PerformanceSettings::Ram() { return RamFor(MemoryMb()); }
 
-void PerformanceSettings::Reset() {
-    SelectivePerformance.reset();
-    m_Performance.reset();
-}

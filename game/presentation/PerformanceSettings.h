@@ -23,9 +23,6 @@ public:
     // The profile table; rows 5 and 6 ask for the given refresh rate.
     static std::array<PerformanceData, kProfileCount> BuildTable(int refreshRate);
 
-    // Forgets the table and the chosen profile, as a new run would (tests).
-    static void Reset();
-
 private:
     static int MemoryMb();
     static std::optional<std::array<PerformanceData, kProfileCount>> SelectivePerformance;

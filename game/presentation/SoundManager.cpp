@@ -5,6 +5,7 @@
 #include "engine/core/diag/Trace.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/object/KeepFirst.h"
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "game/flow/GameData.h"
 
@@ -12,7 +13,7 @@ void SoundClass::Describe(eng::TypeBuilder<SoundClass>& t) {
     t.Field("Type", &SoundClass::Type).Field("clip", &SoundClass::clip);
 }
 
-eng::Weak<SoundManager> SoundManager::Instance;
+AISLE_STATIC(SoundManager::Instance);
 
 namespace {
 void TraceSound(SoundType type, float volume) {

@@ -456,6 +456,9 @@ eng::Routine PlayerMovement::MonsterFight(eng::Transform* F, eng::Transform* M) 
     isFalling = true;
     eng::Animator* monster = AnimatorOf(M);
     if (monster) monster->SetBool("Run", true);
+    // A monster may stand anywhere along the ramp: its camera rig is brought to the fight mark,
+    // facing down the ramp, so its slow circle goes round the fight.
+    if (gm->RotatingCamMonster) gm->RotatingCamMonster->SetPositionAndRotation(fightAt, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     Show(gm->RotatingCamMonster, true);
 
     const float herDistance = glm::length(p0 - fightAt);

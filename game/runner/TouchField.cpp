@@ -2,13 +2,14 @@
 
 #include "engine/core/content/TypeBuilder.h"
 
+#include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
 #include "engine/core/ui/Input.h"
 
-bool TouchField::pressed = false;
-bool TouchField::start = false;
-glm::vec2 TouchField::dragDelta{0.0f};
-bool TouchField::keySteering = false;
+AISLE_STATIC(TouchField::pressed, false);
+AISLE_STATIC(TouchField::start, false);
+AISLE_STATIC(TouchField::dragDelta, 0.0f);
+AISLE_STATIC(TouchField::keySteering, false);
 
 void TouchField::Describe(eng::TypeBuilder<TouchField>& t) {
     t.Field("deltaMode", &TouchField::deltaMode)
@@ -20,13 +21,6 @@ glm::vec2 TouchField::NormalizedDrag() {
     if (!eng::World::HasCurrent()) return glm::vec2(0.0f);
     const glm::ivec2 screen = eng::World::Current().input().screenSize();
     return glm::vec2(dragDelta.x / static_cast<float>(screen.x), dragDelta.y / static_cast<float>(screen.y));
-}
-
-void TouchField::ResetStatics() {
-    pressed = false;
-    start = false;
-    dragDelta = glm::vec2(0.0f);
-    keySteering = false;
 }
 
 void TouchField::OnEnable() {

@@ -30,7 +30,6 @@ public:
     // A finger is down, or a steering key is held.
     static bool Pressed() { return pressed || keySteering; }
     // Clears the static state (a new world, tests).
-    static void ResetStatics();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -98,3 +98,34 @@ TEST(Replay, StateHashIsTheLastLineAndFollowsTheRun) {
     EXPECT_NE(a1, b) << "a slightly different drag ends somewhere else";
     fs::remove_all(root);
 }
+
+// The driver's background lines: the game clock stands still between going and coming back
+// (the log lines of both give the same game time and frame), and the run goes on after.
+TEST(Replay, BackgroundHoldsTheGameClockUntilTheAppComesBack) {
+    const fs::path root = fs::temp_directory_path() / ("aisle-bg-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    std::ofstream(root / "s.txt") << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n"
+                                     "{\"release\": true}\n{\"wait\": 1}\n{\"background\": true}\n{\"wait\": 20}\n"
+                                     "{\"background\": false}\n{\"wait\": 1}\n{\"lowmemory\": true}\n{\"wait\": 1}\n";
+    int status = 0;
+    const std::string out =
+        RunDriver("--data-dir '" + (root / "data").string() + "' --script '" + (root / "s.txt").string() + "' --trace -", status);
+    EXPECT_EQ(status, 0);
+    const auto logged = [&](const std::string& start) {
+        const size_t at = out.find("\"text\":\"" + start);
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + 8 + start.size();
+        return out.substr(from, out.find('"', from) - from);
+    };
+    const std::string paused = logged("app paused at ");
+    const std::string resumed = logged("app resumed at ");
+    ASSERT_FALSE(paused.empty()) << out.substr(0, 2000);
+    EXPECT_EQ(paused, resumed) << "same game time and frame on both sides of the time away";
+    EXPECT_NE(out.find("low memory at"), std::string::npos);
+    // The 20 s away ran no frames: the run ends about 7.5 s of frames after launch.
+    const size_t lastFrame = out.rfind("\"frame\":");
+    ASSERT_NE(lastFrame, std::string::npos);
+    EXPECT_LT(std::stoll(out.substr(lastFrame + 8)), 60 * 9);
+    fs::remove_all(root);
+}

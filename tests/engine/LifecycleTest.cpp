@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/audio/RecordingAudioOutput.h"
 #include "engine/core/object/Component.h"
+#include "engine/core/ui/Input.h"
+#include "engine/core/ui/InputField.h"
 #include "tests/engine/CoreFixture.h"
 
 namespace eng::test {
@@ -24,6 +27,8 @@ public:
     void LateUpdate() override { Say("LateUpdate"); }
     void OnDisable() override { Say("OnDisable"); }
     void OnDestroy() override { Say("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Say(paused ? "Pause" : "Resume"); }
+    void OnLowMemory() override { Say("LowMemory"); }
 
     Routine Tick() {
         for (;;) {
@@ -192,6 +197,54 @@ TEST_F(LifecycleTest, ComponentEnabledDuringUpdateStartsBeforeItsFirstUpdate) {
     EXPECT_EQ(std::find(lines.begin(), start, "B:Update"), start);
     EXPECT_EQ(std::find(lines.begin(), start, "B:FixedUpdate"), start);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "B:Start"), 1);
+}
+
+// Going to the background stops the clocks and the sound and tells every component, also those
+// below inactive parents; coming back starts them again. A low-memory notice reaches them too.
+TEST_F(LifecycleTest, BackgroundStopsTheClockAndTheSoundUntilTheAppComesBack) {
+    GameObject* a = world().CreateObject("A");
+    a->AddComponent<LifeProbe>();
+    GameObject* b = world().CreateObject("B", &a->transform());
+    b->AddComponent<LifeProbe>();
+    b->SetActive(false);
+    Step(3);
+    Take();
+    const double time = world().time().time();
+    const long long frame = world().time().frameCount();
+
+    world().SetApplicationPaused(true);
+    EXPECT_EQ(Take(), (Lines{"A:Pause", "B:Pause"}));
+    EXPECT_TRUE(services_.audio.outputPaused());
+    Step(50);
+    EXPECT_EQ(world().time().time(), time) << "no game time passes in the background";
+    EXPECT_EQ(world().time().frameCount(), frame);
+    EXPECT_TRUE(Take().empty()) << "no update runs";
+    EXPECT_TRUE(Logged({"app paused at game time"})) << AllLog();
+
+    world().SetApplicationPaused(false);
+    EXPECT_EQ(Take(), (Lines{"A:Resume", "B:Resume"}));
+    EXPECT_FALSE(services_.audio.outputPaused());
+    Step();
+    EXPECT_GT(world().time().time(), time);
+    Take();
+    world().NotifyLowMemory();
+    EXPECT_EQ(Take(), (Lines{"A:LowMemory", "B:LowMemory"}));
+}
+
+// A focused text field asks for text input (the platform shows the on-screen keyboard), and
+// leaving it, or the field going away, takes the request back.
+TEST_F(LifecycleTest, AFocusedTextFieldAsksForTheKeyboard) {
+    GameObject* o = world().CreateObject("Field");
+    auto* field = o->AddComponent<InputField>();
+    Step();
+    EXPECT_FALSE(world().input().textInputWanted());
+    field->ActivateInputField();
+    EXPECT_TRUE(world().input().textInputWanted());
+    field->DeactivateInputField();
+    EXPECT_FALSE(world().input().textInputWanted());
+    field->ActivateInputField();
+    o->SetActive(false);
+    EXPECT_FALSE(world().input().textInputWanted());
 }
 
 }  // namespace

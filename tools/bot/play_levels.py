@@ -7,7 +7,7 @@ with its reason), the finale events and how long it took. Every attempt must end
 fail within the time limit.
 
     tools/bot/play_levels.py build/app/aisle-dash [--levels 1-10] [--seeds 1,2,3] [--patterns all]
-                             [--screenshot-dir DIR]   # one 540x960 picture per attempt, 2 s before the end
+                             [--rewarded grant|refuse] [--json]
 """
 import argparse
 import json
@@ -28,90 +28,9 @@ PATTERNS = {
     "zigzag": [(1.6, -1), (1.6, 1)] * 20,
     "late-left": [(6, 1), (60, -1)],
     "random": "rand",
+    "random-slow": "rand-slow",
 }
 LANE_X = {-1: -0.75, 0: 0.0, 1: 0.75}
-CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
-# Planned players: they read the level and pick a side at every pair ("good": the better item,
-# "heavy": food wherever there is food, "balance": keep her fat between 0.5 and 0.71,
-# "heavy-first": food in the first half of the level, slimming items after).
-PLANNED = ("good", "heavy", "balance", "heavy-first")
-PATTERNS.update({name: name for name in PLANNED})
-
-
-def level_info(level):
-    """Pairs (z, {x: (type, score)}) and the level's type, from the generated content."""
-    with open(os.path.join(CONTENT, "scenes", "GamePlay.json")) as f:
-        scene = json.load(f)
-    entries = next(o for o in scene["objects"] if o["name"] == "Scenerio1_Levels")["children"]
-    props = next(c for c in entries[level - 1]["components"] if c["type"] == "LevelProperties")
-    with open(os.path.join(CONTENT, "templates", props["Path"] + ".json")) as f:
-        root = json.load(f)["root"]
-    pairs, walkers = {}, []
-
-    def walk(o, base):
-        pos = o.get("position", [0, 0, 0])
-        p = [base[i] + pos[i] for i in range(3)]
-        for c in o.get("components", []):
-            if c["type"] == "HurdlePlayer":
-                walkers.append((round(p[2], 1), 1 if p[0] > 0 else -1))
-            if c["type"] == "Pickable" and c.get("PickType") == "hurrdle":
-                walkers.append((round(p[2], 1), 1 if p[0] > 0 else -1))
-            if c["type"] == "Pickable" and c.get("PickType") not in ("diamond", "Key", "Finish", "extraPath", "Magnet"):
-                pairs.setdefault(round(p[2], 1), {})[round(p[0], 2)] = (c["PickType"], c.get("Score", 0.0))
-        for ch in o.get("children", []):
-            walk(ch, p)
-    walk(root, [0, 0, 0])
-    return sorted((z, v) for z, v in pairs.items() if len(v) == 2), walkers, props["LevelType"], level > 1
-
-
-def planned_steps(plan, level):
-    """(seconds, lane) steps of a planned player. She moves to the next lane right after passing
-    the previous pair (so a late arrival still finds her in place), steps away from a walking
-    bystander's side while she passes it, and the times come from her walking speed,
-    6 x (0.6 + 0.6 c), with c easing toward the score as the game does."""
-    pairs, walkers, level_type, later = level_info(level)
-    score = 3.0 if (later and level_type == "Confidance") else 5.0
-    fat, conf = 0.5, score / 10
-    marks = []  # (z at which to be changing lanes, lane, score change at the next pair)
-    last_z = 0.0
-    events = [(z, "pair", items) for z, items in pairs] + [(z, "walker", side) for z, side in walkers]
-    half = pairs[len(pairs) // 2][0] if pairs else 0.0
-    for z, kind, what in sorted(events, key=lambda e: e[0]):
-        if kind == "walker":
-            marks.append((last_z + 1.0, -what, 0.0, 0.0))
-            last_z = z + 0.5
-            continue
-
-        def value(item):
-            k, sc = item
-            if plan == "heavy" and k in ("Fat", "Fit"):
-                return 1 if k == "Fat" else -1
-            if plan == "heavy-first" and k in ("Fat", "Fit"):
-                return (1 if k == "Fat" else -1) * (1 if z < half else -1)
-            if plan == "balance" and k in ("Fat", "Fit"):
-                return (1 if k == "Fat" else -1) * (1 if fat <= 0.55 else -1)
-            return sc
-        x, (k, sc) = max(what.items(), key=lambda kv: value(kv[1]))
-        lane = 1 if x > 0.3 else (-1 if x < -0.3 else 0)
-        df = -sc / 10 if k in ("Fat", "Fit") else 0.0
-        marks.append((last_z + 1.0, lane, sc, df))
-        fat = min(1, max(0, fat + df))
-        last_z = z
-    # Times of the marks by walking the level at 60 frames a second.
-    out, z, t, last_t, lane, score_now = [], 0.0, 0.0, 0.0, 0, score
-    dt = 1 / 60
-    for mz, ln, sc, _ in marks:
-        while z < mz:
-            speed = 6 * (0.6 + 0.6 * (1.0 if level_type == "Fat" else conf))
-            z += speed * dt
-            t += dt
-            conf += (score_now / 10 - conf) * min(1.0, dt * 3)
-        out.append((max(0.31, t - last_t), lane))
-        last_t = t
-        lane = ln
-        score_now = min(10, max(0, score_now + sc))
-    out.append((60, lane))
-    return out
 
 
 def seed_prefs(data, level):
@@ -128,11 +47,10 @@ def seed_prefs(data, level):
 def script_for(pattern, seed):
     lines = ['{"wait": 4.5}', '{"press": [0.5, 0.6]}']
     steps = pattern
-    if pattern in PLANNED:
-        steps = planned_steps(pattern, LEVEL[0])
-    if pattern == "rand":
-        rng = random.Random(seed)
-        steps = [(rng.uniform(0.8, 3.0), rng.choice((-1, 0, 1))) for _ in range(40)]
+    if pattern in ("rand", "rand-slow"):
+        rng = random.Random(seed * 7919 + len(pattern))
+        lo, hi = (0.8, 3.0) if pattern == "rand" else (2.0, 5.0)
+        steps = [(rng.uniform(lo, hi), rng.choice((-1, 0, 1))) for _ in range(40)]
     # Each physics step moves her sideways by that frame's drag (in screen widths) in metres, and
     # there are 50 steps to 60 frames: a drag of one screen width moves her about 0.83 m.
     x, total = 0.0, 0.0
@@ -144,19 +62,21 @@ def script_for(pattern, seed):
         lines.append(json.dumps({"drag": [round(dx, 4), 0], "seconds": 0.3}))
         x = target
         wait = max(0.0, min(seconds, LIMIT_S - total) - 0.3)
-        lines.append(json.dumps({"wait": round(wait, 3)}))
+        # From 15 s on, answer the staircase's "how do you celebrate?" whenever it is up.
+        elapsed = total + 0.3
+        while wait > 1e-6:
+            w = min(wait, 1.0) if elapsed >= 15 else min(wait, 15 - elapsed)
+            lines.append(json.dumps({"wait": round(w, 3)}))
+            elapsed += w
+            if elapsed >= 15:
+                lines.append('{"tap": "EndingByChoice"}')
+            wait -= w
         total += seconds
     lines.append('{"release": true}')
-    # The staircase's top asks how to celebrate; pick the first answer whenever it is up.
-    lines += ['{"tap": "EndingByChoice"}', '{"wait": 1}'] * 20
     return "\n".join(lines) + "\n"
 
 
-LEVEL = [1]
-
-
-def attempt(binary, level, pattern_name, seed, shots=None, rewarded="grant"):
-    LEVEL[0] = level
+def attempt(binary, level, pattern_name, seed, rewarded="grant"):
     with tempfile.TemporaryDirectory() as tmp:
         data = os.path.join(tmp, "data")
         seed_prefs(data, level)
@@ -211,8 +131,12 @@ def main():
     stuck = [r for r in rows if r["outcome"] == "stuck"]
     print(f"\n{len(rows)} attempts, {len(stuck)} without an end")
     for level in levels:
-        outs = sorted({r["outcome"] for r in rows if r["level"] == level})
-        print(f"L{level}: " + " | ".join(outs))
+        mine = [r for r in rows if r["level"] == level]
+        counts = {}
+        for r in mine:
+            counts[r["outcome"]] = counts.get(r["outcome"], 0) + 1
+        longest = max((r["seconds"] or 0) for r in mine)
+        print(f"L{level}: " + " | ".join(f"{k} x{v}" for k, v in sorted(counts.items())) + f" (longest {longest:.1f}s)")
     return 1 if stuck else 0
 
 

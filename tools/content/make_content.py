@@ -17,7 +17,7 @@ import struct
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-CONTENT = os.path.join(ROOT, "content")
+CONTENT = os.environ.get("AISLE_CONTENT_ROOT") or os.path.join(ROOT, "content")
 
 # Which optional engine/game types this tree registers; visual children are left out until
 # the types they need exist (the content check refuses unknown types).
@@ -130,12 +130,13 @@ def button(name, caption, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
 
 
 def reward_button(name, caption, path, success, failure=(), anchor=(0.5, 0.5), pos=(0, 0), size=(600, 170),
-                  color="rose", text_color="white", text_size=60, active=None, extra_calls=()):
+                  color="rose", text_color="white", text_size=60, active=None, extra_calls=(), label_child=None):
     """A rewarded offer: the tap asks for a video; the reward operations run when it has been
     watched. The object keeps the name of the operation the reward calls."""
     b = button(name, caption, list(extra_calls) + [call(path, "RewardedVideoButton.CallRewardedVideo")], anchor, pos,
                size, color, text_color, text_size, active,
-               children=[obj("VideoIcon", [rect((0, 0.5), None, (70, 0), (70, 70)), image("white", "arrow", raycast=False)])])
+               children=drop_none([obj("VideoIcon", [rect((0, 0.5), None, (70, 0), (80, 60)), image("white", "rounded", raycast=False)], [
+                   obj("Play", [rect((0.5, 0.5), None, (3, 0), (60, 56)), text("\u25B6", 40, color, bold=True)])]), label_child]))
     b["components"].append(comp("RewardedVideoButton", RewardInteger=1, onSuccess=list(success), onFailure=list(failure)))
     return b
 
@@ -251,7 +252,8 @@ def ramp(length=FINISH_Z + 4.0, narrow=()):
 # Per row: name, LevelType, EndingStyle, haveSquad, floor colour, diamond colour, bar words,
 # and a builder of the level's layout.
 WORDS_CONF = ["UGLY", "PLAIN", "CUTE", "PRETTY", "GORGEOUS"]
-WORDS_FAT = ["SKINNY", "SLIM", "FIT", "CHUBBY", "HEAVY"]
+# Read by confidence, which falls with every bite on a fat level: heavy at the bottom.
+WORDS_FAT = ["HEAVY", "CHUBBY", "FIT", "SLIM", "SKINNY"]
 
 # Outfit indices the runner's outfit model knows: dresses 0..2, hair 0..2, bouquets 0..1,
 # shoe sets 1..2 (shoes count from 1).
@@ -1130,6 +1132,7 @@ def progress_pips():
 
 def menu():
     return panel("MainMenu", [
+        coin_counter("CoinsCounter", (0.5, 1), (0, -80), delay=0.3),
         progress_pips(),
         obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 1", 96, "berry", bold=True, outline=True)]),
         obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
@@ -1144,18 +1147,121 @@ def menu():
     ])
 
 
+def coin_counter(name, anchor, pos, delay):
+    """A coin pill whose number counts to the saved coins (UIUpdate)."""
+    return obj(name, [rect(anchor, None, pos, (280, 96)), image("white", "bar", raycast=False)], [
+        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gold", "coin", raycast=False)], [
+            obj("Shine", [rect((0.5, 0.5), None, (-10, 10), (26, 26)), image("#FFFFFFB0", "circle", raycast=False)])]),
+        obj("Count", [rect((0.5, 0.5), None, (34, 0), (180, 86)), text("0", 54, "ink", bold=True),
+                      comp("UIUpdate", TextType="coins", Text=".", Delay=delay, Speed=1.0)]),
+    ])
+
+
+CONFETTI_COLORS = ["rose", "gold", "sky", "mint", "berry", "#B98BFF"]
+
+
+def confetti(name, count=34, seed=7):
+    import random
+    r = random.Random(seed)
+    pieces = []
+    for k in range(count):
+        x, y = r.uniform(-500, 500), r.uniform(-40, 860)
+        size = r.uniform(40, 72)
+        pieces.append(obj(f"Piece{k + 1}", [rect((0.5, 0.5), None, (round(x), round(y)), (round(size), round(size * 0.6))),
+                                            image(CONFETTI_COLORS[k % len(CONFETTI_COLORS)], "confetti", raycast=False)]))
+    return obj(name, [full_rect()], pieces, active=False)
+
+
+MULTIPLIER_HALF = 330    # half width of the x1 x3 x5 x3 x1 scale, canvas units
+
+
+def multiplier_panel():
+    third = 2 * MULTIPLIER_HALF / 3
+    zones = [("x1", "grey", -2), ("x3", "sky", -1), ("x5", "gold", 0), ("x3", "sky", 1), ("x1", "grey", 2)]
+    zone_w = 2 * MULTIPLIER_HALF / 5
+    # The scale is split at a third and two thirds of its half-width, as the multiple is chosen.
+    cuts = [(-MULTIPLIER_HALF, -2 * third / 2), (-2 * third / 2, -third / 2), (-third / 2, third / 2),
+            (third / 2, 2 * third / 2), (2 * third / 2, MULTIPLIER_HALF)]
+    scale = []
+    for k, ((cap, color, _), (a, b)) in enumerate(zip(zones, cuts)):
+        scale.append(obj(f"Zone{k + 1}", [rect((0.5, 0.5), None, (round((a + b) / 2), 0), (round(b - a) - 6, 84)),
+                                           image(color, "rounded", raycast=False)], [
+            label("Text", cap, (0.5, 0.5), (0, 0), (120, 80), size=46, color="ink", bold=True)]))
+    behaviour = [{"t": -1, "v": -1, "in": 1.6, "out": 1.6}, {"t": 0, "v": 0, "in": 0.7, "out": 0.7},
+                 {"t": 1, "v": 1, "in": 1.6, "out": 1.6}]
+    return obj("Cash2x", [rect((0.5, 0.4), None, (0, 0), (900, 470)), image("#FFFFFFE6", "rounded", raycast=False),
+                          comp("MultiRewardOnVideo", Indicator="./Scale/Indicator", Distance=MULTIPLIER_HALF - 10,
+                               speed=1.1, Behavior=behaviour, AmountTxt="./Rewarded/Amount", MaxDis=MULTIPLIER_HALF,
+                               ContinueBtn="Canvas/CompleteScreen/Next.2", doubbleBtn="./Rewarded")], [
+        label("Caption", "STOP THE ARROW FOR MORE COINS", (0.5, 1), (0, -44), (860, 70), size=40, color="berry", bold=True),
+        obj("Scale", [rect((0.5, 0.5), None, (0, 60), (2 * MULTIPLIER_HALF + 20, 100)), image("#3A2E3920", "rounded", raycast=False)],
+            scale + [obj("Indicator", [rect((0.5, 0.5), None, (0, 66), (70, 56)), text("\u25BC", 60, "berry", bold=True)])]),
+        reward_button("Rewarded", "", "Canvas/CompleteScreen/Cash2x/Rewarded",
+                      [call("Canvas/CompleteScreen/Cash2x", "MultiRewardOnVideo.Rewarded")],
+                      [call("Canvas/CompleteScreen/Cash2x", "MultiRewardOnVideo.VideoFailed")],
+                      anchor=(0.5, 0), pos=(0, 110), size=(620, 160), color="mint",
+                      extra_calls=[call("Canvas/CompleteScreen/Cash2x", "MultiRewardOnVideo.OnPressWatchVideo")],
+                      label_child=obj("Amount", [rect((0.5, 0.5), None, (30, 0), (480, 140)), text("+0", 72, "white", bold=True)])),
+    ])
+
+
 def complete_screen():
-    return panel("CompleteScreen", [
-        label("Title", "LEVEL COMPLETE!", (0.5, 0.78), (0, 0), (1000, 160), size=96, color="white", bold=True, outline=True),
-        obj("Reward", [rect((0.5, 0.6), None, (0, 0), (600, 140)), image("white", "rounded", raycast=False)], [
-            obj("PriceTxt", [full_rect(), text("+0", 80, "berry", bold=True)]),
+    progress_icons = []
+    # One icon per level of the first bar (5) and of the second (4); lit icons sit over faint slots.
+    for k in range(5):
+        x = -300 + 150 * k
+        progress_icons.append((f"Row1", obj(f"Slot{k + 1}", [rect((0.5, 0.5), None, (x, 0), (96, 96)), image("#FFFFFF80", "heart", raycast=False)])))
+        progress_icons.append((f"Row1", obj(f"Lvl{k + 1}", [rect((0.5, 0.5), None, (x, 0), (96, 96)), image("rose", "heart", raycast=False)], active=False)))
+    for k in range(4):
+        x = -240 + 160 * k
+        progress_icons.append((f"Row2", obj(f"Slot{k + 6}", [rect((0.5, 0.5), None, (x, 0), (96, 96)), image("#FFFFFF80", "crown", raycast=False)])))
+        progress_icons.append((f"Row2", obj(f"Lvl{k + 6}", [rect((0.5, 0.5), None, (x, 0), (96, 96)), image("gold", "crown", raycast=False)], active=False)))
+    def row(name, fill_name, color, icons):
+        return obj(name, [rect((0.5, 0.62), None, (0, 0), (800, 120))], [
+            fill_bar("Bar", color, (0.5, 0.5), (0, 0), (760, 34), back="#FFFFFF60", fill_name=fill_name),
+        ] + icons, active=False)
+    row1 = row("Row1", "Fill", "rose", [o for r, o in progress_icons if r == "Row1"])
+    row2 = row("Row2", "Fill", "gold", [o for r, o in progress_icons if r == "Row2"])
+    base = "Canvas/CompleteScreen"
+    coin = obj("Coin", [rect((0.5, 0.5), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
+                        comp("MoveCoins", speed=2.2, Delay=0.12)], [
+        obj("Shine", [rect((0.5, 0.5), None, (-12, 12), (28, 28)), image("#FFFFFFB0", "circle", raycast=False)])], active=False)
+    coins_layer = obj("CoinsLayer", [full_rect()], [
+        coin,
+        obj("CoinsGenerator", [rect((0.5, 0.5), None, (-60, 0.74 * 1920 - 960), (10, 10)),
+                               comp("CoinsGenerator", endingPosition=f"{base}/CoinsCounter/Icon", parent=f"{base}/CoinsLayer",
+                                    coin=f"{base}/CoinsLayer/Coin", delay=0.35, randomDifference=70, waitInGenerate=0.07,
+                                    totalNumOfCoins=12)]),
+    ])
+    screen = panel("CompleteScreen", [
+        confetti("ConfettiPar"),
+        label("Title", "LEVEL COMPLETE!", (0.5, 0.86), (0, 0), (1000, 160), size=96, color="white", bold=True, outline=True),
+        coin_counter("CoinsCounter", (1, 1), (-180, -80), delay=0.9),
+        obj("Reward", [rect((0.5, 0.74), None, (0, 0), (520, 150)), image("white", "rounded", raycast=False)], [
+            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gold", "coin", raycast=False)]),
+            obj("PriceTxt", [rect((0.5, 0.5), None, (40, 0), (360, 130)), text("+0", 88, "berry", bold=True)]),
         ]),
-        obj("Cash2x", [rect((0.5, 0.42), None, (0, 0), (760, 200)), image("gold", "rounded", raycast=False)], [
-            label("Caption", "WATCH A VIDEO: UP TO x5 CASH", (0.5, 0.5), (0, 0), (720, 120), size=44, color="ink", bold=True),
-        ]),
-        button("Next", "CONTINUE", [call("GameManager", "GameManager.Next")], (0.5, 0.22), (0, 0), (640, 170), color="mint"),
-        obj("ConfettiPar", [], active=False),
+        label("LevelShow", "WELL DONE!", (0.5, 0.62), (0, 0), (900, 110), size=70, color="white", bold=True, outline=True),
+        label("LevelTxt2", "YOUR ROAD TO THE ALTAR", (0.5, 0.665), (0, 0), (900, 70), size=44, color="white", bold=True,
+              active=False),
+        row1, row2,
+        multiplier_panel(),
+        button("Next.2", "CONTINUE", [call("GameManager", "GameManager.Next")], (0.5, 0.16), (0, 0), (640, 170),
+               color="mint", active=False),
+        button("Next", "NO THANKS", [call(base, "CompletePanel.showAd_OnNoThanks"), call("GameManager", "GameManager.Next")],
+               (0.5, 0.16), (0, 0), (480, 120), color="#FFFFFF00", text_color="white", text_size=52),
+        coins_layer,
     ], color="dim", active=False)
+    screen["components"] += [
+        comp("CompletePanel", PriceTxt=f"{base}/Reward/PriceTxt", LevelShow=[f"{base}/LevelShow"],
+             Break_Anims=[f"{base}/Row1"], MonsterAnims=[f"{base}/Row2"], FillBar=f"{base}/Row1/Bar/Fill",
+             MonsterFillBar=f"{base}/Row2/Bar/Fill",
+             LevelImgs=[f"{base}/Row1/Lvl{k + 1}" for k in range(5)] + [f"{base}/Row2/Lvl{k + 6}" for k in range(4)],
+             ConfettiPar=f"{base}/ConfettiPar", LevelTxt2=f"{base}/LevelTxt2", NoThanksBtn=f"{base}/Next"),
+        # The panel's own interstitial trigger, used only under the default scenario.
+        comp("ShowAds", enabled=False),
+    ]
+    return screen
 
 
 def fail_screen():
@@ -1320,8 +1426,8 @@ def main():
     write_gameplay()
     write_shop()
     write_levels()
+    write_particles()  # before the endings: the kiss ending uses the confetti template when it exists
     write_endings()
-    write_particles()
 
 
 if __name__ == "__main__":

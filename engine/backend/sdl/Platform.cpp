@@ -104,6 +104,14 @@ struct Platform::Impl {
     std::vector<Finger> fingers;
     std::vector<Touch> touches;
     Clock::time_point lastPresent = Clock::now();
+    std::deque<AppEvent> appEvents;
+    bool inBackground = false;
+    bool textInputOn = false;
+    void Background(bool hidden) {
+        if (hidden == inBackground) return;
+        inBackground = hidden;
+        appEvents.push_back(hidden ? AppEvent::Background : AppEvent::Foreground);
+    }
     GLenum lastError = GL_NO_ERROR;
 
     void DestroyTargets() {
@@ -219,6 +227,7 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(m.window, 1, 1);
+    SDL_StopTextInput();  // on until a text field asks (SDL starts it with the video on a desktop)
     m.context = SDL_GL_CreateContext(m.window);
     if (!m.context) {
         error = std::string(config.offscreen ? "no offscreen OpenGL ES 3.0 context (EGL): " : "no OpenGL ES 3.0 context: ") + SDL_GetError();
@@ -279,6 +288,36 @@ eng::ToastService& Platform::toasts() {
     return impl_ && impl_->toastService ? static_cast<eng::ToastService&>(*impl_->toastService) : none;
 }
 
+bool Platform::PollAppEvent(AppEvent& event) {
+    if (!impl_ || impl_->appEvents.empty()) return false;
+    event = impl_->appEvents.front();
+    impl_->appEvents.pop_front();
+    return true;
+}
+
+void Platform::WaitForEvents(int ms) {
+    if (impl_) SDL_WaitEventTimeout(nullptr, ms);
+}
+
+Platform::DeviceFacts Platform::Facts() const {
+    DeviceFacts f;
+    f.memoryMb = SDL_GetSystemRAM();
+    f.model = std::string("Desktop (") + SDL_GetPlatform() + ")";
+    if (impl_ && impl_->window) SDL_GL_GetDrawableSize(impl_->window, &f.screenW, &f.screenH);
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) f.refreshRate = mode.refresh_rate;
+    return f;
+}
+
+std::string Platform::DataFolder() {
+    char* path = SDL_GetPrefPath("", "aisle-dash");
+    if (!path) return {};
+    std::string folder(path);
+    SDL_free(path);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 int Platform::targetBuilds() const { return impl_ ? impl_->targetBuilds : 0; }
 int Platform::targetSamples() const { return impl_ ? impl_->samples : 0; }
 
@@ -325,11 +364,29 @@ bool Platform::PumpEvents(eng::Input& input) {
             case SDL_QUIT:
                 keepRunning = false;
                 break;
+            // A phone's life cycle (SDL reports these on Android and iOS).
+            case SDL_APP_WILLENTERBACKGROUND:
+                m.Background(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                m.Background(false);
+                break;
+            case SDL_APP_LOWMEMORY:
+                m.appEvents.push_back(AppEvent::LowMemory);
+                break;
+            case SDL_APP_TERMINATING:
+                m.appEvents.push_back(AppEvent::Terminating);
+                keepRunning = false;
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) m.minimised = !m.config.offscreen;
-                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                         e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    m.minimised = !m.config.offscreen;
+                    if (m.minimised) m.Background(true);  // the desktop's "background"
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                           e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                     m.minimised = (SDL_GetWindowFlags(m.window) & SDL_WINDOW_MINIMIZED) != 0;
+                    if (!m.minimised) m.Background(false);
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -393,6 +450,12 @@ bool Platform::PumpEvents(eng::Input& input) {
     }
     SDL_GL_GetDrawableSize(m.window, &dw, &dh);
     input.SetScreenSize(dw, dh);
+    // A focused text field wants the keyboard: on a phone SDL shows the on-screen one.
+    if (input.textInputWanted() != m.textInputOn) {
+        m.textInputOn = input.textInputWanted();
+        if (m.textInputOn) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     m.touches.clear();
     for (const auto& f : m.fingers) m.touches.push_back(Touch{f.id, f.pos});
     input.SetTouches(m.touches);

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -40,7 +41,29 @@ public:
     void Shutdown();
     // SDL events into the input: mouse and touch (pointer and touch list), arrow keys and A/D,
     // Escape; keeps the screen size in step with the drawable size. False when asked to quit.
+    // Also asks for text input (the on-screen keyboard on a phone) while a text field wants it.
     bool PumpEvents(eng::Input& input);
+
+    // What the app's life cycle did, in order, since the last call: a phone's system events
+    // (going to the background, coming back, low memory, being ended), and on the desktop the
+    // window being minimised or hidden and shown again.
+    enum class AppEvent { Background, Foreground, LowMemory, Terminating };
+    bool PollAppEvent(AppEvent& event);
+    // Sleeps until an event comes or `ms` milliseconds pass (for a paused app: nothing to draw).
+    void WaitForEvents(int ms);
+
+    // Facts about the device, from the platform: memory, the drawable size of the window
+    // (the real one, known once Init has run), the model and the display's refresh rate.
+    struct DeviceFacts {
+        int memoryMb = 0;
+        int screenW = 0, screenH = 0;
+        std::string model;
+        int refreshRate = 60;
+    };
+    DeviceFacts Facts() const;
+    // The folder for the app's saved data the platform gives it (on Linux the same as the XDG
+    // rule, on a phone the app's internal storage), created if missing; empty when it has none.
+    static std::string DataFolder();
     // The active and persistent scenes: 3D from the main camera, then the canvases by
     // sortingOrder, then toasts, then an "AdsLayer" canvas if there is one; presents the frame.
     void Render(eng::World& world);

@@ -16,7 +16,7 @@ SdlAudioOutput::SdlAudioOutput(LogSink* log) : log_(log) {}
 
 SdlAudioOutput::~SdlAudioOutput() { Shutdown(); }
 
-bool SdlAudioOutput::Init(std::string& error) {
+bool SdlAudioOutput::Init(std::string& error, bool anyDriver) {
     if (open_) return true;
     auto fail = [&](std::string why) {
         error = std::move(why);
@@ -28,7 +28,7 @@ bool SdlAudioOutput::Init(std::string& error) {
     audioSubsystem_ = true;
     const char* driver = SDL_GetCurrentAudioDriver();
     // The dummy and disk drivers make no sound: do not spend a mixing thread on them.
-    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)
+    if (!driver || (!anyDriver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)))
         return fail(std::string("no audio device (driver \"") + (driver ? driver : "none") + "\")");
     if (Mix_OpenAudio(AudioClip::kFrequency, AUDIO_S16SYS, 2, 1024) != 0)
         return fail(std::string("cannot open the audio device (") + Mix_GetError() + ")");
@@ -44,6 +44,8 @@ bool SdlAudioOutput::Init(std::string& error) {
     Mix_ReserveChannels(kLoopChannels);  // one-shots never take the music's channels
     channelVoice_.assign(static_cast<size_t>(total), kNoVoice);
     channelStarted_.assign(static_cast<size_t>(total), 0);
+    channelHeld_.assign(static_cast<size_t>(total), 0);
+    if (outputPaused_) Mix_Pause(-1);
     return true;
 }
 
@@ -55,8 +57,10 @@ void SdlAudioOutput::Shutdown() {
         open_ = false;
     }
     chunks_.clear();
+    waiting_.clear();
     channelVoice_.clear();
     channelStarted_.clear();
+    channelHeld_.clear();
     if (audioSubsystem_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audioSubsystem_ = false;
@@ -114,18 +118,50 @@ int SdlAudioOutput::FreeChannel(bool loop) {
 
 AudioOutput::VoiceId SdlAudioOutput::Play(const AudioClip& clip, const PlayParams& params) {
     if (!open_) return kNoVoice;
+    Update();
+    const VoiceId id = next_++;
+    if (!clip.ready()) {
+        // The synthesizer is still at it (a sound played right after its scene loaded): the
+        // voice starts a frame or two late instead of the frame waiting.
+        waiting_.push_back(WaitingVoice{id, &clip, params, false});
+        return id;
+    }
+    return StartOn(id, clip, params, false) ? id : kNoVoice;
+}
+
+bool SdlAudioOutput::StartOn(VoiceId id, const AudioClip& clip, const PlayParams& params, bool held) {
     Mix_Chunk* chunk = ChunkFor(clip, params.pitch);
-    if (!chunk) return kNoVoice;
+    if (!chunk) return false;
     const int ch = FreeChannel(params.loop);
     Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(params.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(ch, chunk, params.loop ? -1 : 0) < 0) return kNoVoice;
-    const VoiceId id = next_++;
+    if (Mix_PlayChannel(ch, chunk, params.loop ? -1 : 0) < 0) return false;
     channelVoice_[static_cast<size_t>(ch)] = id;
     channelStarted_[static_cast<size_t>(ch)] = ++starts_;
-    return id;
+    channelHeld_[static_cast<size_t>(ch)] = held ? 1 : 0;
+    if (outputPaused_ || held) Mix_Pause(ch);  // asked for in the background: heard when the app is back
+    return true;
+}
+
+void SdlAudioOutput::Update() {
+    for (size_t i = 0; i < waiting_.size();) {
+        if (!waiting_[i].clip->ready()) {
+            ++i;
+            continue;
+        }
+        const WaitingVoice w = waiting_[i];
+        waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+        StartOn(w.id, *w.clip, w.params, w.held);
+    }
+}
+
+const SdlAudioOutput::WaitingVoice* SdlAudioOutput::FindWaiting(VoiceId voice) const {
+    for (const auto& w : waiting_)
+        if (w.id == voice) return &w;
+    return nullptr;
 }
 
 void SdlAudioOutput::Stop(VoiceId voice) {
+    std::erase_if(waiting_, [&](const WaitingVoice& w) { return w.id == voice; });
     const int ch = ChannelOf(voice);
     if (ch < 0) return;
     Mix_HaltChannel(ch);
@@ -133,18 +169,37 @@ void SdlAudioOutput::Stop(VoiceId voice) {
 }
 
 void SdlAudioOutput::SetVolume(VoiceId voice, float volume) {
+    for (auto& w : waiting_)
+        if (w.id == voice) w.params.volume = volume;
     const int ch = ChannelOf(voice);
     if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioOutput::SetPaused(VoiceId voice, bool paused) {
+    for (auto& w : waiting_)
+        if (w.id == voice) w.held = paused;
     const int ch = ChannelOf(voice);
     if (ch < 0) return;
+    channelHeld_[static_cast<size_t>(ch)] = paused ? 1 : 0;
+    if (outputPaused_) return;  // takes effect when the output goes again
     if (paused) Mix_Pause(ch);
     else Mix_Resume(ch);
 }
 
+void SdlAudioOutput::SetOutputPaused(bool paused) {
+    if (paused == outputPaused_) return;
+    outputPaused_ = paused;
+    if (!open_) return;
+    if (paused) {
+        Mix_Pause(-1);
+        return;
+    }
+    for (size_t ch = 0; ch < channelHeld_.size(); ++ch)
+        if (!channelHeld_[ch]) Mix_Resume(static_cast<int>(ch));
+}
+
 bool SdlAudioOutput::IsPlaying(VoiceId voice) const {
+    if (FindWaiting(voice)) return true;  // starts as soon as its samples are made
     const int ch = ChannelOf(voice);
     return ch >= 0 && Mix_Playing(ch) != 0;
 }
@@ -152,6 +207,7 @@ bool SdlAudioOutput::IsPlaying(VoiceId voice) const {
 void SdlAudioOutput::StopAll() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    waiting_.clear();
     std::fill(channelVoice_.begin(), channelVoice_.end(), kNoVoice);
 }
 

@@ -28,7 +28,10 @@ public:
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
     // Opens the device. False (and `error`) when there is none; the output then stays silent.
-    bool Init(std::string& error);
+    // `anyDriver` also takes SDL's silent drivers (disk, dummy): for tests of the mixing path.
+    bool Init(std::string& error, bool anyDriver = false);
+    // Starts voices whose clip was still being synthesized when asked for (call once a frame).
+    void Update();
     void Shutdown();
     bool active() const { return open_; }
 
@@ -38,6 +41,7 @@ public:
     void SetPaused(VoiceId voice, bool paused) override;
     bool IsPlaying(VoiceId voice) const override;
     void StopAll() override;
+    void SetOutputPaused(bool paused) override;
 
 private:
     struct Chunk {
@@ -45,6 +49,17 @@ private:
         std::vector<uint8_t> data;  // the samples the chunk points at
     };
     Mix_Chunk* ChunkFor(const AudioClip& clip, float pitch);
+    bool StartOn(VoiceId id, const AudioClip& clip, const PlayParams& params, bool held);
+    // A voice asked for before its clip's samples were made: started by Update when they are,
+    // so a first play never waits on the main thread for the synthesizer.
+    struct WaitingVoice {
+        VoiceId id;
+        const AudioClip* clip;
+        PlayParams params;
+        bool held = false;
+    };
+    std::vector<WaitingVoice> waiting_;
+    const WaitingVoice* FindWaiting(VoiceId voice) const;
     int ChannelOf(VoiceId voice) const;
     int FreeChannel(bool loop);
 
@@ -57,6 +72,8 @@ private:
     std::unordered_map<uint64_t, Chunk> chunks_;  // key: clip serial and pitch in hundredths
     std::vector<VoiceId> channelVoice_;         // voice that holds each mixer channel
     std::vector<uint64_t> channelStarted_;      // order of starts, to find the oldest one-shot
+    std::vector<uint8_t> channelHeld_;          // paused by the game (SetPaused), apart from the output pause
+    bool outputPaused_ = false;
     uint64_t starts_ = 0;
     VoiceId next_ = 1;
 };

@@ -1,5 +1,7 @@
 #include "engine/core/audio/AudioClip.h"
 
+#include <chrono>
+
 #include <atomic>
 #include <cmath>
 #include <system_error>
@@ -37,6 +39,10 @@ AudioClip::AudioClip(std::string name, int channels, size_t frames, std::functio
 // Waits for a worker still making the samples: it must not outlive the clip's owner.
 AudioClip::~AudioClip() {
     if (pending_.valid()) pending_.wait();
+}
+
+bool AudioClip::ready() const {
+    return !pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 const std::vector<int16_t>& AudioClip::samples() const {

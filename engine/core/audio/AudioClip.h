@@ -36,6 +36,8 @@ public:
     float length() const { return static_cast<float>(frames()) / static_cast<float>(kFrequency); }
     // Interleaved samples, frames() * channels() of them.
     const std::vector<int16_t>& samples() const;
+    // True once samples() can answer without waiting for the synthesizer.
+    bool ready() const;
     // Different for every clip ever made in this process, so device caches never confuse a
     // new clip with a destroyed one that had the same address.
     uint64_t serial() const { return serial_; }

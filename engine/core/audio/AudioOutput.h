@@ -29,6 +29,9 @@ public:
     // True from Play until the voice ends or is stopped (also while paused).
     virtual bool IsPlaying(VoiceId voice) const = 0;
     virtual void StopAll() = 0;
+    // The whole output held (the app is in the background) or going again: voices keep their
+    // places, nothing is heard or advances while held.
+    virtual void SetOutputPaused(bool paused) { (void)paused; }
 };
 
 }  // namespace eng

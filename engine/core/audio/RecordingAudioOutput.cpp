@@ -52,6 +52,7 @@ void RecordingAudioOutput::StopAll() {
 }
 
 void RecordingAudioOutput::Advance(float seconds) {
+    if (outputPaused_) return;
     for (Voice& v : voices_)
         if (!v.paused) v.played += seconds * v.pitch;
     std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.played >= v.length; });

@@ -43,6 +43,8 @@ public:
     void SetPaused(VoiceId voice, bool paused) override;
     bool IsPlaying(VoiceId voice) const override { return Find(voice) != nullptr; }
     void StopAll() override;
+    void SetOutputPaused(bool paused) override { outputPaused_ = paused; }
+    bool outputPaused() const { return outputPaused_; }
 
     // Lets `seconds` of playback pass: one-shots that reach their end stop.
     void Advance(float seconds);
@@ -61,6 +63,7 @@ private:
 
     History<Call> calls_;
     std::vector<Voice> voices_;
+    bool outputPaused_ = false;
     VoiceId next_ = 1;
     Listener listener_;
 };

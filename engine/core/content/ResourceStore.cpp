@@ -64,11 +64,19 @@ std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonFi
                                                                                   const std::string& path) {
     std::string text, error;
     if (!reader.Read(path, text, error)) return {std::nullopt, error};
+    return ParseJsonText(text, reader.Where(path));
+}
+
+std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonText(const std::string& text,
+                                                                                   const std::string& name) {
+    if (text.size() > ContentLimits::kMaxFileBytes) {
+        return {std::nullopt, name + ": larger than " + std::to_string(ContentLimits::kMaxFileBytes >> 20) + " MiB"};
+    }
     if (!WithinDepth(text, ContentLimits::kMaxJsonDepth)) {
-        return {std::nullopt, reader.Where(path) + ": nested deeper than " + std::to_string(ContentLimits::kMaxJsonDepth) + " levels"};
+        return {std::nullopt, name + ": nested deeper than " + std::to_string(ContentLimits::kMaxJsonDepth) + " levels"};
     }
     auto j = nlohmann::json::parse(text, nullptr, false, true);
-    if (j.is_discarded()) return {std::nullopt, reader.Where(path) + ": not valid JSON"};
+    if (j.is_discarded()) return {std::nullopt, name + ": not valid JSON"};
     return {std::move(j), {}};
 }
 

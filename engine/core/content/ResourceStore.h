@@ -79,6 +79,9 @@ public:
     // Reads and parses a JSON content file (any thread): the document, or nullopt and a reason.
     static std::pair<std::optional<nlohmann::json>, std::string> ParseJsonFile(const AssetReader& reader,
                                                                                const std::string& path);
+    // The parse of text already read, held to the same limits; `name` goes into the reason.
+    static std::pair<std::optional<nlohmann::json>, std::string> ParseJsonText(const std::string& text,
+                                                                               const std::string& name);
 
     // Every relative path of a JSON file below a sub folder ("templates", "scenes", ...).
     std::vector<std::string> ListFiles(const std::string& folder, const std::string& extension) const;

@@ -69,6 +69,12 @@ private:
     // Parsed scene files, kept after their first load: a restart rebuilds the gameplay scene
     // many times, and reading and parsing its file again each time would dominate.
     std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsedCache_;
+
+public:
+    // Forgets the parsed scene files kept for quick reloads (they are read again when needed).
+    void ReleaseCaches() { parsedCache_.clear(); }
+
+private:
 };
 
 }  // namespace eng

@@ -60,6 +60,11 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The app went to the background (true) or came back (false); the game clock stands still
+    // in between. Called on every component of the loaded scenes.
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    // The system is short of memory: let go of what can be made again.
+    virtual void OnLowMemory() {}
 
 protected:
     // Declares which per-frame callbacks this component wants; components that listen to

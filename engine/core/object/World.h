@@ -118,8 +118,16 @@ public:
             for (const auto& r : s->roots()) r->GetComponentsInChildren(out, includeInactive);
     }
 
-    // One frame of the given real length in seconds.
+    // One frame of the given real length in seconds. Nothing happens while the app is paused.
     void Frame(float realDeltaSeconds);
+
+    // The app's life cycle, as the platform reports it. Going to the background stops the game
+    // clock and the sound, saves, and tells every component (OnApplicationPause); coming back
+    // starts them again. A low-memory notice drops what can be read again and tells every
+    // component (OnLowMemory). Each is one log line with the game time.
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return appPaused_; }
+    void NotifyLowMemory();
 
     void AddObserver(WorldObserver* o) { observers_.push_back(o); }
     void RemoveObserver(WorldObserver* o);
@@ -186,6 +194,7 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<WorldObserver*> observers_;
     bool inFrame_ = false;
+    bool appPaused_ = false;
     int waking_ = 0;  // nesting of Awake/OnEnable passes
 };
 

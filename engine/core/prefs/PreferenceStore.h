@@ -31,6 +31,9 @@ public:
     void DeleteAll();
     // Every stored key in ascending byte order of the key.
     void ForEach(const Visitor& visitor) const;
+    // Writes are kept as they happen; Save makes a last try for any the storage refused (the app
+    // calls it when it goes to the background, where a phone may end it without warning).
+    virtual void Save() {}
 
     // Called after every SetInt/SetString with the value now held; the headless driver traces writes here.
     void SetWriteObserver(WriteObserver observer);

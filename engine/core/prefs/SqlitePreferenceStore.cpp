@@ -89,6 +89,12 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     Close();
 }
 
+void SqlitePreferenceStore::Save() {
+    if (!unsavedDeleteAll_ && unsaved_.empty()) return;
+    if (db_ == nullptr) lastOpenAttempt_ = {};  // now, whatever the reopen interval
+    if ((db_ != nullptr || Reopen()) && RetryUnsaved()) ReportRecovered();
+}
+
 void SqlitePreferenceStore::Log(LogKind kind, const std::string& line) const {
     if (log_) log_(kind, line);
 }

@@ -33,6 +33,7 @@ public:
 
     SqlitePreferenceStore(std::filesystem::path file, LogFn log);
     ~SqlitePreferenceStore() override;
+    void Save() override;
 
     const std::filesystem::path& Path() const { return path_; }
     // False while no database is open for writing; changes then wait in memory.

@@ -29,6 +29,10 @@ public:
     void SetKey(Key k, bool down) { keys_[static_cast<int>(k)] = down; }
     // Text typed since the last frame (UTF-8), from the platform's text input.
     void AddTypedText(std::string_view utf8) { typed_.append(utf8); }
+    // Text fields that are focused ask for text input: on a phone the platform then shows the
+    // on-screen keyboard, and hides it when none asks any more.
+    void RequestTextInput(bool on) { textInputRequests_ = on ? textInputRequests_ + 1 : (textInputRequests_ > 0 ? textInputRequests_ - 1 : 0); }
+    bool textInputWanted() const { return textInputRequests_ > 0; }
 
     void BeginFrame() {
         pressedThisFrame_ = pointerDown_ && !wasDown_;
@@ -64,6 +68,7 @@ private:
     bool releasedThisFrame_ = false;
     std::vector<Touch> touches_;
     std::string typed_;
+    int textInputRequests_ = 0;
     bool keys_[static_cast<int>(Key::Count)] = {};
     bool keysBefore_[static_cast<int>(Key::Count)] = {};
     bool keyPressed_[static_cast<int>(Key::Count)] = {};

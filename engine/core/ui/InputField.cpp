@@ -28,12 +28,18 @@ size_t InputField::CharacterCount(const std::string& s) {
 }
 
 void InputField::ActivateInputField() {
-    if (interactable && isActiveAndEnabled()) focused_ = true;
+    if (interactable && isActiveAndEnabled()) SetFocused(true);
+}
+
+void InputField::SetFocused(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    world().input().RequestTextInput(focused);
 }
 
 void InputField::DeactivateInputField() {
     if (!focused_) return;
-    focused_ = false;
+    SetFocused(false);
     onEndEdit.Invoke();
 }
 

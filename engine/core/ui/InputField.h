@@ -33,13 +33,14 @@ public:
     void OnPointerClick(const PointerEventData&) override { ActivateInputField(); }
     void Start() override { Refresh(); }
     void Update() override;
-    void OnDisable() override { focused_ = false; }
+    void OnDisable() override { SetFocused(false); }
 
     // Number of UTF-8 characters in a text.
     static size_t CharacterCount(const std::string& s);
 
 private:
     void Refresh();
+    void SetFocused(bool focused);  // and asks for the keyboard while focused
     bool focused_ = false;
 };
 

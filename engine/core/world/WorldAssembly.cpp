@@ -162,6 +162,7 @@ void World::Reparent(GameObject& object, GameObject* newParent) {
 // ---------------------------------------------------------------- the frame
 
 void World::Frame(float realDeltaSeconds) {
+    if (appPaused_) return;  // in the background: the clocks stand still
     detail::g_currentWorld = this;
     detail::g_clock = &time_;
     inFrame_ = true;

@@ -630,8 +630,7 @@ def pickup_names():
 for k, (n, *_) in enumerate(DRESSES):
     # The worn dress itself on a little stand; SetMaterial gives it a clean or a soiled paint.
     pickup_template(f"Dress{n}", "Dress", k, R(f"Dress{n}", f"Dress{n}1"), 1.15,
-                    [obj("Stand", [0, -0.8, 0], comps=[R("PickupStand", "Mannequin")]),
-                     obj("Form", comps=[R("DressForm", "Mannequin")])])
+                    [obj("Stand", comps=[R("DressStand", "Mannequin")])])
 for k, (n, *_) in enumerate(HAIRS):
     # A wig on a mannequin head. Its authored paint is the soiled one: a good hair pickup is
     # repainted clean, a bad one keeps this look (and she wears it).
@@ -647,12 +646,13 @@ for n, _ in FITS:
     pickup_template(f"Fit{n}", "Fit", 0, R(f"Pickup{n}", "Prop"), 1.2)
 for n, _ in FOODS:
     pickup_template(f"Fat{n}", "Fat", 0, R(f"Pickup{n}", "Prop"), 1.2)
-# A dress form's shoulders and neck fill the dress's open top.
-mesh("DressForm", P("lathe", profile=[[0.0, 0.44], [0.05, 0.44], [0.05, 0.37], [0.15, 0.33], [0.15, 0.28], [0.0, 0.27]], segments=18,
-                    scale=[1, 1, 0.8]),
-     P("sphere", radius=0.035, segments=8, rings=6, position=[0, 0.46, 0]))
-mesh("PickupStand", P("cylinder", radius=0.2, height=0.05, segments=20, position=[0, 0.025, 0]),
-     P("cylinder", radius=0.02, height=0.3, segments=8, position=[0, 0.2, 0]))
+# The dress form under a dress pickup, one mesh: its shoulders and neck fill the dress's open
+# top, its foot stands on the ramp (0.8 below the waist).
+mesh("DressStand", P("lathe", profile=[[0.0, 0.44], [0.05, 0.44], [0.05, 0.37], [0.15, 0.33], [0.15, 0.28], [0.0, 0.27]], segments=18,
+                     scale=[1, 1, 0.8]),
+     P("sphere", radius=0.035, segments=8, rings=6, position=[0, 0.46, 0]),
+     P("cylinder", radius=0.2, height=0.05, segments=20, position=[0, -0.775, 0]),
+     P("cylinder", radius=0.02, height=0.3, segments=8, position=[0, -0.6, 0]))
 
 # The magnet pickup: a spinning magnet (its first child, hidden when touched) with the video badge
 # of a paid magnet above it. The first magnet ever touched is free and shows no badge.

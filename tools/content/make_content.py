@@ -1192,7 +1192,7 @@ def multiplier_panel():
     return obj("Cash2x", [rect((0.5, 0.4), None, (0, 0), (900, 470)), image("#FFFFFFE6", "rounded", raycast=False),
                           comp("MultiRewardOnVideo", Indicator="./Scale/Indicator", Distance=MULTIPLIER_HALF - 10,
                                speed=1.1, Behavior=behaviour, AmountTxt="./Rewarded/Amount", MaxDis=MULTIPLIER_HALF,
-                               ContinueBtn="Canvas/CompleteScreen/Next.2", doubbleBtn="./Rewarded")], [
+                               ContinueBtn="./Next.2", doubbleBtn="./Rewarded")], [
         label("Caption", "STOP THE ARROW FOR MORE COINS", (0.5, 1), (0, -44), (860, 70), size=40, color="berry", bold=True),
         obj("Scale", [rect((0.5, 0.5), None, (0, 60), (2 * MULTIPLIER_HALF + 20, 100)), image("#3A2E3920", "rounded", raycast=False)],
             scale + [obj("Indicator", [rect((0.5, 0.5), None, (0, 66), (70, 56)), text("\u25BC", 60, "berry", bold=True)])]),
@@ -1202,6 +1202,9 @@ def multiplier_panel():
                       anchor=(0.5, 0), pos=(0, 110), size=(620, 160), color="mint",
                       extra_calls=[call("Canvas/CompleteScreen/Cash2x", "MultiRewardOnVideo.OnPressWatchVideo")],
                       label_child=obj("Amount", [rect((0.5, 0.5), None, (30, 0), (480, 140)), text("+0", 72, "white", bold=True)])),
+        # Takes the watch button's place once the video has paid.
+        button("Next.2", "CONTINUE", [call("GameManager", "GameManager.Next")], (0.5, 0), (0, 110), (620, 160),
+               color="mint", active=False),
     ])
 
 
@@ -1246,8 +1249,6 @@ def complete_screen():
               active=False),
         row1, row2,
         multiplier_panel(),
-        button("Next.2", "CONTINUE", [call("GameManager", "GameManager.Next")], (0.5, 0.16), (0, 0), (640, 170),
-               color="mint", active=False),
         button("Next", "NO THANKS", [call(base, "CompletePanel.showAd_OnNoThanks"), call("GameManager", "GameManager.Next")],
                (0.5, 0.16), (0, 0), (480, 120), color="#FFFFFF00", text_color="white", text_size=52),
         coins_layer,

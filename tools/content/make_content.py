@@ -735,8 +735,8 @@ def write_staircase():
         target = f"Staircase/Steps/{'Landing' if k == STAIR_STEPS else f'Step{k + 1}'}"
         front = -0.02 if k == STAIR_STEPS else -STAIR_DEPTH / 2 - 0.02
         labels.append(obj(f"Label{k + 1}", [rect((0, 0), None, (0, 0), (240, 100)), image("#FFFFFFE0", "rounded", raycast=False),
-                                            comp("WorldLabel", Target=target, Offset=[0.95, -0.15, front], Height=0.24,
-                                                 BaseSize=[240, 100], BaseFont=62, Label="./Text")],
+                                            comp("WorldLabel", Target=target, Offset=[0.95, -0.15, front], Height=0.3,
+                                                 BaseSize=[240, 100], BaseFont=70, MaxHeight=80, Label="./Text")],
                           [obj("Text", [full_rect(), text(captions[k], 62, "berry", bold=True)])]))
     canvas = obj("Labels", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], labels)
 
@@ -787,9 +787,9 @@ def write_staircase():
 # ---------------------------------------------------------------- the squad of bridesmaids
 
 # Slots behind the runner in joining order (local to the group root, which rides on her position):
-# two at her shoulders, then a row of three, then the rest of the flock.
-SQUAD_SLOTS = [(-0.55, -0.9), (0.55, -0.9), (0.0, -1.7), (-0.95, -1.75), (0.95, -1.75), (-0.5, -2.55), (0.5, -2.55),
-               (-0.95, -3.35), (0.95, -3.35)]
+# a V that opens behind her, so the run camera still sees her between the rows of friends.
+SQUAD_SLOTS = [(-0.7, -0.8), (0.7, -0.8), (-1.2, -1.6), (1.2, -1.6), (-0.65, -2.5), (0.65, -2.5), (-1.3, -3.2), (1.3, -3.2),
+               (0.0, -3.9)]
 # Where they stand at the finish: two rows of guests flanking the aisle just before the finale.
 SQUAD_FINAL = [(-1.1, FINISH_Z - 1.0, 25), (1.1, FINISH_Z - 1.0, -25), (-1.5, FINISH_Z - 2.0, 30), (1.5, FINISH_Z - 2.0, -30),
                (-1.0, FINISH_Z - 2.6, 20), (1.0, FINISH_Z - 2.6, -20), (-1.6, FINISH_Z - 3.4, 30), (1.6, FINISH_Z - 3.4, -30),
@@ -1068,7 +1068,8 @@ def finale_rig(name, position, look):
     # A rig that slowly circles the finale once it is switched on; its camera looks at the couple
     # (at chest height above the rig's own point, which the finales move to where they play).
     return obj(name, [comp("AutoRotate", enabled=False, Axis=[0, 18, 0])], [
-        vcam("Cam", None, priority=20, look=look or f"{name}/LookPoint", position=(0, 2.3, -4.8), rotation=(16, 0, 0)),
+        # Three-quarters from behind her right shoulder, so her face and his both show.
+        vcam("Cam", None, priority=20, look=look or f"{name}/LookPoint", position=(2.3, 2.1, -3.9), rotation=(16, -30, 0)),
         obj("LookPoint", [], position=[0, 1.2, 0]),
     ], position=list(position), active=False)
 

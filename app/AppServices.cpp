@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <string>
 
 #include "engine/core/audio/NullAudioOutput.h"
@@ -12,6 +13,10 @@
 #include "engine/core/platform/FixedAppInfo.h"
 #include "engine/core/platform/FixedDeviceInfo.h"
 #include "engine/core/platform/FixedReachability.h"
+#include "engine/core/platform/JsonRemoteSettings.h"
+#include "engine/core/platform/LocalAdNetwork.h"
+#include "engine/core/platform/TcpConnectivityCheck.h"
+#include "engine/core/platform/TcpReachability.h"
 #include "engine/core/platform/MapRemoteSettings.h"
 #include "engine/core/platform/NoVibrator.h"
 #include "engine/core/platform/StderrLogSink.h"
@@ -38,16 +43,35 @@ private:
     eng::LogSink& log_;
 };
 
+unsigned Seed() { return static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()); }
+
 class DesktopServices final : public AppServices {
 public:
-    DesktopServices(const CommandLine& cl, const DeviceFacts& facts) : earlyToasts_(log_) {
+    DesktopServices(const CommandLine& cl, const DeviceFacts& facts, const AppSettings& settings,
+                    const std::filesystem::path& dataDir)
+        : earlyToasts_(log_),
+          reachability_(cl.offline ? nullptr
+                                   : std::make_unique<eng::TcpReachability>(settings.probeAddress, settings.probeTimeoutMs,
+                                                                            settings.reachabilityEveryMs)),
+          probe_(settings.probeAddress, settings.probeTimeoutMs),
+          remoteSettings_(settings.remoteSettings, dataDir / "remote-settings.json", &web_, &log_),
+          mediation_("Applovin", reachabilityService(), Seed()),
+          second_("admob", reachabilityService(), Seed() ^ 0x9e3779b9u) {
+        offline_.SetReachable(false);
         device_.SetSystemMemoryMb(facts.memoryMb > 0 ? facts.memoryMb : SystemMemoryMb());
         device_.SetModel(facts.model.empty() ? "Desktop" : facts.model);
         if (facts.refreshRate > 0) device_.SetRefreshRate(facts.refreshRate);
         device_.SetScreenSize(facts.screenW > 0 && facts.screenH > 0 ? glm::ivec2(facts.screenW, facts.screenH)
                                                                      : glm::ivec2(cl.screenW, cl.screenH));
-        services_ = eng::Services{&log_,    &vibrator_, &earlyToasts_,    &urlOpener_, &reachability_,
-                                  &device_, &app_,      &remoteSettings_, &web_,       &silence_};
+        mediation_.SetSettings(settings.ads);
+        second_.SetSettings(settings.ads);
+        services_ = eng::Services{&log_,    &vibrator_, &earlyToasts_,    &urlOpener_, reachabilityService(),
+                                  &device_, &app_,      &remoteSettings_, &web_,       &silence_,
+                                  &mediation_, &second_, &probe_};
+    }
+    void Poll() override {
+        web_.Poll();
+        remoteSettings_.Poll();
     }
     void UseWindowToasts(eng::ToastService* toasts) override {
         services_.toast = toasts ? toasts : &earlyToasts_;
@@ -61,17 +85,23 @@ private:
     eng::NoVibrator vibrator_;
     LogToasts earlyToasts_;
     eng::DesktopUrlOpener urlOpener_;
-    eng::FixedReachability reachability_;
+    eng::Reachability* reachabilityService() { return reachability_ ? static_cast<eng::Reachability*>(reachability_.get()) : &offline_; }
+
+    std::unique_ptr<eng::TcpReachability> reachability_;
+    eng::FixedReachability offline_;  // --offline: no connection, ever
+    eng::TcpConnectivityCheck probe_;
     eng::FixedDeviceInfo device_;
     eng::FixedAppInfo app_;
-    eng::MapRemoteSettings remoteSettings_;
     eng::CurlWebClient web_;
+    eng::JsonRemoteSettings remoteSettings_;
     eng::NullAudioOutput silence_;
+    eng::LocalAdNetwork mediation_;
+    eng::LocalAdNetwork second_;
 };
 
 class DriverServices final : public AppServices {
 public:
-    explicit DriverServices(const CommandLine& cl) {
+    DriverServices(const CommandLine& cl, const AppSettings& settings, const std::filesystem::path& dataDir) {
         recording_.device.SetSystemMemoryMb(cl.memoryMb);
         recording_.device.SetScreenSize(glm::ivec2(cl.screenW, cl.screenH));
         recording_.SetOffline(cl.offline);
@@ -86,6 +116,15 @@ public:
         });
         recording_.toast.SetListener([](const std::string& text) { eng::Trace::Emit("toast", {{"text", text}}); });
         services_ = recording_.services;
+        if (!settings.remoteSettings.empty()) {
+            remote_ = std::make_unique<eng::JsonRemoteSettings>(settings.remoteSettings, dataDir / "remote-settings.json",
+                                                               &recording_.web, &recording_.log);
+            services_.remoteSettings = remote_.get();
+        }
+    }
+    void Poll() override {
+        recording_.web.Poll();
+        if (remote_) remote_->Poll();
     }
     // The driver has no window; an offscreen screenshot keeps the recorded toasts and sound.
     void UseWindowToasts(eng::ToastService*) override {}
@@ -95,6 +134,7 @@ public:
 
 private:
     eng::RecordingServices recording_;
+    std::unique_ptr<eng::JsonRemoteSettings> remote_;
 };
 
 // Nothing of the game reads back what the recording services were asked: the driver traces each
@@ -112,14 +152,16 @@ void KeepNoHistories(eng::RecordingServices* recording) {
 
 }  // namespace
 
-std::unique_ptr<AppServices> AppServices::ForDesktop(const CommandLine& cl, const DeviceFacts& facts) {
-    auto services = std::make_unique<DesktopServices>(cl, facts);
+std::unique_ptr<AppServices> AppServices::ForDesktop(const CommandLine& cl, const DeviceFacts& facts,
+                                                     const AppSettings& settings, const std::filesystem::path& dataDir) {
+    auto services = std::make_unique<DesktopServices>(cl, facts, settings, dataDir);
     KeepNoHistories(services->recording());
     return services;
 }
 
-std::unique_ptr<AppServices> AppServices::ForDriver(const CommandLine& cl) {
-    auto services = std::make_unique<DriverServices>(cl);
+std::unique_ptr<AppServices> AppServices::ForDriver(const CommandLine& cl, const AppSettings& settings,
+                                                    const std::filesystem::path& dataDir) {
+    auto services = std::make_unique<DriverServices>(cl, settings, dataDir);
     KeepNoHistories(services->recording());
     return services;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "engine/core/platform/Services.h"
 
@@ -13,10 +14,14 @@ class RecordingServices;
 // The platform a run of the game sees, chosen once at start-up and wired here only.
 //
 //   the desktop game: the log on standard error, the system browser, curl for the network, the
-//     machine's memory, no vibration motor, remote settings at their defaults; toasts and sound
-//     come from the window once it is open (until then toasts go to the log, sound to nothing);
+//     machine's memory, no vibration motor, reachability and the ad networks' probe by a TCP
+//     connection to the probe address (none with --offline), both ad networks served by our own
+//     house-ad network at the settings' rates, remote settings from the settings' address (cached);
+//     toasts and sound come from the window once it is open (until then toasts go to the log,
+//     sound to nothing);
 //   the headless driver: the recording services of tests, whose log lines and toasts are trace
-//     events and whose sound is simulated, with the device and network the command line sets.
+//     events and whose sound is simulated, with the device and network the command line sets and
+//     ads the script chooses; remote settings from the settings' address when one is set.
 class AppServices {
 public:
     // What the platform says about the device (from the window once it is open); a field left
@@ -27,8 +32,10 @@ public:
         std::string model;
         int refreshRate = 0;
     };
-    static std::unique_ptr<AppServices> ForDesktop(const CommandLine& cl, const DeviceFacts& facts);
-    static std::unique_ptr<AppServices> ForDriver(const CommandLine& cl);
+    static std::unique_ptr<AppServices> ForDesktop(const CommandLine& cl, const DeviceFacts& facts,
+                                                   const AppSettings& settings, const std::filesystem::path& dataDir);
+    static std::unique_ptr<AppServices> ForDriver(const CommandLine& cl, const AppSettings& settings,
+                                                  const std::filesystem::path& dataDir);
     virtual ~AppServices() = default;
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;
@@ -42,6 +49,9 @@ public:
 
     // The driver's simulated sound (voices end as game time passes); null on the desktop.
     virtual eng::RecordingAudioOutput* simulatedAudio() = 0;
+    // Once a frame, after the world's frame: finished web requests, remote settings.
+    virtual void Poll() = 0;
+
     // The driver's recording platform, which script lines steer (ads, reachability); null on the desktop.
     virtual eng::RecordingServices* recording() = 0;
 

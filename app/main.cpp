@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppServices.h"
+#include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/ContentLocator.h"
 #include "app/Script.h"
@@ -27,6 +28,7 @@
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
 #include "engine/core/object/World.h"
+#include "engine/core/platform/AnalyticsLog.h"
 #include "engine/core/platform/DataDirectory.h"
 #include "engine/core/platform/LogSink.h"
 #include "engine/core/platform/WebClient.h"
@@ -36,6 +38,8 @@
 #include "engine/core/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "game/monetisation/AssignAdIds_CB.h"
+#include "game/monetisation/LocalAnalyticsSink.h"
+#include "game/monetisation/RecordingAnalyticsSink.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
 #include "engine/backend/sdl/SdlAudioOutput.h"
@@ -68,8 +72,9 @@ nlohmann::json PrefsAsJson(const eng::PreferenceStore& prefs) {
 // Drives the world from a script, 60 frames a second, as the headless contract says.
 class HeadlessRun {
 public:
-    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio, eng::RecordingServices* recording)
-        : world_(world), cl_(cl), recording_(recording), recordingAudio_(audio) {}
+    HeadlessRun(eng::World& world, const CommandLine& cl, eng::RecordingAudioOutput* audio, eng::RecordingServices* recording,
+                std::function<void()> afterFrame)
+        : world_(world), cl_(cl), recording_(recording), recordingAudio_(audio), afterFrame_(std::move(afterFrame)) {}
 
     // SIGINT or SIGTERM ends the run between two frames.
     struct Stopped {};
@@ -78,7 +83,7 @@ public:
         if (StopRequested()) throw Stopped{};
         world_.Frame(static_cast<float>(1.0 / kDriverFps));
         if (recordingAudio_) recordingAudio_->Advance(static_cast<float>(1.0 / kDriverFps));
-        if (auto* web = world_.services().web) web->Poll();
+        if (afterFrame_) afterFrame_();
 #ifdef AISLE_HAVE_BACKEND
         if (platform_) platform_->Render(world_);
 #endif
@@ -267,6 +272,7 @@ private:
     const CommandLine& cl_;
     eng::RecordingServices* recording_;  // the simulated platform that script lines steer
     eng::RecordingAudioOutput* recordingAudio_;  // simulated sound: voices end as game time passes
+    std::function<void()> afterFrame_;            // the platform's own work between frames
     glm::vec2 pointer_{0.0f};
     std::vector<eng::Touch> touches_;
     bool pressed_ = false;
@@ -279,7 +285,8 @@ private:
 #ifdef AISLE_HAVE_BACKEND
 // The window is open before the world is made: the device facts (its real size) are known
 // before the first Awake reads them.
-int RunWindow(eng::World& world, AppServices& platformServices, eng::backend::Platform& platform) {
+int RunWindow(eng::World& world, AppServices& platformServices, eng::backend::Platform& platform,
+              const std::function<void()>& afterFrame) {
     std::string error;
     // Toasts show in the window from now on, and sound plays on the real device if there is one.
     platformServices.UseWindowToasts(&platform.toasts());
@@ -312,7 +319,7 @@ int RunWindow(eng::World& world, AppServices& platformServices, eng::backend::Pl
         const double now = platform.NowSeconds();
         world.Frame(static_cast<float>(now - last));
         last = now;
-        if (auto* web = world.services().web) web->Poll();
+        afterFrame();
         audio.Update();  // voices whose sound was still being made start now
         platform.Render(world);
         if (!audioTried) {
@@ -403,9 +410,11 @@ int Run(int argc, char** argv) {
         }
     }
 
-    const std::string contentDir = LocateContent(cl.contentDir, argc > 0 ? argv[0] : "aisle-dash");
+    std::string whyNoContent;
+    const std::string contentDir = LocateContent(cl.contentDir, argc > 0 ? argv[0] : "aisle-dash", &whyNoContent);
     if (contentDir.empty()) {
-        std::fprintf(stderr, "aisle-dash: no content folder found (see --content and AISLE_CONTENT_DIR)\n");
+        std::fprintf(stderr, "aisle-dash: no content folder found: %s (see --content and AISLE_CONTENT_DIR)\n",
+                     whyNoContent.c_str());
         return kExitInternal;
     }
 
@@ -438,9 +447,28 @@ int Run(int argc, char** argv) {
 #endif
 
     // The platform: the desktop's own, or the driver's recording one (app/AppServices).
+    const AppSettings settings = AppSettings::Load(dataDir);
     const std::unique_ptr<AppServices> platformServices =
-        cl.headless ? AppServices::ForDriver(cl) : AppServices::ForDesktop(cl, facts);
+        cl.headless ? AppServices::ForDriver(cl, settings, dataDir) : AppServices::ForDesktop(cl, facts, settings, dataDir);
     eng::Services& services = platformServices->services();
+    for (const std::string& note : settings.notes) services.log->Warning(note);
+
+    // Analytics: every event into the data directory's file (and the collector when one is set),
+    // once the privacy notice has been accepted; the driver also traces every event.
+    eng::AnalyticsLog::Settings analyticsSettings;
+    analyticsSettings.dataDir = dataDir;
+    analyticsSettings.collectorUrl = settings.analyticsCollector;
+    eng::AnalyticsLog analyticsLog(analyticsSettings);
+    LocalAnalyticsSink localAnalytics(analyticsLog, [&prefs] { return prefs.GetInt("PP", 0) != 0; });
+    TeeAnalyticsSink driverAnalytics(RecordingAnalyticsSink::Fallback(), localAnalytics);
+    AnalyticsSink::Install(cl.headless ? static_cast<AnalyticsSink*>(&driverAnalytics) : &localAnalytics);
+    struct AnalyticsReset {
+        ~AnalyticsReset() { AnalyticsSink::Install(nullptr); }
+    } analyticsReset;
+    const std::function<void()> afterFrame = [&] {
+        platformServices->Poll();
+        analyticsLog.Poll([&services](const std::string& line) { services.log->Warning(line); });
+    };
     // A save that fails is a warning in the log and an `error` in the trace; its recovery is news.
     storeLog = [&services](StoreLogKind kind, const std::string& line) {
         if (kind == StoreLogKind::Recovered) {
@@ -505,14 +533,14 @@ int Run(int argc, char** argv) {
 
     int rc;
     if (cl.headless) {
-        HeadlessRun run(world, cl, platformServices->simulatedAudio(), platformServices->recording());
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), platformServices->recording(), afterFrame);
         rc = run.Run(script ? &*script : nullptr);
     } else {
 #ifdef AISLE_HAVE_BACKEND
-        rc = RunWindow(world, *platformServices, *window);
+        rc = RunWindow(world, *platformServices, *window, afterFrame);
 #else
         std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
-        HeadlessRun run(world, cl, platformServices->simulatedAudio(), platformServices->recording());
+        HeadlessRun run(world, cl, platformServices->simulatedAudio(), platformServices->recording(), afterFrame);
         rc = run.Run(nullptr);
 #endif
     }

@@ -72,7 +72,24 @@ def write_finale_kit(mesh, mat, P, R, obj, write):
     mesh("StatusStar", P("extrude", outline="star", points=5, size=0.16, inner=0.07, depth=0.05, color="#FFD45C"))
     mat("Status", "#FFFFFF", smooth=0.8)
 
-    # ------------------------------------------------------------ the side grooms
+    # ------------------------------------------------------------ the grooms
+    # Every groom's limbs are the same white meshes in his own clothes' colours (the renderer
+    # draws equal meshes of different colours together); torsos and heads are his own.
+    mesh("ManHips", P("roundedBox", size=[0.32, 0.2, 0.22], radius=0.07, segments=2))
+    mesh("ManUpperArm", P("capsule", radius=0.055, height=0.32, segments=10, position=[0, -0.14, 0]))
+    mesh("ManLowerArm", P("capsule", radius=0.048, height=0.28, segments=10, position=[0, -0.12, 0]))
+    mesh("ManHand", P("sphere", radius=0.05, segments=10, rings=8, position=[0, 0, 0], color=SKIN_TONES[0]))
+    mesh("ManUpperLeg", P("capsule", radius=0.075, height=0.48, segments=10, position=[0, -0.2, 0]))
+    mesh("ManLowerLeg", P("capsule", radius=0.062, height=0.46, segments=10, position=[0, -0.2, 0]))
+    mesh("ManShoe", P("roundedBox", size=[0.1, 0.07, 0.2], radius=0.03, segments=2))
+    # The main groom keeps his tuxedo (torso and head come from the kit's groom meshes).
+    mat("GroomJacket", "#2E3350", smooth=0.3)
+    mat("GroomTrousers", "#2E3350", smooth=0.3)
+    mat("GroomShoe", "#2A2226", smooth=0.5)
+    write("templates/Kit/Groom.json", {"root": obj("Groom", comps=[{"type": "Animator", "controller": "Runner"},
+                                                                 {"type": "PoseAnimator"}],
+                                                   children=[man("Groom", R, obj)])})
+
     for prefix, jacket, shirt, trousers, hair, skin, accent, style in SIDE_GROOMS:
         torso = [P("lathe", profile=[[0.15, 0.0], [0.155, 0.2], [0.19, 0.36], [0.1, 0.44], [0.0, 0.45]], segments=16,
                    scale=[1, 1, 0.75], color=jacket),
@@ -100,14 +117,9 @@ def write_finale_kit(mesh, mat, P, R, obj, write):
                      P("sphere", radius=0.08, segments=10, rings=8, position=[0, 0.34, 0.07], scale=[1.2, 0.7, 1.0], color=hair),
                      P("box", size=[0.08, 0.02, 0.02], position=[0, 0.135, 0.125], color=hair)]  # moustache
         mesh(f"{prefix}Head", *head)
-        mesh(f"{prefix}UpperArm", P("capsule", radius=0.055, height=0.32, segments=10, position=[0, -0.14, 0], color=jacket))
-        mesh(f"{prefix}LowerArm", P("capsule", radius=0.048, height=0.28, segments=10, position=[0, -0.12, 0], color=jacket),
-             P("sphere", radius=0.05, segments=10, rings=8, position=[0, -0.29, 0], color=skin))
-        mesh(f"{prefix}Hips", P("roundedBox", size=[0.32, 0.2, 0.22], radius=0.07, segments=2, color=trousers))
-        mesh(f"{prefix}UpperLeg", P("capsule", radius=0.075, height=0.48, segments=10, position=[0, -0.2, 0], color=trousers))
-        shoe = "#F4F4F4" if style == "messy" else "#2A2226"
-        mesh(f"{prefix}LowerLeg", P("capsule", radius=0.062, height=0.46, segments=10, position=[0, -0.2, 0], color=trousers),
-             P("roundedBox", size=[0.1, 0.07, 0.2], radius=0.03, segments=2, position=[0, -0.42, 0.04], color=shoe))
+        mat(f"{prefix}Jacket", jacket, smooth=0.3)
+        mat(f"{prefix}Trousers", trousers, smooth=0.3)
+        mat(f"{prefix}Shoe", "#F4F4F4" if style == "messy" else "#2A2226", smooth=0.5)
         write(f"templates/Kit/{prefix}.json", {"root": obj(prefix, comps=[{"type": "Animator", "controller": "Runner"},
                                                                            {"type": "PoseAnimator"}],
                                                            children=[man(prefix, R, obj)])})
@@ -155,15 +167,19 @@ def write_finale_kit(mesh, mat, P, R, obj, write):
 
 
 def man(prefix, R, obj):
-    """A groom's bone hierarchy (the pose animator's bone names)."""
-    M = lambda part: R(f"{prefix}{part}", "Body")
-    return obj("Model", children=[obj("Hips", [0, 0.9, 0], comps=[M("Hips")], children=[
-        obj("Spine", [0, 0.05, 0], comps=[M("Torso")], children=[
-            obj("Head", [0, 0.47, 0], comps=[M("Head")]),
-            obj("UpperArmL", [-0.22, 0.37, 0], comps=[M("UpperArm")], children=[obj("LowerArmL", [0, -0.27, 0], comps=[M("LowerArm")])]),
-            obj("UpperArmR", [0.22, 0.37, 0], comps=[M("UpperArm")], children=[obj("LowerArmR", [0, -0.27, 0], comps=[M("LowerArm")])])]),
-        obj("UpperLegL", [-0.085, -0.03, 0], comps=[M("UpperLeg")], children=[obj("LowerLegL", [0, -0.42, 0], comps=[M("LowerLeg")])]),
-        obj("UpperLegR", [0.085, -0.03, 0], comps=[M("UpperLeg")], children=[obj("LowerLegR", [0, -0.42, 0], comps=[M("LowerLeg")])])])])
+    """A groom's bone hierarchy (the pose animator's bone names): shared limbs in his colours."""
+    body = lambda part: R(f"{prefix}{part}", "Body")
+    jacket, trousers, shoe = f"{prefix}Jacket", f"{prefix}Trousers", f"{prefix}Shoe"
+    arm = lambda side, x: obj(f"UpperArm{side}", [x, 0.37, 0], comps=[R("ManUpperArm", jacket)], children=[
+        obj(f"LowerArm{side}", [0, -0.27, 0], comps=[R("ManLowerArm", jacket)], children=[
+            obj("Hand", [0, -0.29, 0], comps=[R("ManHand", "Body")])])])
+    leg = lambda side, x: obj(f"UpperLeg{side}", [x, -0.03, 0], comps=[R("ManUpperLeg", trousers)], children=[
+        obj(f"LowerLeg{side}", [0, -0.42, 0], comps=[R("ManLowerLeg", trousers)], children=[
+            obj("Shoe", [0, -0.42, 0.04], comps=[R("ManShoe", shoe)])])])
+    return obj("Model", children=[obj("Hips", [0, 0.9, 0], comps=[R("ManHips", trousers)], children=[
+        obj("Spine", [0, 0.05, 0], comps=[body("Torso")], children=[
+            obj("Head", [0, 0.47, 0], comps=[body("Head")]), arm("L", -0.22), arm("R", 0.22)]),
+        leg("L", -0.085), leg("R", 0.085)])])
 
 
 def maid(k, R, obj):
@@ -171,7 +187,7 @@ def maid(k, R, obj):
     S = lambda part: R(f"Runner{part}", "Body")
     dress = f"MaidDress{(k - 1) % len(MAID_DRESSES) + 1}"
     hair = f"MaidHair{(k - 1) % len(MAID_HAIR) + 1}"
-    return obj("Model", scale=[0.96, 0.96, 0.96], children=[obj("Hips", [0, 0.86, 0], comps=[S("Hips")], children=[
+    return obj("Model", scale=[0.92, 0.92, 0.92], children=[obj("Hips", [0, 0.86, 0], comps=[S("Hips")], children=[
         obj("DressSlot", [0, 0.03, 0], comps=[R("MaidDress", dress)]),
         obj("Spine", [0, 0.05, 0], comps=[S("Torso")], children=[
             obj("Head", [0, 0.44, 0], comps=[S("Head")], children=[obj("Hair", [0, 0.2, 0], comps=[R("MaidHair", hair)])]),

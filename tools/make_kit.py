@@ -273,8 +273,8 @@ mat("VideoBadge", "#FFC94A", smooth=0.4)
 mesh("Mannequin", P("sphere", radius=0.14, segments=16, rings=12, position=[0, 0.2, 0], scale=[1, 1.08, 1]),
      P("cylinder", radius=0.05, height=0.16, position=[0, 0.02, 0]),
      P("cylinder", radiusBottom=0.16, radiusTop=0.06, height=0.12, segments=16, position=[0, -0.1, 0]))
-mesh("VideoBadge", P("roundedBox", size=[0.36, 0.26, 0.05], radius=0.05, segments=2),
-     P("cone", radius=0.07, height=0.1, segments=3, position=[0.01, 0, 0.03], rotation=[0, 0, -90], color="#FFFFFF"))
+mesh("VideoBadge", P("roundedBox", size=[0.56, 0.38, 0.06], radius=0.08, segments=2),
+     P("cone", radius=0.1, height=0.17, segments=3, position=[0.03, 0, 0.04], rotation=[0, 0, -90], scale=[1, 1, 0.35], color="#FFFFFF"))
 
 
 def wardrobe_refs():
@@ -362,7 +362,8 @@ def body(prefix, female):
                                                          for k, (n, _) in enumerate(BOUQUETS)])] if female else []
     head_children = [obj("HairSlot", [0, 0.2, 0], children=[obj(f"Hair{k + 1}", comps=[R(f"Hair{n}", f"Hair{n}1")], active=k == 0)
                                                             for k, (n, *_) in enumerate(HAIRS)]),
-        obj("CrownSlot", [0, 0.35, -0.01], children=[obj(f"Crown{i}", comps=[R(f"Crown{i}", "Crown")], active=False) for i in range(1, 5)])] if female else []
+        # Crowns are worn a size up, so the one her score earns reads from the run camera.
+        obj("CrownSlot", [0, 0.36, -0.01], scale=[1.5, 1.5, 1.5], children=[obj(f"Crown{i}", comps=[R(f"Crown{i}", "Crown")], active=False) for i in range(1, 5)])] if female else []
     # She starts in a plain slip of the first dress, so the first dress she picks shows.
     dress = [obj("DressSlot", [0, 0.03, 0], children=[obj(f"Dress{k + 1}", comps=[R(f"Dress{n}", "DressPlain" if k == 0 else f"Dress{n}1",
                                                                                   blendShapeWeight=50)],
@@ -630,8 +631,7 @@ def pickup_names():
 for k, (n, *_) in enumerate(DRESSES):
     # The worn dress itself on a little stand; SetMaterial gives it a clean or a soiled paint.
     pickup_template(f"Dress{n}", "Dress", k, R(f"Dress{n}", f"Dress{n}1"), 1.15,
-                    [obj("Stand", [0, -0.8, 0], comps=[R("PickupStand", "Mannequin")]),
-                     obj("Form", comps=[R("DressForm", "Mannequin")])])
+                    [obj("Stand", comps=[R("DressStand", "Mannequin")])])
 for k, (n, *_) in enumerate(HAIRS):
     # A wig on a mannequin head. Its authored paint is the soiled one: a good hair pickup is
     # repainted clean, a bad one keeps this look (and she wears it).
@@ -647,12 +647,13 @@ for n, _ in FITS:
     pickup_template(f"Fit{n}", "Fit", 0, R(f"Pickup{n}", "Prop"), 1.2)
 for n, _ in FOODS:
     pickup_template(f"Fat{n}", "Fat", 0, R(f"Pickup{n}", "Prop"), 1.2)
-# A dress form's shoulders and neck fill the dress's open top.
-mesh("DressForm", P("lathe", profile=[[0.0, 0.44], [0.05, 0.44], [0.05, 0.37], [0.15, 0.33], [0.15, 0.28], [0.0, 0.27]], segments=18,
-                    scale=[1, 1, 0.8]),
-     P("sphere", radius=0.035, segments=8, rings=6, position=[0, 0.46, 0]))
-mesh("PickupStand", P("cylinder", radius=0.2, height=0.05, segments=20, position=[0, 0.025, 0]),
-     P("cylinder", radius=0.02, height=0.3, segments=8, position=[0, 0.2, 0]))
+# The dress form under a dress pickup, one mesh: its shoulders and neck fill the dress's open
+# top, its foot stands on the ramp (0.8 below the waist).
+mesh("DressStand", P("lathe", profile=[[0.0, 0.44], [0.05, 0.44], [0.05, 0.37], [0.15, 0.33], [0.15, 0.28], [0.0, 0.27]], segments=18,
+                     scale=[1, 1, 0.8]),
+     P("sphere", radius=0.035, segments=8, rings=6, position=[0, 0.46, 0]),
+     P("cylinder", radius=0.2, height=0.05, segments=20, position=[0, -0.775, 0]),
+     P("cylinder", radius=0.02, height=0.3, segments=8, position=[0, -0.6, 0]))
 
 # The magnet pickup: a spinning magnet (its first child, hidden when touched) with the video badge
 # of a paid magnet above it. The first magnet ever touched is free and shows no badge.
@@ -662,8 +663,10 @@ write("templates/Pickups/Magnet.json", {"root": obj("Magnet", comps=[
     {"type": "MagnetAD", "AdObj": "./Model/Badge"},
     {"type": "RewardedVideoButton", "RewardInteger": 0,
      "onSuccess": [{"target": ".", "call": "MagnetAD.RewardOnSuccess"}]}], children=[
-    obj("Model", comps=[R("Magnet", "Prop"), {"type": "AutoRotate", "Axis": [0, 120, 0]}], scale=[1.5, 1.5, 1.5], children=[
-        obj("Badge", [0, 1.05, 0], comps=[R("VideoBadge", "VideoBadge")], scale=[0.8, 0.8, 0.8])])])})
+    # The magnet spins below a still badge that faces the run camera.
+    obj("Model", children=[
+        obj("Spin", comps=[R("Magnet", "Prop"), {"type": "AutoRotate", "Axis": [0, 120, 0]}], scale=[1.5, 1.5, 1.5]),
+        obj("Badge", [0, 1.55, 0], rot=[0, 180, 0], comps=[R("VideoBadge", "VideoBadge")])])])})
 
 # A fixed gameplay-sized scene for the visual check and the render benchmark: the ramp, 60 pickups,
 # the runner, four bystanders, a HUD.

@@ -59,39 +59,39 @@ void RemoveSpin(eng::GameObject& o) {
 }  // namespace
 
 void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
-    t.Field("MainMenu", &GameManager::MainMenu)
-        .Field("GamePlayScreen", &GameManager::GamePlayScreen)
-        .Field("CompleteScreen", &GameManager::CompleteScreen)
-        .Field("FailScreen", &GameManager::FailScreen)
-        .Field("ReviveScreen", &GameManager::ReviveScreen)
-        .Field("SettingsPopUp", &GameManager::SettingsPopUp)
-        .Field("RatePanel", &GameManager::RatePanel)
-        .Field("upgradePanel", &GameManager::upgradePanel)
+    t.Field("MainMenu", &GameManager::MainMenu, eng::kRequired)
+        .Field("GamePlayScreen", &GameManager::GamePlayScreen, eng::kRequired)
+        .Field("CompleteScreen", &GameManager::CompleteScreen, eng::kRequired)
+        .Field("FailScreen", &GameManager::FailScreen, eng::kRequired)
+        .Field("ReviveScreen", &GameManager::ReviveScreen, eng::kRequired)
+        .Field("SettingsPopUp", &GameManager::SettingsPopUp, eng::kRequired)
+        .Field("RatePanel", &GameManager::RatePanel, eng::kRequired)
+        .Field("upgradePanel", &GameManager::upgradePanel, eng::kRequired)
         .Field("AdoptPop", &GameManager::AdoptPop)
-        .Field("TouchFeild", &GameManager::TouchFeild)
-        .Field("ShopBtn", &GameManager::ShopBtn)
-        .Field("Cash2x", &GameManager::Cash2x)
-        .Field("ConfettiPar", &GameManager::ConfettiPar)
-        .Field("Bar", &GameManager::Bar)
+        .Field("TouchFeild", &GameManager::TouchFeild, eng::kRequired)
+        .Field("ShopBtn", &GameManager::ShopBtn, eng::kRequired)
+        .Field("Cash2x", &GameManager::Cash2x, eng::kRequired)
+        .Field("ConfettiPar", &GameManager::ConfettiPar, eng::kRequired)
+        .Field("Bar", &GameManager::Bar, eng::kRequired)
         .Field("_Endings", &GameManager::_Endings)
-        .Field("diamondBar", &GameManager::diamondBar)
-        .Field("keyBar", &GameManager::keyBar)
+        .Field("diamondBar", &GameManager::diamondBar, eng::kRequired)
+        .Field("keyBar", &GameManager::keyBar, eng::kRequired)
         .Field("All_Keys", &GameManager::All_Keys)
-        .Field("Fail_SkipLvlReward", &GameManager::Fail_SkipLvlReward)
-        .Field("Fail_kissReward", &GameManager::Fail_kissReward)
-        .Field("FailReason_txt", &GameManager::FailReason_txt)
-        .Field("Score_Bar", &GameManager::Score_Bar)
-        .Field("Distance_Bar", &GameManager::Distance_Bar)
+        .Field("Fail_SkipLvlReward", &GameManager::Fail_SkipLvlReward, eng::kRequired)
+        .Field("Fail_kissReward", &GameManager::Fail_kissReward, eng::kRequired)
+        .Field("FailReason_txt", &GameManager::FailReason_txt, eng::kRequired)
+        .Field("Score_Bar", &GameManager::Score_Bar, eng::kRequired)
+        .Field("Distance_Bar", &GameManager::Distance_Bar, eng::kRequired)
         .Field("UICamera", &GameManager::UICamera)
-        .Field("Player", &GameManager::Player)
+        .Field("Player", &GameManager::Player, eng::kRequired)
         .Field("CamHandle", &GameManager::CamHandle)
         .Field("Groom", &GameManager::Groom)
-        .Field("DestCol", &GameManager::DestCol)
+        .Field("DestCol", &GameManager::DestCol, eng::kRequired)
         .Field("RotatingCam", &GameManager::RotatingCam)
         .Field("RotatingCamMonster", &GameManager::RotatingCamMonster)
-        .Field("KissPos1", &GameManager::KissPos1)
+        .Field("KissPos1", &GameManager::KissPos1, eng::kRequired)
         .Field("InnerRamp", &GameManager::InnerRamp)
-        .Field("FinishPoint", &GameManager::FinishPoint)
+        .Field("FinishPoint", &GameManager::FinishPoint, eng::kRequired)
         .Field("PetObj_Parent", &GameManager::PetObj_Parent)
         .Field("RampMat", &GameManager::RampMat)
         .Field("StagMat", &GameManager::StagMat)
@@ -236,32 +236,32 @@ void GameManager::LevelSetup() {
         }
     }
 
-    Show(ShopBtn, ABTest2Scenerio == ABTest2::Scenario2);
-    if (Player) Player->Reset();
+    ShopBtn->SetActive(ABTest2Scenerio == ABTest2::Scenario2);
+    Player->Reset();
     if (ending2) ending2->Reset();
 
-    Show(MainMenu, true);
-    Show(TouchFeild, true);
-    Show(GamePlayScreen, false);
-    Show(CompleteScreen, false);
-    Show(FailScreen, false);
-    Show(ReviveScreen, false);
-    Show(SettingsPopUp, false);
-    Show(RatePanel, false);
-    Show(upgradePanel, GameData::LevelNo() != 0);
+    MainMenu->SetActive(true);
+    TouchFeild->SetActive(true);
+    GamePlayScreen->SetActive(false);
+    CompleteScreen->SetActive(false);
+    FailScreen->SetActive(false);
+    ReviveScreen->SetActive(false);
+    SettingsPopUp->SetActive(false);
+    RatePanel->SetActive(false);
+    upgradePanel->SetActive(GameData::LevelNo() != 0);
     Show(RotatingCam, false);
-    Show(Bar, false);
+    Bar->SetActive(false);
     if (Squad) Squad->ResetSquad();
-    Show(Cash2x, true);
-    Show(ConfettiPar, false);
+    Cash2x->SetActive(true);
+    ConfettiPar->SetActive(false);
 
-    if (Distance_Bar) Distance_Bar->fillAmount = 0.0f;
-    if (FinishPoint && Player) TotalDistance = FinishPoint->position().z - Player->transform().position().z;
+    Distance_Bar->fillAmount = 0.0f;
+    TotalDistance = FinishPoint->position().z - Player->transform().position().z;
 
     UpdateColors();
     if (SoundManager* s = SoundManager::Get()) s->PlayBG(SoundType::BG, 0.7f);
 
-    eng::Animator* anim = Player ? Player->anim : nullptr;
+    eng::Animator* anim = Player->anim;
     if (LevelType == LevelProperties::EndingBasedOn::Fat) {
         score = 5.0f;
         if (anim) anim->Play("HappyIdle");
@@ -271,8 +271,8 @@ void GameManager::LevelSetup() {
     }
     if (CamHandle) CamHandle->gameObject().SetActive(true);
     world().Log("Score Val : " + std::to_string(score));
-    if (Player) Player->Confidence = score / 10.0f;
-    if (Score_Bar) Score_Bar->fillAmount = score / 10.0f;
+    Player->Confidence = score / 10.0f;
+    Score_Bar->fillAmount = score / 10.0f;
     Update_Score(0.0f);
     FixEnding();
     if (AssignAdIds_CB* ads = AssignAdIds_CB::Get()) ads->ShowBanner();
@@ -319,22 +319,20 @@ void GameManager::FixEnding() {
 
 void GameManager::Update() {
     // Back (Escape) closes the settings pop-up; nothing else handles back yet.
-    if (world().input().GetKeyDown(eng::Key::Escape) && ActiveInHierarchy(SettingsPopUp)) SettingsPopup(false);
+    if (world().input().GetKeyDown(eng::Key::Escape) && SettingsPopUp->activeInHierarchy()) SettingsPopup(false);
     if (!TouchField::start && TouchField::Pressed()) {
         StartGame();
         TouchField::start = true;
     }
-    if (TouchFeild) {
-        const bool wanted = ActiveInHierarchy(GamePlayScreen) || ActiveInHierarchy(MainMenu);
-        if (TouchFeild->activeSelf() != wanted) TouchFeild->SetActive(wanted);
-    }
+    const bool wanted = GamePlayScreen->activeInHierarchy() || MainMenu->activeInHierarchy();
+    if (TouchFeild->activeSelf() != wanted) TouchFeild->SetActive(wanted);
     const float dt = world().time().deltaTime();
     const float target = score / 10.0f;
-    if (Score_Bar && Score_Bar->fillAmount != target)
+    if (Score_Bar->fillAmount != target)
         Score_Bar->fillAmount = eng::Mathf::Lerp(Score_Bar->fillAmount, target, dt * 3.0f);
-    if (CanMove && Player) {
+    if (CanMove) {
         if (Player->Confidence != target) Player->Confidence = eng::Mathf::Lerp(Player->Confidence, target, dt * 3.0f);
-        if (Distance_Bar && FinishPoint && TotalDistance != 0.0f)
+        if (TotalDistance != 0.0f)
             Distance_Bar->fillAmount =
                 1.0f - (FinishPoint->position().z - Player->transform().position().z) / TotalDistance;
     }
@@ -344,15 +342,15 @@ void GameManager::Update() {
 // ---- the run ----
 
 void GameManager::StartGame() {
-    Show(MainMenu, false);
-    Show(GamePlayScreen, true);
+    MainMenu->SetActive(false);
+    GamePlayScreen->SetActive(true);
     Reward_Successful = false;
-    Show(ShopBtn, false);
-    Show(DestCol, true);
+    ShopBtn->SetActive(false);
+    DestCol->SetActive(true);
     world().Log(" GameData.LevelNo : " + Num(GameData::LevelNo()));
-    Show(Bar, GameData::LevelNo() != 0);
-    Show(upgradePanel, false);
-    if (Player) Player->OnStartMoving();
+    Bar->SetActive(GameData::LevelNo() != 0);
+    upgradePanel->SetActive(false);
+    Player->OnStartMoving();
     GameData::Temp_Coins = 0;
     CanMove = true;
     const int level = eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1);
@@ -378,7 +376,7 @@ void GameManager::Update_Crowd() {
     const Crowd c = CrowdFor(s);
     if (s == 2 && CamHandle) CamHandle->SetpBack(0.0f);
     if (Squad) Squad->UpdateSquadCount(c.members);
-    if (Player && Player->_UpdateDress) Player->_UpdateDress->Update_Crown(c.crown);
+    if (Player->_UpdateDress) Player->_UpdateDress->Update_Crown(c.crown);
 }
 
 void GameManager::pickDimond(eng::GameObject* diamond) {
@@ -397,7 +395,7 @@ void GameManager::pickDimond(eng::GameObject* diamond) {
 eng::Routine GameManager::DiamondFlight(eng::Weak<eng::GameObject> diamond) {
     if (!diamond) co_return;
     const glm::vec3 start = diamond->transform().position();
-    const glm::vec3 end = diamondBar ? diamondBar->position() : start;
+    const glm::vec3 end = diamondBar->position();
     float t = 0.0f;
     while (t < 1.0f) {
         t += world().time().deltaTime() * 3.0f;
@@ -421,7 +419,7 @@ void GameManager::pickKey(eng::GameObject* key) {
 eng::Routine GameManager::KeyFlight(eng::Weak<eng::GameObject> key) {
     if (!key) co_return;
     const glm::vec3 start = key->transform().position();
-    const glm::vec3 end = keyBar ? keyBar->position() : start;
+    const glm::vec3 end = keyBar->position();
     float t = 0.0f;
     while (t < 1.0f) {
         t += world().time().deltaTime() * 4.0f;
@@ -449,12 +447,14 @@ void GameManager::MagneticDiamond(eng::GameObject* diamond) {
 
 eng::Routine GameManager::MagnetPull(eng::Weak<eng::GameObject> diamond) {
     co_await eng::Seconds(world().random().Range(0.0f, 0.1f));
-    if (!diamond || !Player) co_return;
+    // The runner and her bars are this manager's own scene references: they live as long as it
+    // does, and its routines end with it. Only the diamond may go during a wait.
+    if (!diamond) co_return;
     const glm::vec3 start = diamond->transform().position();
     float t = 0.0f;
     while (t < 1.0f) {
         t += world().time().deltaTime() * 4.2f;
-        if (!diamond || !Player) co_return;
+        if (!diamond) co_return;
         diamond->transform().SetPosition(eng::Mathf::Lerp(start, Player->transform().position(), t));
         co_await eng::NextFrame();
     }
@@ -463,17 +463,17 @@ eng::Routine GameManager::MagnetPull(eng::Weak<eng::GameObject> diamond) {
 void GameManager::FinishLine() {
     if (Isfinished) return;
     Isfinished = true;
-    Show(GamePlayScreen, false);
+    GamePlayScreen->SetActive(false);
     CanMove = false;
     switch (Ending) {
         case GameEnding::Monster:
-            if (Player) Player->MontserFinish();
+            Player->MontserFinish();
             break;
         case GameEnding::Stairs:
             if (ending2) ending2->StairsMove();
             break;
         case GameEnding::Wedding:
-            if (Player) Player->FinishMove();
+            Player->FinishMove();
             break;
     }
     if (Squad) Squad->GoToFinal();
@@ -482,8 +482,8 @@ void GameManager::FinishLine() {
 }
 
 void GameManager::StartFight(eng::Transform* FightPoint, eng::Transform* MonsterTransform) {
-    Show(GamePlayScreen, false);
-    if (Player) Player->MonsterChasing(FightPoint, MonsterTransform);
+    GamePlayScreen->SetActive(false);
+    Player->MonsterChasing(FightPoint, MonsterTransform);
 }
 
 // ---- outcomes and transitions ----
@@ -498,7 +498,7 @@ void GameManager::Complete() {
         stairsReported_ = true;
         eng::Trace::Emit("finale", {{"ending", "stairs"}, {"won", true}});
     }
-    Show(CompleteScreen, true);
+    CompleteScreen->SetActive(true);
     const int level = GameData::VisibleLevelId();
     AnalyticsManager::SendAnalatics(Num(level), "Complete");
     AnalyticsManager::SendProgression("Complete", level);
@@ -510,11 +510,11 @@ void GameManager::FailGame(const std::string& reason, bool videoBtn, bool CanRev
         world().Destroy(AngryParticles.Get());
         AngryParticles.Reset(nullptr);
     }
-    Show(Fail_kissReward, videoBtn);
-    Show(Fail_SkipLvlReward, !videoBtn);
-    if (FailReason_txt) FailReason_txt->text = reason;
-    Show(GamePlayScreen, false);
-    Show(CanRevive ? ReviveScreen : FailScreen, true);
+    Fail_kissReward->SetActive(videoBtn);
+    Fail_SkipLvlReward->SetActive(!videoBtn);
+    FailReason_txt->text = reason;
+    GamePlayScreen->SetActive(false);
+    (CanRevive ? ReviveScreen : FailScreen)->SetActive(true);
     const int level = eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1);
     AnalyticsManager::SendAnalatics(Num(level), "Fail");
     AnalyticsManager::SendProgression("Fail", level);
@@ -549,20 +549,18 @@ void GameManager::Skip() {
 
 void GameManager::Revive() {
     IsCommingAgain = true;
-    const float z = Player ? Player->transform().position().z : 0.0f;
+    const float z = Player->transform().position().z;
     AgainPosition = glm::vec3(0.0f, 0.0f, z - 4.0f);
     AnalyticsManager::SendAnalatics(Num(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)), "Revive");
     ReloadScene();
 }
 
 void GameManager::ForceKiss() {
-    Show(FailScreen, false);
-    if (Player) Player->KissAnyWay();
-    if (CompleteScreen) {
-        std::vector<ShowAds*> triggers;
-        CompleteScreen->GetComponentsInChildren(triggers, true);
-        for (ShowAds* s : triggers) s->SetEnabled(false);
-    }
+    FailScreen->SetActive(false);
+    Player->KissAnyWay();
+    std::vector<ShowAds*> triggers;
+    CompleteScreen->GetComponentsInChildren(triggers, true);
+    for (ShowAds* s : triggers) s->SetEnabled(false);
     AnalyticsManager::SendAnalatics(Num(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)), "Force Kiss");
     StartRoutine(Delay([this] { Complete(); }, 3.0f));
 }
@@ -571,7 +569,7 @@ void GameManager::EndingByChoice(int num) {
     if (ending2) ending2->EndingByChoice(num);
 }
 
-void GameManager::SettingsPopup(bool Action) { Show(SettingsPopUp, Action); }
+void GameManager::SettingsPopup(bool Action) { SettingsPopUp->SetActive(Action); }
 
 void GameManager::ShowRatePopup() {
     const eng::Reachability* r = world().services().reachability;
@@ -582,7 +580,7 @@ void GameManager::ShowRatePopup() {
         const int n = world().prefs().GetInt(GameData::Keys::Rateus_Open, GameData::kRateusOpenDefault);
         show = world().random().Range(0, n) == 0;
     }
-    if (show) Show(RatePanel, true);
+    if (show) RatePanel->SetActive(true);
 }
 
 void GameManager::OnShopBtnClick() {

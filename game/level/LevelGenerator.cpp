@@ -3,6 +3,9 @@
 #include "engine/core/content/MathFieldTraits.h"
 #include "engine/core/content/TypeBuilder.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/core/math/Random.h"
 #include "engine/core/object/Transform.h"
 #include "engine/core/object/World.h"
@@ -42,20 +45,37 @@ void LevelGenerator::GenerateObj() {
     if (same) {
         float s = r;
         if (rnd.Range(0, 2) == 1 && !BothPositive) s = -r;
-        Spawn(s, h.x, PickType);
-        Spawn(s, -h.x, PickType);
+        eng::GameObject* first = Spawn(s, h.x, PickType);  // the first at +h.x, drawn first
+        Report(first, Spawn(s, -h.x, PickType));
         return;
     }
     // A slimming item always scores positive, a food item always negative.
     float s = r;
     if (PickType == PickableType::Fit && s < 0.0f) s = -s;
     if (PickType == PickableType::Fat && s > 0.0f) s = -s;
-    Spawn(s, h.x * d, PickType);
+    eng::GameObject* first = Spawn(s, h.x * d, PickType);
     const PickableType partner = PickType == PickableType::Fit  ? PickableType::Fat
                                  : PickType == PickableType::Fat ? PickableType::Fit
                                                                  : PickType;
     const glm::vec3 h2 = LRef->ObjHeight(partner);
-    Spawn(-s, -(h2.x * d), partner);
+    Report(first, Spawn(-s, -(h2.x * d), partner));
+}
+
+void LevelGenerator::Report(const eng::GameObject* a, const eng::GameObject* b) const {
+    // One line a pair, so a replay or a bot can see the ramp a seed gives:
+    //   Pair Pair1_Dress: DressGown +1.42 at 0.75 | DressMermaid -1.42 at -0.75
+    std::string line = "Pair " + gameObject().name() + ":";
+    const char* sep = " ";
+    for (const eng::GameObject* o : {a, b}) {
+        if (!o) continue;
+        const Pickable* p = o->GetComponent<Pickable>();
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s %+.2f at %.2f", o->name().c_str(), p ? p->Score : 0.0f, o->transform().localPosition().x);
+        line += sep;
+        line += buf;
+        sep = " | ";
+    }
+    world().Log(line);
 }
 
 eng::GameObject* LevelGenerator::Spawn(float score, float x, PickableType type) {

@@ -29,4 +29,7 @@ public:
     // Places one pickup of `type` with `score`, `x` to the side of the centre line; null when
     // there is no template to place.
     eng::GameObject* Spawn(float score, float x, PickableType type);
+
+private:
+    void Report(const eng::GameObject* a, const eng::GameObject* b) const;
 };

@@ -39,6 +39,9 @@ eng::Routine Stairs::FoldStairs(float height) {
     for (stairsData& step : Data)
         step.InitHeight = step.obj ? step.obj->transform().position().y : 0.0f;
     const size_t top = Data.empty() ? 0 : Data.size() - 1;
+    // A folded step is no longer a rung of the ladder: its sign goes.
+    for (stairsData& step : Data)
+        if (step.obj && step.txt && step.InitHeight > target) step.txt->SetEnabled(false);
     float t = 0.0f;
     for (;;) {
         t += world().time().deltaTime();

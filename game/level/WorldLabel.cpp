@@ -18,6 +18,7 @@ void WorldLabel::Describe(eng::TypeBuilder<WorldLabel>& t) {
         .Field("BaseSize", &WorldLabel::BaseSize)
         .Field("BaseFont", &WorldLabel::BaseFont)
         .Field("MinHeight", &WorldLabel::MinHeight)
+        .Field("MaxHeight", &WorldLabel::MaxHeight)
         .Field("Label", &WorldLabel::Label);
 }
 
@@ -31,6 +32,7 @@ void WorldLabel::LateUpdate() {
     const eng::Canvas* canvas = gameObject().GetComponentInParent<eng::Canvas>();
     const glm::ivec2 screen = world().input().screenSize();
     if (!rect_ || !cam || !canvas || !Target || screen.x <= 0 || screen.y <= 0) return Hide();
+    if (Label && !Label->enabled()) return Hide();
 
     const glm::vec3 p = Target->position() + Offset;
     const eng::Transform& ct = cam->transform();
@@ -39,7 +41,7 @@ void WorldLabel::LateUpdate() {
     const float scale = canvas->ScaleFactor(screen);
     const float focal = 0.5f * static_cast<float>(screen.y) / std::tan(glm::radians(cam->fieldOfView) * 0.5f);
     const float boxHeight = Height * focal / depth / scale;  // canvas units
-    if (boxHeight < MinHeight) return Hide();
+    if (boxHeight < MinHeight || (MaxHeight > 0.0f && boxHeight > MaxHeight)) return Hide();
 
     const glm::vec3 s = cam->WorldToScreenPoint(p);
     const float k = boxHeight / BaseSize.y;

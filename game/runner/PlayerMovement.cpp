@@ -54,10 +54,10 @@ void PlayerMovement::Describe(eng::TypeBuilder<PlayerMovement>& t) {
         .Field("Confidence", &PlayerMovement::Confidence)
         .Field("FatLevel", &PlayerMovement::FatLevel)
         .Field("RampWidth", &PlayerMovement::RampWidth)
-        .Field("Head", &PlayerMovement::Head)
-        .Field("MoveCamera", &PlayerMovement::MoveCamera)
-        .Field("DieCamera", &PlayerMovement::DieCamera)
-        .Field("MagnetCol", &PlayerMovement::MagnetCol)
+        .Field("Head", &PlayerMovement::Head, eng::kRequired)
+        .Field("MoveCamera", &PlayerMovement::MoveCamera, eng::kRequired)
+        .Field("DieCamera", &PlayerMovement::DieCamera, eng::kRequired)
+        .Field("MagnetCol", &PlayerMovement::MagnetCol, eng::kRequired)
         .Method("Reset", &PlayerMovement::Reset)
         .Method("OnStartMoving", &PlayerMovement::OnStartMoving)
         .Method("ResetAgain", &PlayerMovement::ResetAgain)
@@ -82,7 +82,7 @@ void PlayerMovement::Reset() {
     anim = gameObject().GetComponent<eng::Animator>();
     _UpdateDress = gameObject().GetComponent<UpdateDress>();
     if (anim) anim->applyRootMotion = false;
-    Show(MoveCamera, false);
+    MoveCamera->gameObject().SetActive(false);
     FatLevel = 0.5f;
     if (eng::Trace::enabled()) eng::Trace::Emit("fat", {{"value", FatLevel}});
     minWidth = -RampWidth;
@@ -167,7 +167,7 @@ eng::Routine PlayerMovement::ChangePathArea(bool reset, float min, float max) {
 void PlayerMovement::ResetAgain() {
     if (anim) anim->SetTrigger("Walking");
     isFalling = false;
-    Show(DieCamera, false);
+    DieCamera->gameObject().SetActive(false);
     transform().SetPosition(glm::vec3(0.0f, 0.0f, transform().position().z - 2.0f));
     if (rigidbody) rigidbody->constraints = eng::kFreezePositionY | eng::kFreezeRotationZ;
 }
@@ -207,10 +207,7 @@ void PlayerMovement::FallOrHit(const char* trigger, float recovery) {
     PauseSquad(false);
     transform().SetPosition(transform().position() + glm::vec3(0.0f, 0.1f, 0.0f));
     StartRoutine(GameManager::Delay(
-        [this] {
-            if (Head)
-                particle = ParticleManager::Spawn(ParticleType::circlingStar, Head->position(), Head->eulerAngles(), Head);
-        },
+        [this] { particle = ParticleManager::Spawn(ParticleType::circlingStar, Head->position(), Head->eulerAngles(), Head); },
         0.3f));
     StartRoutine(GameManager::Delay(
         [this] {
@@ -276,7 +273,7 @@ eng::Routine PlayerMovement::GlassFall() {
         rigidbody->useGravity = true;
     }
     if (anim) anim->SetTrigger("FallIntoPool");
-    Show(DieCamera, true);
+    DieCamera->gameObject().SetActive(true);
     SoundManager::Play(SoundType::Fail, 1.0f);
     co_await eng::Seconds(3.0);
     if (GameManager* gm = GameManager::Get()) gm->FailGame("LOSE FAT TO SURVIVE ON GLASS", false, true);
@@ -284,7 +281,7 @@ eng::Routine PlayerMovement::GlassFall() {
 
 void PlayerMovement::MagnetDetect(bool action) {
     world().prefs().SetInt(GameData::Keys::FreeMagnert, 1);
-    Show(MagnetCol, action);
+    MagnetCol->SetActive(action);
 }
 
 void PlayerMovement::ExtraPath(::ExtraPath* path) {
@@ -351,7 +348,7 @@ eng::Routine PlayerMovement::MoveOnPoints() {
 void PlayerMovement::StopForFinale() {
     if (rigidbody) rigidbody->velocity = glm::vec3(0.0f);
     if (anim) anim->SetFloat("Confidence", kFinaleWalkConfidence);
-    if (const GameManager* gm = GameManager::Get()) Show(gm->Bar, false);
+    if (const GameManager* gm = GameManager::Get()) gm->Bar->SetActive(false);
 }
 
 void PlayerMovement::FinishMove() {
@@ -432,7 +429,7 @@ eng::Routine PlayerMovement::KissingMove(eng::Transform* K) {
 void PlayerMovement::KissAnyWay() {
     const GameManager* gm = GameManager::Get();
     if (!gm) return;
-    if (gm->KissPos1) transform().SetPositionAndRotation(gm->KissPos1->position(), gm->KissPos1->rotation());
+    transform().SetPositionAndRotation(gm->KissPos1->position(), gm->KissPos1->rotation());
     if (anim) anim->Play("Kissing");
     if (eng::Animator* groom = AnimatorOf(gm->Groom)) groom->Play("Kissing");
     ParticleManager::Spawn(ParticleType::Hearts, transform().position() + glm::vec3(0.0f, 1.75f, 0.0f), glm::vec3(0.0f),
@@ -488,10 +485,10 @@ eng::Routine PlayerMovement::MonsterFight(eng::Transform* F, eng::Transform* M) 
         GameManager* live = GameManager::Get();
         if (!live) co_return;
         Show(live->RotatingCamMonster, false);
-        Show(live->Bar, true);
+        live->Bar->SetActive(true);
         if (anim) anim->SetTrigger("Walking");
         isFalling = false;
-        Show(live->GamePlayScreen, true);
+        live->GamePlayScreen->SetActive(true);
         co_return;
     }
     if (anim) anim->SetTrigger("Die");

@@ -174,6 +174,27 @@ TEST_F(DriverExit, SavesThatFailAreErrorsInTheTraceAndTheSavedDataIsKept) {
     EXPECT_EQ(nlohmann::json::parse(dump.out).value("PP", 0), 1) << "the saved notice answer is still there";
 }
 
+// A content folder or build list that cannot be used is refused with its reason.
+TEST_F(DriverExit, UnusableContentSaysWhy) {
+    fs::create_directories(root_ / "folderlist" / "scenes" / "build.json");
+    Write("emptylist/scenes/build.json", R"({"scenes": []})");
+    const struct {
+        const char* content;
+        const char* says;
+    } cases[] = {
+        {"folderlist", "scenes/build.json is not a file"},
+        {"emptylist", "the list is empty"},
+        {"nowhere", "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        // "#" ends the command there: standard error is read along with the output.
+        const Result r = RunDriver("--headless --content " + Quote((root_ / c.content).string()) + " --data-dir " +
+                                   Quote((root_ / "data").string()) + " 2>&1 #");
+        EXPECT_EQ(r.code, 1) << c.content;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(DriverExit, DumpPrefsPrintsOneJsonObject) {
     const Result empty = RunDriver(Base() + " --dump-prefs");
     ASSERT_EQ(empty.code, 0);

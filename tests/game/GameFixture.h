@@ -96,10 +96,17 @@ protected:
                        {"components",
                         json::array({{{"type", "Rigidbody"}, {"useGravity", false}},
                                      {{"type", "Animator"}},
-                                     {{"type", "PlayerMovement"}, {"ForwordSpeed", 3.0}},
+                                     {{"type", "PlayerMovement"},
+                                      {"ForwordSpeed", 3.0},
+                                      {"Head", "Player/Head"},
+                                      {"MoveCamera", "Player/MoveCamera"},
+                                      {"DieCamera", "Player/DieCamera"},
+                                      {"MagnetCol", "Player/MagnetCol"}},
                                      {{"type", "UpdateDress"}, {"Crown", crownRefs}},
                                      {{"type", "CapsuleCollider"}}})},
                        {"children", crowns}};
+        for (const char* part : {"Head", "MoveCamera", "DieCamera", "MagnetCol"})
+            player["children"].push_back({{"name", part}, {"active", std::string(part) == "Head"}});
 
         json entries = json::array();
         json entryRefs = json::array();

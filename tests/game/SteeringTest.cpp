@@ -64,8 +64,13 @@ TEST_F(SteeringTest, HeadingAndSideSpeedFollowTheDrag) {
 }
 
 TEST_F(SteeringTest, ForwardSpeedFollowsConfidenceExceptOnFatLevels) {
-    GameManager* gm = world().CreateObject("Manager")->AddComponent<GameManager>();
-    ASSERT_EQ(GameManager::Get(), gm);
+    LoadGamePlay(GamePlayScene(1));
+    GameManager& gm = Manager();
+    PlayerMovement& p = *gm.Player;
+    eng::Rigidbody& body = *p.gameObject().GetComponent<eng::Rigidbody>();
+    eng::Animator& anim = *p.gameObject().GetComponent<eng::Animator>();
+    p.ForwordSpeed = 4.0f;
+    p.MoveBehavior = eng::Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     struct Row {
         LevelProperties::EndingBasedOn type;
         float speed, animConfidence;
@@ -73,12 +78,33 @@ TEST_F(SteeringTest, ForwardSpeedFollowsConfidenceExceptOnFatLevels) {
     const Row rows[] = {{LevelProperties::EndingBasedOn::Confidance, 1.0f, 0.25f},
                         {LevelProperties::EndingBasedOn::Fat, 4.0f, 1.0f}};
     for (const Row& r : rows) {
-        gm->LevelType = r.type;
-        PlayerMovement& p = Runner();
+        gm.LevelType = r.type;
         p.Confidence = 0.25f;
         p.Movemnt(kDt, 0.0f, false);
-        EXPECT_FLOAT_EQ(body_->velocity.z, r.speed);
-        EXPECT_FLOAT_EQ(anim_->GetFloat("Confidence"), r.animConfidence);
+        EXPECT_FLOAT_EQ(body.velocity.z, r.speed);
+        EXPECT_FLOAT_EQ(anim.GetFloat("Confidence"), r.animConfidence);
+    }
+}
+
+TEST_F(SteeringTest, PhysicsStepsSteerHerOnlyWhileTheRunIsOnAndSheIsNotFalling) {
+    LoadGamePlay(GamePlayScene(1));
+    GameManager& gm = Manager();
+    PlayerMovement& p = *gm.Player;
+    eng::Rigidbody& body = *p.gameObject().GetComponent<eng::Rigidbody>();
+    struct Row {
+        const char* what;
+        bool canMove, falling, steered;
+    };
+    const Row rows[] = {{"before the run starts", false, false, false},
+                        {"running", true, false, true},
+                        {"falling while running", true, true, false},
+                        {"stopped again", false, false, false}};
+    for (const Row& r : rows) {
+        gm.CanMove = r.canMove;
+        p.isFalling = r.falling;
+        body.velocity = glm::vec3(0.0f);
+        Frames(3);  // three frames hold at least one physics step
+        EXPECT_EQ(body.velocity.z > 0.0f, r.steered) << r.what;
     }
 }
 

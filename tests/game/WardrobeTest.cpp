@@ -406,5 +406,53 @@ TEST_F(WardrobeTest, TheFirstMagnetIsFreeAndLaterOnesAskForAVideo) {
     EXPECT_TRUE(Logged({"For Magnet Diamonds"}));
 }
 
+// A whole run of level 4 steered at every pair to the good item, or to the bad one.
+TEST_F(WardrobeTest, GoodPicksDressHerUpAndBadPicksMakeHerSmell) {
+    for (const bool good : {true, false}) {
+        Launch({}, 3);
+        GameManager& gm = Manager();
+        const float startScore = gm.score;
+        const int startDress = Shown(Look().Dress);
+        const std::string startPaint = DressTexture(startDress);
+        gm.StartGame();
+        std::vector<eng::Weak<Pickable>> outfit;  // passed items are cleared away behind her
+        for (PickableType t : {PickableType::Dress, PickableType::Hairs, PickableType::Shoes, PickableType::bouquet})
+            for (Pickable* p : Pickups(t)) outfit.emplace_back(p);
+        int picked = 0;
+        for (int f = 0; f < 60 * 40 && !gm.Isfinished; ++f) {
+            // Walk in the lane of the chosen item of the next pair ahead.
+            const glm::vec3 at = Runner().transform().position();
+            const Pickable* target = nullptr;
+            for (const eng::Weak<Pickable>& w : outfit) {
+                const Pickable* p = w.Get();
+                if (!p) continue;
+                const glm::vec3 q = p->transform().position();
+                // Taken items keep her lane until she is past their pair.
+                if (q.z < at.z - 0.8f || (p->Score > 0) != good) continue;
+                if (!target || q.z < target->transform().position().z) target = p;
+            }
+            if (target) Runner().transform().SetPosition({target->transform().position().x, at.y, at.z});
+            const size_t looks = TraceOf("look").size();
+            Frames(1);
+            picked += TraceOf("look").size() > looks;
+        }
+        ASSERT_TRUE(gm.Isfinished) << "she reached the finish";
+        EXPECT_GE(picked, 5) << "every pair gave her something";
+        const int dress = Shown(Look().Dress);
+        bool smells = false;
+        for (const auto* list : {&Look().Dress, &Look().Hairs, &Look().Bouquet})
+            for (const UpdateDress::MakeOver& m : *list) smells = smells || Look().Smells(m.Object);
+        if (good) {
+            EXPECT_GT(gm.score, startScore + 4.0f);
+            EXPECT_TRUE(dress != startDress || DressTexture(dress) != startPaint) << "dressed differently";
+            EXPECT_FALSE(smells);
+        } else {
+            EXPECT_LT(gm.score, startScore);
+            EXPECT_TRUE(smells);
+            EXPECT_TRUE(Has(TraceOf("look"), "smell", true));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game::test

@@ -735,8 +735,8 @@ def write_staircase():
         target = f"Staircase/Steps/{'Landing' if k == STAIR_STEPS else f'Step{k + 1}'}"
         front = -0.02 if k == STAIR_STEPS else -STAIR_DEPTH / 2 - 0.02
         labels.append(obj(f"Label{k + 1}", [rect((0, 0), None, (0, 0), (240, 100)), image("#FFFFFFE0", "rounded", raycast=False),
-                                            comp("WorldLabel", Target=target, Offset=[0.95, -0.15, front], Height=0.24,
-                                                 BaseSize=[240, 100], BaseFont=62, Label="./Text")],
+                                            comp("WorldLabel", Target=target, Offset=[0.95, -0.15, front], Height=0.3,
+                                                 BaseSize=[240, 100], BaseFont=70, MaxHeight=80, Label="./Text")],
                           [obj("Text", [full_rect(), text(captions[k], 62, "berry", bold=True)])]))
     canvas = obj("Labels", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], labels)
 
@@ -787,9 +787,9 @@ def write_staircase():
 # ---------------------------------------------------------------- the squad of bridesmaids
 
 # Slots behind the runner in joining order (local to the group root, which rides on her position):
-# two at her shoulders, then a row of three, then the rest of the flock.
-SQUAD_SLOTS = [(-0.55, -0.9), (0.55, -0.9), (0.0, -1.7), (-0.95, -1.75), (0.95, -1.75), (-0.5, -2.55), (0.5, -2.55),
-               (-0.95, -3.35), (0.95, -3.35)]
+# a V that opens behind her, so the run camera still sees her between the rows of friends.
+SQUAD_SLOTS = [(-0.7, -0.8), (0.7, -0.8), (-1.2, -1.6), (1.2, -1.6), (-0.65, -2.5), (0.65, -2.5), (-1.3, -3.2), (1.3, -3.2),
+               (0.0, -3.9)]
 # Where they stand at the finish: two rows of guests flanking the aisle just before the finale.
 SQUAD_FINAL = [(-1.1, FINISH_Z - 1.0, 25), (1.1, FINISH_Z - 1.0, -25), (-1.5, FINISH_Z - 2.0, 30), (1.5, FINISH_Z - 2.0, -30),
                (-1.0, FINISH_Z - 2.6, 20), (1.0, FINISH_Z - 2.6, -20), (-1.6, FINISH_Z - 3.4, 30), (1.6, FINISH_Z - 3.4, -30),
@@ -814,8 +814,8 @@ PARTICLES = [
     ("PickGem", "#7EC8FF", "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
     ("ChangeShoes", "#FFD166", "star", 1.2, False, 24, 0, 1.8, 0.22, 0.0, "Sphere"),
     ("ChangeHair", "#C4B5FD", "spark", 1.2, False, 28, 0, 2.2, 0.22, 0.0, "Sphere"),
-    ("ThumbUp", "#3DDC97", "check", 1.0, True, 0, 1.5, 0.6, 0.45, -0.05, "Cone"),
-    ("ThumbDown", "#FF5A5F", "cross", 1.0, True, 0, 1.5, 0.6, 0.45, -0.05, "Cone"),
+    ("ThumbUp", "#3DDC97", "check", 1.0, True, 0, 1.5, 0.6, 0.6, -0.05, "Cone"),
+    ("ThumbDown", "#FF5A5F", "cross", 1.0, True, 0, 1.5, 0.6, 0.6, -0.05, "Cone"),
     ("Hearts", "#FF4D8D", "heart", 2.0, True, 0, 6, 0.9, 0.35, -0.1, "Cone"),
     ("circlingStar", "#FFE066", "star", 2.0, False, 0, 8, 0.8, 0.18, 0.0, "Sphere"),
     ("FinishConfiti", "#FFC94A", "confetti", 3.0, False, 140, 0, 6.0, 0.16, 0.6, "Cone"),
@@ -1068,7 +1068,8 @@ def finale_rig(name, position, look):
     # A rig that slowly circles the finale once it is switched on; its camera looks at the couple
     # (at chest height above the rig's own point, which the finales move to where they play).
     return obj(name, [comp("AutoRotate", enabled=False, Axis=[0, 18, 0])], [
-        vcam("Cam", None, priority=20, look=look or f"{name}/LookPoint", position=(0, 2.3, -4.8), rotation=(16, 0, 0)),
+        # Three-quarters from behind her right shoulder, so her face and his both show.
+        vcam("Cam", None, priority=20, look=look or f"{name}/LookPoint", position=(2.3, 2.1, -3.9), rotation=(16, -30, 0)),
         obj("LookPoint", [], position=[0, 1.2, 0]),
     ], position=list(position), active=False)
 
@@ -1191,7 +1192,7 @@ def multiplier_panel():
     return obj("Cash2x", [rect((0.5, 0.4), None, (0, 0), (900, 470)), image("#FFFFFFE6", "rounded", raycast=False),
                           comp("MultiRewardOnVideo", Indicator="./Scale/Indicator", Distance=MULTIPLIER_HALF - 10,
                                speed=1.1, Behavior=behaviour, AmountTxt="./Rewarded/Amount", MaxDis=MULTIPLIER_HALF,
-                               ContinueBtn="Canvas/CompleteScreen/Next.2", doubbleBtn="./Rewarded")], [
+                               ContinueBtn="./Next.2", doubbleBtn="./Rewarded")], [
         label("Caption", "STOP THE ARROW FOR MORE COINS", (0.5, 1), (0, -44), (860, 70), size=40, color="berry", bold=True),
         obj("Scale", [rect((0.5, 0.5), None, (0, 60), (2 * MULTIPLIER_HALF + 20, 100)), image("#3A2E3920", "rounded", raycast=False)],
             scale + [obj("Indicator", [rect((0.5, 0.5), None, (0, 66), (70, 56)), text("\u25BC", 60, "berry", bold=True)])]),
@@ -1201,6 +1202,9 @@ def multiplier_panel():
                       anchor=(0.5, 0), pos=(0, 110), size=(620, 160), color="mint",
                       extra_calls=[call("Canvas/CompleteScreen/Cash2x", "MultiRewardOnVideo.OnPressWatchVideo")],
                       label_child=obj("Amount", [rect((0.5, 0.5), None, (30, 0), (480, 140)), text("+0", 72, "white", bold=True)])),
+        # Takes the watch button's place once the video has paid.
+        button("Next.2", "CONTINUE", [call("GameManager", "GameManager.Next")], (0.5, 0), (0, 110), (620, 160),
+               color="mint", active=False),
     ])
 
 
@@ -1245,8 +1249,6 @@ def complete_screen():
               active=False),
         row1, row2,
         multiplier_panel(),
-        button("Next.2", "CONTINUE", [call("GameManager", "GameManager.Next")], (0.5, 0.16), (0, 0), (640, 170),
-               color="mint", active=False),
         button("Next", "NO THANKS", [call(base, "CompletePanel.showAd_OnNoThanks"), call("GameManager", "GameManager.Next")],
                (0.5, 0.16), (0, 0), (480, 120), color="#FFFFFF00", text_color="white", text_size=52),
         coins_layer,

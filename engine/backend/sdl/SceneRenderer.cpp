@@ -23,7 +23,7 @@ namespace eng::backend {
 namespace {
 
 constexpr int kVertexFloats = 15;    // position 3, normal 3, colour 4, uv 2, morph 3
-constexpr int kInstanceFloats = 20;  // model matrix 16, extra 4 (x: morph weight 0..1)
+constexpr int kInstanceFloats = 20;  // model matrix 16, extra 4 (x: morph weight 0..1, yzw: colour tint)
 constexpr int kParticleFloats = 13;  // position 3 + size, colour 4, uv rect 4, rotation 1
 
 const char* kLitVertex = R"(#version 300 es
@@ -47,7 +47,7 @@ void main() {
     vec4 wp = m * vec4(aPos + aMorph * iExtra.x, 1.0);
     vPos = wp.xyz;
     vNormal = transpose(inverse(mat3(m))) * aNormal;
-    vColor = aColor;
+    vColor = aColor * vec4(iExtra.yzw, 1.0);
     vUv = aUv;
     gl_Position = uViewProj * wp;
 }
@@ -156,9 +156,11 @@ void main() {
 
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// Materials that differ only in their colour's red, green and blue share a draw: the colour goes
+// with each instance (a step of the staircase, a friend's dress), the rest of the look is uniform.
 bool SameLook(const Material* a, const Material* b) {
     if (a == b) return true;
-    return a->color == b->color && a->mainTexture == b->mainTexture && a->tiling == b->tiling &&
+    return a->color.a == b->color.a && a->mainTexture == b->mainTexture && a->tiling == b->tiling &&
            a->transparent == b->transparent && a->smoothness == b->smoothness && a->unlit == b->unlit;
 }
 
@@ -166,17 +168,17 @@ bool SameLook(const Material* a, const Material* b) {
 bool LookLess(const Material* a, const Material* b) {
     if (a == b) return false;
     if (a->mainTexture != b->mainTexture) return a->mainTexture < b->mainTexture;
-    const float ka[] = {a->color.r, a->color.g, a->color.b, a->color.a, a->smoothness, a->tiling.x, a->tiling.y, a->unlit ? 1.0f : 0.0f};
-    const float kb[] = {b->color.r, b->color.g, b->color.b, b->color.a, b->smoothness, b->tiling.x, b->tiling.y, b->unlit ? 1.0f : 0.0f};
-    for (size_t i = 0; i < 8; ++i)
+    const float ka[] = {a->color.a, a->smoothness, a->tiling.x, a->tiling.y, a->unlit ? 1.0f : 0.0f};
+    const float kb[] = {b->color.a, b->smoothness, b->tiling.x, b->tiling.y, b->unlit ? 1.0f : 0.0f};
+    for (size_t i = 0; i < 5; ++i)
         if (ka[i] != kb[i]) return ka[i] < kb[i];
     return false;
 }
 
-void PushMatrix(std::vector<float>& out, const glm::mat4& m, float extra) {
+void PushMatrix(std::vector<float>& out, const glm::mat4& m, float extra, const Color& tint = Color::White()) {
     const float* p = glm::value_ptr(m);
     out.insert(out.end(), p, p + 16);
-    out.insert(out.end(), {extra, 0.0f, 0.0f, 0.0f});
+    out.insert(out.end(), {extra, tint.r, tint.g, tint.b});
 }
 
 }  // namespace
@@ -440,7 +442,7 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, bool transparent, int& c
         });
     }
     instanceData_.clear();
-    for (const Item& it : items) PushMatrix(instanceData_, it.model, it.morph);
+    for (const Item& it : items) PushMatrix(instanceData_, it.model, it.morph, it.material->color);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t bytes = instanceData_.size() * sizeof(float);
     if (bytes > instanceCapacity_) {
@@ -463,7 +465,7 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, bool transparent, int& c
         for (GLuint k = 0; k < 5; ++k)
             glVertexAttribPointer(5 + k, 4, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<const void*>((i * kInstanceFloats + k * 4) * sizeof(float)));
-        glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform4f(uColor, 1.0f, 1.0f, 1.0f, m.color.a);
         glUniform2f(uTiling, m.tiling.x, m.tiling.y);
         glUniform1f(uSmooth, m.smoothness);
         glUniform1f(uUnlit, m.unlit ? 1.0f : 0.0f);

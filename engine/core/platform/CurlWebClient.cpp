@@ -115,24 +115,35 @@ void CurlWebClient::Perform(Job& job) {
     }
     Sink sink{&result.body, job.maxBytes, false};
     char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals are unsafe on a worker thread
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(job.timeoutMs));
+    // Every option must take: an older libcurl that does not know one (the protocol limits above
+    // all) would otherwise run the transfer without it, following a redirect to any scheme.
+    CURLcode setup = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (setup == CURLE_OK) setup = curl_easy_setopt(curl, option, value);
+    };
+    set(CURLOPT_URL, job.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, 5L);
+    set(CURLOPT_NOSIGNAL, 1L);  // signals are unsafe on a worker thread
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(job.timeoutMs));
     // Refuses at once when the server announces a larger body; OnData catches the rest.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBytes));
+    set(CURLOPT_WRITEFUNCTION, OnData);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, OnProgress);
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(&stopping_));
+    set(CURLOPT_ERRORBUFFER, static_cast<char*>(errorText));
 #ifdef AISLE_VERSION
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "AisleDash/" AISLE_VERSION);
+    set(CURLOPT_USERAGENT, "AisleDash/" AISLE_VERSION);
 #endif
+    if (setup != CURLE_OK) {
+        curl_easy_cleanup(curl);
+        result.error = std::string("cannot set up the transfer: ") + curl_easy_strerror(setup);
+        return;
+    }
 
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;

@@ -1,0 +1,21 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/platform/LocalAdNetwork.h"
+
+// The run's settings: the optional settings.json of the data directory (every key optional;
+// README, "Settings"). A file that cannot be read or parsed, or a value of the wrong kind, keeps
+// the default and says so in `notes`.
+struct AppSettings {
+    std::string analyticsCollector;          // "" : events stay in the data directory's file
+    std::string remoteSettings;              // "" : the cache, then the scene's values
+    std::string probeAddress = "1.1.1.1:443";
+    int probeTimeoutMs = 1000;
+    int reachabilityEveryMs = 10000;
+    eng::LocalAdNetwork::Settings ads;
+    std::vector<std::string> notes;
+
+    static AppSettings Load(const std::filesystem::path& dataDir);
+};

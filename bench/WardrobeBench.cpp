@@ -1,0 +1,125 @@
+// Her look on the shipped levels: what a level start costs now that the pair generators place
+// the pickups and the runner carries the whole wardrobe, and how many draw calls a gameplay
+// frame takes along each level's run (drawn offscreen at 540x960).
+// Targets:
+//   reloading the gameplay scene (request, rebuild, the generators' first frame) ... < 2 ms median
+//   a gameplay frame on the busiest level .......................................... <= 60 draw calls
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/core/content/SceneManager.h"
+#include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/object/World.h"
+#include "engine/core/prefs/MemoryPreferenceStore.h"
+#include "engine/core/ui/Input.h"
+#include "engine/core/world/EngineComponents.h"
+#include "engine/core/world/RecordingServices.h"
+#include "game/GameTypes.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#ifdef AISLE_BENCH_HAVE_BACKEND
+#include "engine/backend/sdl/Platform.h"
+#endif
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Session {
+    eng::RecordingServices services;
+    eng::MemoryPreferenceStore prefs;
+    std::unique_ptr<eng::World> world;
+
+    explicit Session(int levelIndex) {
+        static const bool registered = [] {
+            eng::RegisterEngineComponents(eng::ComponentRegistry::Instance());
+            RegisterGameComponents(eng::ComponentRegistry::Instance());
+            return true;
+        }();
+        (void)registered;
+        ResetGameStatics();
+        prefs.SetInt(GameData::Keys::PP, 1);
+        prefs.SetInt(GameData::Keys::LevelNo, levelIndex);
+        eng::WorldConfig c;
+        c.contentDir = AISLE_SOURCE_CONTENT_DIR;
+        c.services = &services.services;
+        c.prefs = &prefs;
+        c.seed = 7;
+        world = std::make_unique<eng::World>(c);
+        world->input().SetScreenSize(540, 960);
+    }
+    bool Launch() {
+        if (!world->scenes().LoadScene(0)) return false;
+        world->scenes().EndOfFrame();
+        for (int i = 0; i < 60 * 20 && world->activeScene().name() != "GamePlay"; ++i) world->Frame(kFrame);
+        for (int i = 0; i < 30; ++i) world->Frame(kFrame);
+        return GameManager::Get() != nullptr;
+    }
+};
+
+// A restart of level N from its menu: the request, the frame that rebuilds the scene, and the
+// next one, where the generators place their pairs and the pickups take their paints.
+void BM_GamePlayReloadWithPairs(benchmark::State& state) {
+    Session s(static_cast<int>(state.range(0)) - 1);
+    if (!s.Launch()) {
+        state.SkipWithError("the gameplay scene never came up");
+        return;
+    }
+    GameManager::Get()->Restart();  // warm-up: first use of every template
+    s.world->Frame(kFrame);
+    s.world->Frame(kFrame);
+    for (auto _ : state) {
+        GameManager::Get()->Restart();
+        s.world->Frame(kFrame);
+        s.world->Frame(kFrame);
+    }
+}
+BENCHMARK(BM_GamePlayReloadWithPairs)->DenseRange(1, 10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+#ifdef AISLE_BENCH_HAVE_BACKEND
+// One run of level N walked down the middle from the first touch to the finish, every fourth
+// frame drawn; reports the most and the mean draw calls of a drawn frame.
+void BM_LevelDrawCalls(benchmark::State& state) {
+    static eng::backend::Platform platform;
+    static bool ready = false;
+    static std::string error;
+    if (!ready) {
+        eng::backend::PlatformConfig pc;
+        pc.offscreen = true;
+        pc.vsync = false;
+        pc.width = 540;
+        pc.height = 960;
+        ready = platform.Init(pc, error);
+    }
+    if (!ready) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        Session s(static_cast<int>(state.range(0)) - 1);
+        if (!s.Launch()) {
+            state.SkipWithError("the gameplay scene never came up");
+            return;
+        }
+        GameManager* gm = GameManager::Get();
+        gm->StartGame();
+        long most = 0, sum = 0, drawn = 0;
+        for (int f = 0; f < 60 * 40 && !gm->Isfinished; ++f) {
+            s.world->Frame(kFrame);
+            if (f % 4) continue;
+            platform.Render(*s.world);
+            most = std::max<long>(most, platform.lastDrawCalls());
+            sum += platform.lastDrawCalls();
+            ++drawn;
+        }
+        state.counters["draw_calls_max"] = static_cast<double>(most);
+        state.counters["draw_calls_mean"] = drawn ? static_cast<double>(sum) / drawn : 0.0;
+    }
+}
+BENCHMARK(BM_LevelDrawCalls)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace

@@ -1,0 +1,333 @@
+#include "engine/core/platform/AnalyticsLog.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "engine/core/platform/UrlCheck.h"
+
+namespace eng {
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr size_t kMaxLineBytes = 64 * 1024;  // a longer line is a fault of the caller: dropped with a note
+
+// The "seq" of the last line of a JSON-lines file, or -1.
+long long LastSequence(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return -1;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - 8192);
+    in.seekg(from);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    const size_t at = tail.rfind("\"seq\":");
+    if (at == std::string::npos) return -1;
+    long long v = -1;
+    if (std::sscanf(tail.c_str() + at + 6, "%lld", &v) != 1) return -1;
+    return v;
+}
+
+size_t OnAnswer(char*, size_t size, size_t n, void*) { return size * n; }  // the body is not read
+// A post in flight ends when the game does.
+int OnProgress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
+}
+}  // namespace
+
+AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)) {
+    std::error_code ec;
+    fs::create_directories(settings_.dataDir, ec);
+    nextSeq_ = static_cast<uint64_t>(LastSequence(filePath()) + 1);
+    if (!settings_.collectorUrl.empty() && !UrlCheck::IsHttpUrl(settings_.collectorUrl)) {
+        Note("analytics: the collector address is not an http or https address; events stay in the file");
+        settings_.collectorUrl.clear();
+    }
+    settings_.batchSize = std::clamp(settings_.batchSize, 1, 1000);
+    writer_ = std::thread([this] { WriterLoop(); });
+    if (!settings_.collectorUrl.empty()) {
+        RepairQueue();
+        uploader_ = std::thread([this] { UploaderLoop(); });
+    }
+}
+
+AnalyticsLog::~AnalyticsLog() {
+    // An orderly exit gives the collector a moment for what is still queued; the rest waits on disk.
+    if (uploading()) Flush(1500);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queueGrew_ = true;
+    }
+    uploadWake_.notify_all();
+    if (uploader_.joinable()) uploader_.join();
+}
+
+void AnalyticsLog::Note(std::string line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (notes_.size() < 64) notes_.push_back(std::move(line));
+}
+
+void AnalyticsLog::Poll(const std::function<void(const std::string&)>& log) {
+    std::vector<std::string> notes;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (notes_.empty()) return;
+        notes.swap(notes_);
+    }
+    for (const std::string& n : notes) log(n);
+}
+
+void AnalyticsLog::Record(std::string_view line) {
+    if (line.size() > kMaxLineBytes) {
+        Note("analytics: an event of " + std::to_string(line.size()) + " bytes is too long and was not recorded");
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The strings keep their capacity across the writer's swaps: no allocation once warm.
+        if (pendingCount_ < pending_.size()) pending_[pendingCount_].assign(line.data(), line.size());
+        else pending_.emplace_back(line);
+        ++pendingCount_;
+        ++recorded_;
+    }
+    wake_.notify_one();
+}
+
+void AnalyticsLog::WriterLoop() {
+    std::vector<std::string> batch;
+    size_t count = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || pendingCount_ > 0; });
+            if (pendingCount_ == 0 && stopping_) return;
+            batch.swap(pending_);
+            count = pendingCount_;
+            pendingCount_ = 0;
+        }
+        std::string block;
+        for (size_t i = 0; i < count; ++i) block.append(batch[i]).push_back('\n');
+        bool ok = true;
+        if (FILE* f = std::fopen(filePath().c_str(), "ab")) {
+            ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+            ok = std::fclose(f) == 0 && ok;
+        } else {
+            ok = false;
+        }
+        if (!ok) Note("analytics: could not append to " + filePath().string());
+        if (!settings_.collectorUrl.empty()) {
+            std::lock_guard<std::mutex> q(queueMutex_);
+            bool queued = false;
+            if (FILE* f = std::fopen(queuePath().c_str(), "ab")) {
+                queued = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+                queued = std::fflush(f) == 0 && queued;
+                std::fclose(f);
+            }
+            if (!queued) Note("analytics: could not append to the upload queue " + queuePath().string());
+            queueGrew_ = true;
+            uploadWake_.notify_all();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            written_ += count;
+        }
+        written_cv_.notify_all();
+    }
+}
+
+void AnalyticsLog::RepairQueue() {
+    std::error_code ec;
+    const auto size = fs::file_size(queuePath(), ec);
+    if (ec || size == 0) return;
+    // A run killed in the middle of a write leaves a part of a line: it is cut off.
+    std::ifstream in(queuePath(), std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    if (!all.empty() && all.back() != '\n') {
+        const size_t last = all.rfind('\n');
+        const size_t keep = last == std::string::npos ? 0 : last + 1;
+        fs::resize_file(queuePath(), keep, ec);
+        Note("analytics: the upload queue ended in a partial line (" + std::to_string(all.size() - keep) +
+             " bytes); it was cut off");
+    }
+}
+
+uint64_t AnalyticsLog::ReadOffset() {
+    std::ifstream in(offsetPath());
+    if (!in) return 0;
+    unsigned long long v = 0;
+    std::string rest;
+    if (!(in >> v) || (in >> rest)) {
+        Note("analytics: the upload queue's offset file is damaged; the queue is sent from its start");
+        return 0;
+    }
+    std::error_code ec;
+    const auto size = fs::file_size(queuePath(), ec);
+    if (ec || v > size) {
+        Note("analytics: the upload queue's offset lies beyond the queue; the queue is sent from its start");
+        return 0;
+    }
+    return v;
+}
+
+void AnalyticsLog::WriteOffset(uint64_t offset) {
+    const fs::path tmp = offsetPath().string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << offset << "\n";
+        if (!out) {
+            Note("analytics: could not write " + tmp.string());
+            return;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, offsetPath(), ec);  // atomic: a kill leaves the old or the new offset
+    if (ec) Note("analytics: could not replace " + offsetPath().string());
+}
+
+bool AnalyticsLog::SendBatch(uint64_t& offset, bool& sentAny) {
+    sentAny = false;
+    std::string body = "[";
+    uint64_t end = offset;
+    int lines = 0;
+    {
+        std::lock_guard<std::mutex> q(queueMutex_);
+        std::ifstream in(queuePath(), std::ios::binary);
+        if (!in) return true;
+        in.seekg(static_cast<std::streamoff>(offset));
+        std::string line;
+        while (lines < settings_.batchSize && std::getline(in, line)) {
+            if (in.eof()) break;  // no line break yet: not a whole line
+            end += line.size() + 1;
+            // A damaged line (not an object) is skipped, with a note, so one bad byte cannot stop the queue.
+            if (line.size() < 2 || line.front() != '{' || line.back() != '}') {
+                Note("analytics: skipped a damaged line of the upload queue");
+                continue;
+            }
+            if (lines > 0) body.push_back(',');
+            body += line;
+            ++lines;
+        }
+    }
+    body.push_back(']');
+    if (end == offset) return true;  // nothing new
+    if (lines == 0) {
+        offset = end;
+        WriteOffset(offset);
+        return true;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) return false;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    char errorText[CURL_ERROR_SIZE] = {0};
+    bool setup = curl_easy_setopt(curl, CURLOPT_URL, settings_.collectorUrl.c_str()) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL)) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.timeoutMs)) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 3000L) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str()) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnAnswer) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_) == CURLE_OK &&
+                 curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK;
+    long status = 0;
+    CURLcode rc = CURLE_FAILED_INIT;
+    if (setup) {
+        rc = curl_easy_perform(curl);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    if (!setup) {
+        Note("analytics: this libcurl cannot limit the collector to http and https; nothing is sent");
+        return false;
+    }
+    if (rc != CURLE_OK || status < 200 || status > 299) {
+        // Only the collector's address is named: the events and any answer stay out of the log.
+        Note("analytics: the collector did not take " + std::to_string(lines) + " events (" +
+             (rc != CURLE_OK ? std::string(errorText[0] ? errorText : curl_easy_strerror(rc))
+                             : "HTTP " + std::to_string(status)) +
+             "); they stay queued");
+        return false;
+    }
+    offset = end;
+    WriteOffset(offset);
+    sent_ += lines;
+    sentAny = true;
+    return true;
+}
+
+void AnalyticsLog::UploaderLoop() {
+    uint64_t offset = ReadOffset();
+    double wait = 0.0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> q(queueMutex_);
+            const auto pause = std::chrono::duration<double>(wait > 0.0 ? wait : 5.0);
+            uploadWake_.wait_for(q, pause, [this, wait] { return (queueGrew_ && wait <= 0.0) || stopping_; });
+            queueGrew_ = false;
+        }
+        if (stopping_) return;
+        uploadIdle_ = false;
+        bool ok = true, sentAny = true;
+        while (ok && sentAny) {
+            ok = SendBatch(offset, sentAny);
+            if (stopping_) break;
+        }
+        if (ok) {
+            wait = 0.0;
+            // All sent: the queue starts empty again, under the lock the writer appends with.
+            std::lock_guard<std::mutex> q(queueMutex_);
+            std::error_code ec;
+            if (fs::file_size(queuePath(), ec) == offset && offset > 0) {
+                fs::resize_file(queuePath(), 0, ec);
+                offset = 0;
+                WriteOffset(0);
+            }
+        } else {
+            wait = wait <= 0.0 ? settings_.firstRetrySeconds : std::min(wait * 2.0, settings_.maxRetrySeconds);
+        }
+        uploadIdle_ = ok;
+    }
+}
+
+bool AnalyticsLog::Flush(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const uint64_t target = recorded_;
+        if (!written_cv_.wait_until(lock, deadline, [&] { return written_ >= target; })) return false;
+    }
+    if (!uploading()) return true;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        {
+            std::lock_guard<std::mutex> q(queueMutex_);
+            const auto size = fs::file_size(queuePath(), ec);
+            if ((ec || size == 0) && uploadIdle_) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace eng

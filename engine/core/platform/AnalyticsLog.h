@@ -1,0 +1,88 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+// Where recorded analytics events end up on this machine: one JSON object a line appended to
+// analytics.jsonl in the data directory and, when a collector address is set, an on-disk queue
+// (analytics-queue.jsonl with its sent offset in analytics-queue.offset) that a thread of its own
+// posts to the collector in batches, in order, retried with a doubling wait while the collector
+// is down or answers with an error. The queue survives restarts: what was not yet accepted is sent
+// on the next run. Nothing on the main loop waits for a disk or the network: Record copies the
+// line into a buffer that a writer thread drains.
+class AnalyticsLog {
+public:
+    struct Settings {
+        std::filesystem::path dataDir;
+        std::string collectorUrl;     // empty: the file only; http or https only
+        int batchSize = 50;           // events a post at most
+        int timeoutMs = 10000;        // a post that takes longer counts as failed
+        double firstRetrySeconds = 1.0;
+        double maxRetrySeconds = 60.0;
+    };
+
+    explicit AnalyticsLog(Settings settings);
+    ~AnalyticsLog();
+    AnalyticsLog(const AnalyticsLog&) = delete;
+    AnalyticsLog& operator=(const AnalyticsLog&) = delete;
+
+    // One event as a JSON object text, without a line break. Cheap and allocation-free once warm.
+    void Record(std::string_view jsonObject);
+
+    // Diagnostic lines from the threads, handed out on the main loop.
+    void Poll(const std::function<void(const std::string&)>& log);
+
+    // Waits until everything recorded so far is on disk (and, with a collector, sent or given up
+    // for this attempt after `timeoutMs`). For tests and an orderly exit.
+    bool Flush(int timeoutMs);
+
+    bool uploading() const { return uploader_.joinable(); }
+    std::filesystem::path filePath() const { return settings_.dataDir / "analytics.jsonl"; }
+    std::filesystem::path queuePath() const { return settings_.dataDir / "analytics-queue.jsonl"; }
+    std::filesystem::path offsetPath() const { return settings_.dataDir / "analytics-queue.offset"; }
+    // Events the collector has accepted in this run.
+    long long sent() const { return sent_; }
+
+    // A fresh sequence number for the next event (it continues across runs).
+    uint64_t TakeSequence() { return nextSeq_++; }
+
+private:
+    void WriterLoop();
+    void UploaderLoop();
+    void Note(std::string line);
+    void RepairQueue();
+    uint64_t ReadOffset();
+    void WriteOffset(uint64_t offset);
+    // Posts one batch from the queue; returns false when the collector did not accept it.
+    bool SendBatch(uint64_t& offset, bool& sentAny);
+
+    Settings settings_;
+    std::mutex mutex_;              // pending_, written_, stopping_, notes_
+    std::condition_variable wake_;
+    std::condition_variable written_cv_;
+    std::vector<std::string> pending_;
+    size_t pendingCount_ = 0;
+    uint64_t recorded_ = 0;         // lines handed to Record
+    uint64_t written_ = 0;          // lines on disk
+    std::atomic<bool> stopping_{false};
+    std::vector<std::string> notes_;
+    std::mutex queueMutex_;         // the queue file and its offset
+    std::condition_variable uploadWake_;
+    bool queueGrew_ = false;
+    std::atomic<bool> uploadIdle_{true};
+    std::atomic<long long> sent_{0};
+    std::atomic<uint64_t> nextSeq_{0};
+    std::thread writer_;
+    std::thread uploader_;
+};
+
+}  // namespace eng

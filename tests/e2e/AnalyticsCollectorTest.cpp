@@ -1,0 +1,225 @@
+// The analytics collector over HTTP on the loopback address: every event arrives once and in
+// order, also those recorded while it was down, answered with errors or garbage, or while the
+// game was killed and started again.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A small HTTP collector: takes POSTs of a JSON array and keeps every element.
+class Collector {
+public:
+    enum class Mode { Ok, Error500, Garbage, Slow };
+
+    explicit Collector(int port = 0) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 16) != 0) return;
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~Collector() {
+        stop_ = true;
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/events"; }
+    // The first `n` posts get this answer; later ones are accepted.
+    void FailFirst(int n, Mode mode) {
+        failLeft_ = n;
+        failMode_ = mode;
+    }
+    std::vector<nlohmann::json> events() {
+        std::lock_guard<std::mutex> l(m_);
+        return events_;
+    }
+
+private:
+    void Serve() {
+        while (!stop_) {
+            const int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string req;
+            char buf[65536];
+            size_t bodyAt = std::string::npos, length = 0;
+            for (;;) {
+                const ssize_t n = recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                req.append(buf, static_cast<size_t>(n));
+                if (bodyAt == std::string::npos && (bodyAt = req.find("\r\n\r\n")) != std::string::npos) {
+                    bodyAt += 4;
+                    const size_t at = req.find("Content-Length: ");
+                    if (at != std::string::npos) length = std::stoul(req.substr(at + 16));
+                }
+                if (bodyAt != std::string::npos && req.size() >= bodyAt + length) break;
+            }
+            Mode mode = Mode::Ok;
+            if (failLeft_ > 0) {
+                --failLeft_;
+                mode = failMode_;
+            }
+            std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            if (mode == Mode::Error500) answer = "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            if (mode == Mode::Garbage) answer = "\x01\x02 this is no HTTP at all \xff\r\n\r\n";
+            if (mode == Mode::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            if (mode == Mode::Ok || mode == Mode::Slow) {
+                const auto body = nlohmann::json::parse(req.substr(bodyAt == std::string::npos ? req.size() : bodyAt), nullptr, false);
+                std::lock_guard<std::mutex> l(m_);
+                if (body.is_array())
+                    for (const auto& e : body) events_.push_back(e);
+            }
+            send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+            close(c);
+        }
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> failLeft_{0};
+    Mode failMode_ = Mode::Ok;
+    std::mutex m_;
+    std::vector<nlohmann::json> events_;
+    std::thread thread_;
+};
+
+class AnalyticsCollector : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("aisle-collector-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void Settings(const std::string& url) {
+        std::ofstream(dir_ / "settings.json") << nlohmann::json{{"analytics_collector", url}}.dump();
+    }
+    // One launch: the privacy notice on a first start, a run along the first level.
+    int Play(const std::string& prefix = "") {
+        const fs::path script = dir_ / "script.txt";
+        std::ofstream(script) << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n"
+                                 "{\"drag\": [0.2, 0], \"seconds\": 0.5}\n{\"release\": true}\n{\"wait\": 40}\n";
+        const std::string cmd = prefix + std::string(AISLE_BINARY_PATH) + " --headless --data-dir " + dir_.string() +
+                                " --script " + script.string() + " >/dev/null 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::vector<long long> FileSeqs() {
+        std::vector<long long> out;
+        std::ifstream in(dir_ / "analytics.jsonl");
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object()) out.push_back(j.value("seq", -1LL));
+        }
+        return out;
+    }
+    static std::vector<long long> Seqs(const std::vector<nlohmann::json>& events) {
+        std::vector<long long> out;
+        for (const auto& e : events) out.push_back(e.value("seq", -1LL));
+        return out;
+    }
+    // Waits until the collector has `n` events (the game's last run sends what it queued).
+    static void WaitFor(Collector& c, size_t n) {
+        for (int i = 0; i < 300 && c.events().size() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    fs::path dir_;
+};
+
+TEST_F(AnalyticsCollector, EveryEventArrivesOnceAndInOrder) {
+    Collector c;
+    Settings(c.url());
+    ASSERT_EQ(Play(), 0);
+    const auto file = FileSeqs();
+    ASSERT_GT(file.size(), 10u);
+    EXPECT_EQ(Seqs(c.events()), file);
+    EXPECT_EQ(c.events().front().value("sink", ""), "named");
+}
+
+TEST_F(AnalyticsCollector, EventsRecordedWhileItWasDownArriveOnTheNextRun) {
+    int port = 0;
+    {
+        Collector probe;  // a free port, closed again: nothing listens there during the first run
+        port = probe.port();
+    }
+    Settings("http://127.0.0.1:" + std::to_string(port) + "/events");
+    ASSERT_EQ(Play(), 0);
+    const auto firstRun = FileSeqs();
+    ASSERT_FALSE(firstRun.empty());
+    Collector c(port);
+    ASSERT_EQ(c.port(), port);
+    ASSERT_EQ(Play(), 0);
+    const auto both = FileSeqs();
+    EXPECT_GT(both.size(), firstRun.size());
+    WaitFor(c, both.size());
+    EXPECT_EQ(Seqs(c.events()), both) << "the first run's events first, each once";
+}
+
+TEST_F(AnalyticsCollector, ErrorsGarbageAndSlowAnswersLoseNothing) {
+    for (const auto mode : {Collector::Mode::Error500, Collector::Mode::Garbage, Collector::Mode::Slow}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        Collector c;
+        c.FailFirst(2, mode);
+        Settings(c.url());
+        ASSERT_EQ(Play(), 0);
+        ASSERT_EQ(Play(), 0);  // what the first run could not send goes with the second
+        const auto file = FileSeqs();
+        WaitFor(c, file.size());
+        const auto got = Seqs(c.events());
+        // A slow answer may arrive after the game gave up on it: the collector then sees that
+        // batch twice, which the sequence numbers tell apart. Nothing is missing or out of order.
+        std::vector<long long> unique;
+        for (long long s : got)
+            if (unique.empty() || s > unique.back()) unique.push_back(s);
+        EXPECT_EQ(unique, file);
+    }
+}
+
+TEST_F(AnalyticsCollector, AGameKilledAndStartedAgainSendsWhatItHadRecorded) {
+    int port = 0;
+    {
+        Collector probe;
+        port = probe.port();
+    }
+    Settings("http://127.0.0.1:" + std::to_string(port) + "/events");
+    Play("timeout -s KILL 1.5 ");  // killed mid-run, the collector down
+    const auto beforeKill = FileSeqs();
+    ASSERT_FALSE(beforeKill.empty());
+    Collector c(port);
+    ASSERT_EQ(Play(), 0);
+    const auto all = FileSeqs();
+    WaitFor(c, all.size());
+    EXPECT_EQ(Seqs(c.events()), all);
+}
+
+}  // namespace

@@ -38,7 +38,16 @@ eng::Transform* BreakableGlass::MakePieces(eng::GameObject& pane, const eng::Gam
     if (!pieces) return nullptr;
     eng::Transform& root = pieces->transform();
     root.SetLocalScale(t.localScale());
-    for (int i = 0; i < root.childCount(); ++i) parts.push_back(root.GetChild(i));
+    // Switched on and off once now, so the pieces' bodies and renderers have been through their
+    // first start-up before the pane ever breaks.
+    pieces->SetActive(true);
+    pieces->SetActive(false);
+    for (int i = 0; i < root.childCount(); ++i) {
+        parts.push_back(root.GetChild(i));
+        // Contacts hand the piece out by weak reference; its life token is made now, not in the
+        // step where it first touches her.
+        const eng::Weak<eng::GameObject> warm(&root.GetChild(i)->gameObject());
+    }
     if (parts.empty()) pane.world().LogWarning("Glass \"" + pane.name() + "\": its pieces template has no pieces");
     return &root;
 }
@@ -48,15 +57,24 @@ void BreakableGlass::ShowSide(eng::GameObject& pane, eng::Transform* pieces, boo
     if (pieces) pieces->gameObject().SetActive(action);
 }
 
-void BreakableGlass::Shatter(eng::World& world, const std::vector<eng::Transform*>& parts) {
+namespace {
+eng::Routine HideFallen(eng::Transform* pieces, std::vector<eng::Transform*>::size_type count) {
+    co_await eng::Seconds(1.0);
+    // Only the pieces that were let go (a staged pane may have made a fresh set meanwhile).
+    for (int i = 0; i < pieces->childCount() && static_cast<size_t>(i) < count; ++i)
+        pieces->GetChild(i)->gameObject().SetActive(false);
+}
+}  // namespace
+
+void BreakableGlass::Shatter(eng::Component& host, eng::Transform* pieces, const std::vector<eng::Transform*>& parts) {
     for (eng::Transform* piece : parts) {
         if (!piece) continue;
         piece->SetLocalScale(glm::vec3(1.1f));
         eng::GameObject& o = piece->gameObject();
         if (eng::Collider* c = o.GetComponent<eng::Collider>()) c->isTrigger = false;
         if (eng::Rigidbody* rb = o.GetComponent<eng::Rigidbody>()) rb->isKinematic = false;
-        world.Destroy(&o, 1.0f);
     }
+    if (pieces && !parts.empty()) host.StartRoutine(HideFallen(pieces, parts.size()));
 }
 
 void BreakableGlass::Start() {
@@ -81,7 +99,7 @@ void BreakableGlass::OnTriggerStay(eng::Collider& other) {
     if (IsWall) {
         if (!side) SwitchSide(true);
         if (fat > kHeavy) {
-            Shatter(world(), BreakAbleParts);  // she runs on through
+            Shatter(*this, BrakeAbleParent, BreakAbleParts);  // she runs on through
             BreakAbleParts.clear();
         } else {
             runner->StartRoutine(runner->GlassWall("GAIN WEIGHT TO BREAK WALL NEXT TIME"));
@@ -98,7 +116,7 @@ void BreakableGlass::OnTriggerStay(eng::Collider& other) {
             if (piece) piece->SetLocalScale(eng::Mathf::Lerp(piece->localScale(), glm::vec3(temp), k));
         if (!BreakAbleParts.empty() && BreakAbleParts[0] && BreakAbleParts[0]->localScale().x < kDropScale) {
             runner->StartRoutine(runner->GlassFall());
-            Shatter(world(), BreakAbleParts);
+            Shatter(*this, BrakeAbleParent, BreakAbleParts);
             canWork = false;
         }
     }

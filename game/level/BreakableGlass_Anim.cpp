@@ -32,6 +32,6 @@ void BreakableGlass_Anim::SwitchSide(bool action) {
 void BreakableGlass_Anim::Breaked() {
     SwitchSide(true);
     SoundManager::Play(SoundType::GlassBreak, 1.0f);
-    BreakableGlass::Shatter(world(), BreakAbleParts);
+    BreakableGlass::Shatter(*this, BrakeAbleParent, BreakAbleParts);
     BreakAbleParts.clear();
 }

@@ -123,7 +123,7 @@ TEST_F(ObstacleTest, GlassWallBreaksForAHeavyRunnerAndTurnsASlimOneBack) {
             ASSERT_NE(piece, nullptr) << "the pieces live beside the pane";
             EXPECT_FALSE(piece->GetComponent<eng::Rigidbody>()->isKinematic) << "and fall";
             Frames(60);
-            EXPECT_EQ(Obj("Level/Pieces/Piece0"), nullptr) << "gone a second later";
+            EXPECT_FALSE(Active("Level/Pieces/Piece0")) << "gone a second later";
             continue;
         }
         EXPECT_TRUE(Runner().isFalling);

@@ -22,6 +22,9 @@ public:
         current_.reserve(256);
         next_.reserve(256);
         events_.reserve(256);
+        // Moving colliders come and go with a level (glass pieces switched on when a pane
+        // breaks): room for a busy level so the step that takes them in does not grow the list.
+        moving_.reserve(256);
     }
 
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};

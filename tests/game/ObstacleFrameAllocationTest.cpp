@@ -1,0 +1,128 @@
+// Obstacles on the shipped levels cost no heap in a steady frame: a glass floor sagging under a
+// heavy runner, a glass wall turning a slim one back, the onlooker row moving on with her and the
+// monster fight in the level. Event frames (a pickup's sound, a pane breaking, a fight or a jump
+// beginning, a log line, the finish line, the outcome screen) may allocate for their effects; every other frame
+// must not.
+#include "engine/core/content/SceneManager.h"
+#include "engine/core/ui/Input.h"
+#include "game/SceneRefs.h"
+#include "game/level/BreakableGlass.h"
+#include "game/level/SpawnSidePlayer.h"
+#include "game/runner/PlayerMovement.h"
+#include "tests/game/GameFixture.h"
+#include "tests/support/AllocationCounter.h"
+
+namespace game::test {
+namespace {
+
+class ObstacleFrameAllocationTest : public GameFixture {
+protected:
+    void Launch(int levelIndex) {
+        // A fresh launch per level: the last world goes first, with the game's process-wide state.
+        world_.reset();
+        ResetGameStatics();
+        eng::Trace::SetSink(nullptr);
+        prefs_.SetInt(GameData::Keys::PP, 1);
+        prefs_.SetInt(GameData::Keys::LevelNo, levelIndex);
+        prefs_.SetInt(GameData::Keys::VisibleLevelId, levelIndex);
+        eng::WorldConfig config;
+        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
+        config.services = &services_.services;
+        config.prefs = &prefs_;
+        config.seed = 7;
+        world_ = std::make_unique<eng::World>(config);
+        world_->input().SetScreenSize(1080, 1920);
+        ASSERT_TRUE(world_->scenes().LoadScene(0));
+        world_->scenes().EndOfFrame();
+        for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) Frame();
+        ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
+        for (int i = 0; i < 30; ++i) Frame();
+    }
+    void Frame() {
+        world_->Frame(1.0f / 60.0f);
+        services_.audio.Advance(1.0f / 60.0f);
+    }
+    template <class T>
+    std::vector<T*> All() const {
+        std::vector<T*> out;
+        world_->FindObjectsOfType<T>(out);
+        return out;
+    }
+    // Which panes show their pieces and which still work, as bits.
+    int GlassState() const {
+        int bits = 0, k = 0;
+        for (BreakableGlass* g : All<BreakableGlass>()) bits |= (g->side ? 1 : 0) << k++ | (g->canWork ? 1 : 0) << k++;
+        return bits;
+    }
+    // Runs the level from a quick tap with her weight held at `fat` until it is decided;
+    // returns the allocations of the frames without a sound, and counts what happened.
+    long Run(float fat, int& quietFrames, bool& sagged, bool& rowMoved) {
+        GameManager& gm = Manager();
+        world_->input().SetPointer(true, glm::vec2(540, 1100));
+        world_->input().SetTouches({eng::Touch{0, glm::vec2(540, 1100)}});
+        Frame();
+        world_->input().SetPointer(false, glm::vec2(540, 1100));
+        world_->input().SetTouches({});
+        long allocations = 0;
+        int firstSeen = -1;
+        for (int i = 0; i < 60 * 40 && !::ActiveInHierarchy(gm.FailScreen) && !::ActiveInHierarchy(gm.ReviveScreen) &&
+                        !::ActiveInHierarchy(gm.CompleteScreen);
+             ++i) {
+            if (!gm.Player->isFalling) gm.Player->FatLevel = fat;
+            const size_t sounds = services_.audio.Calls().size();
+            const int glassBefore = GlassState();
+            const size_t logs = services_.log.Entries().size();
+            const bool finished = gm.Isfinished;
+            const size_t triggers = gm.Player->anim ? gm.Player->anim->triggerLog().size() : 0;
+            const std::vector<SpawnSidePlayer*> rows = All<SpawnSidePlayer>();
+            const int before = rows.empty() ? -1 : rows[0]->count;
+            if (i < 30) {  // first-use growth of lists and pools as the run starts
+                Frame();
+                continue;
+            }
+            eng::test::StartCountingAllocations();
+            Frame();
+            const long a = eng::test::StopCountingAllocations();
+            for (BreakableGlass* g : All<BreakableGlass>())
+                sagged = sagged || (g->side && !g->IsWall && g->canWork && !g->BreakAbleParts.empty() &&
+                                    g->BreakAbleParts[0]->localScale().x < 0.999f);
+            if (!rows.empty() && firstSeen < 0) firstSeen = before;
+            if (!rows.empty() && rows[0]->count > before) rowMoved = true;
+            // A pane breaking, a sound, a log line, a new move of hers (a fight beginning, a jump)
+            // and the outcome screen coming up are events, not steady frames.
+            if (services_.audio.Calls().size() != sounds || GlassState() != glassBefore) continue;
+            if (services_.log.Entries().size() != logs || gm.Isfinished != finished) continue;
+            if (gm.Player->anim && gm.Player->anim->triggerLog().size() != triggers) continue;
+            if (::ActiveInHierarchy(gm.FailScreen) || ::ActiveInHierarchy(gm.ReviveScreen) ||
+                ::ActiveInHierarchy(gm.CompleteScreen))
+                continue;
+            ++quietFrames;
+            allocations += a;
+        }
+        return allocations;
+    }
+};
+
+TEST_F(ObstacleFrameAllocationTest, GlassOnlookersAndTheMonsterFightAllocateNothingOnceWarm) {
+    struct Row {
+        int level;  // catalogue index
+        float fat;
+        const char* what;
+    };
+    const Row rows[] = {{1, 1.0f, "glass floor sagging under her, then dropping her"},
+                        {4, 0.4f, "glass wall turning her back"},
+                        {7, 0.45f, "the wall jumped, the monster fought and beaten"}};
+    for (const Row& r : rows) {
+        Launch(r.level);
+        int quiet = 0;
+        bool sagged = false, rowMoved = false;
+        const long allocations = Run(r.fat, quiet, sagged, rowMoved);
+        EXPECT_GT(quiet, 200) << r.what;
+        EXPECT_TRUE(rowMoved) << r.what << ": the onlookers moved on with her";
+        if (r.level == 1) EXPECT_TRUE(sagged) << "the floor sagged";
+        EXPECT_EQ(allocations, 0) << r.what;
+    }
+}
+
+}  // namespace
+}  // namespace game::test

@@ -21,7 +21,7 @@
 
 AISLE_STATIC(AssignAdIds_CB::instance);
 AISLE_STATIC(AssignAdIds_CB::_lovinid);
-std::function<std::chrono::system_clock::time_point()> AssignAdIds_CB::clock;
+AISLE_STATIC(AssignAdIds_CB::clock);
 
 namespace {
 constexpr int kLowEndMemoryMb = 1800;

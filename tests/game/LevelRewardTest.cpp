@@ -100,6 +100,7 @@ TEST_F(LevelRewardTest, DiamondsArePaidAndTheVideoAtTheCentrePaysFiveTimesMore) 
 TEST_F(LevelRewardTest, ALevelWithoutDiamondsPaysFiftyToTwoHundred) {
     for (int seed = 0; seed < 12; ++seed) {
         ResetGameStatics();
+        AnalyticsSink::Install(&analytics_);
         Complete(0, 0, 3);
         const int paid = CompletePanel::PriceAmount;
         EXPECT_TRUE(paid == 50 || paid == 100 || paid == 150 || paid == 200) << paid;
@@ -157,6 +158,7 @@ TEST_F(LevelRewardTest, TheProgressDisplayByLevel) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.levelNo);
         ResetGameStatics();
+        AnalyticsSink::Install(&analytics_);
         Complete(0, 5, r.levelNo);
         Frames(60 * 3);
         EXPECT_EQ(Active("Screen/NoThanks"), r.noThanks);

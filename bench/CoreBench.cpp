@@ -8,6 +8,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "engine/core/content/TypeBuilder.h"
+#include "engine/core/math/PortableMath.h"
+#include "engine/core/object/Transform.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ResourceStore.h"
@@ -215,5 +219,38 @@ void BM_TriggerStep500TriggersAnd20Bodies(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(w.physics().touchingPairs());
 }
 BENCHMARK(BM_TriggerStep500TriggersAnd20Bodies)->Unit(benchmark::kMicrosecond);
+
+// Euler angles of 1000 rotations (a spinning pickup asks for one a frame): the angles come from
+// the portable atan2 and asin, which give the same bits on every processor; the C library's
+// float versions beside them for the price of that.
+std::vector<glm::quat> SomeRotations() {
+    std::vector<glm::quat> qs;
+    for (int i = 0; i < 1000; ++i)
+        qs.push_back(eng::EulerToQuat(glm::vec3(static_cast<float>(i % 170) - 85.0f, static_cast<float>(i) * 0.37f, static_cast<float>(i % 90))));
+    return qs;
+}
+void BM_EulerAnglesOf1000Rotations(benchmark::State& state) {
+    const auto qs = SomeRotations();
+    for (auto _ : state)
+        for (const glm::quat& q : qs) benchmark::DoNotOptimize(eng::QuatToEuler(q));
+}
+BENCHMARK(BM_EulerAnglesOf1000Rotations)->Unit(benchmark::kMicrosecond);
+void BM_LibraryAtan2AndAsinOf1000Rotations(benchmark::State& state) {
+    const auto qs = SomeRotations();
+    for (auto _ : state)
+        for (const glm::quat& q : qs) {
+            benchmark::DoNotOptimize(std::atan2(q.x, q.w) + std::asin(std::clamp(q.y, -1.0f, 1.0f)) + std::atan2(q.z, q.w));
+        }
+}
+BENCHMARK(BM_LibraryAtan2AndAsinOf1000Rotations)->Unit(benchmark::kMicrosecond);
+void BM_PortableAtan2AndAsinOf1000Rotations(benchmark::State& state) {
+    const auto qs = SomeRotations();
+    for (auto _ : state)
+        for (const glm::quat& q : qs) {
+            benchmark::DoNotOptimize(eng::portable::atan2(q.x, q.w) + eng::portable::asin(std::clamp(q.y, -1.0f, 1.0f)) +
+                                     eng::portable::atan2(q.z, q.w));
+        }
+}
+BENCHMARK(BM_PortableAtan2AndAsinOf1000Rotations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -274,7 +274,8 @@ mesh("Mannequin", P("sphere", radius=0.14, segments=16, rings=12, position=[0, 0
      P("cylinder", radius=0.05, height=0.16, position=[0, 0.02, 0]),
      P("cylinder", radiusBottom=0.16, radiusTop=0.06, height=0.12, segments=16, position=[0, -0.1, 0]))
 mesh("VideoBadge", P("roundedBox", size=[0.56, 0.38, 0.06], radius=0.08, segments=2),
-     P("cone", radius=0.1, height=0.17, segments=3, position=[0.03, 0, 0.04], rotation=[0, 0, -90], scale=[1, 1, 0.35], color="#FFFFFF"))
+     # A three-sided prism lying along z: its end is a play triangle pointing right.
+     P("cylinder", radius=0.12, height=0.05, segments=3, position=[0.02, 0, 0.04], rotation=[90, 0, 0], color="#FFFFFF"))
 
 
 def wardrobe_refs():

@@ -9,6 +9,7 @@
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/core/math/NumberText.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
@@ -270,7 +271,7 @@ void GameManager::LevelSetup() {
         if (anim) anim->Play("Idle");
     }
     if (CamHandle) CamHandle->gameObject().SetActive(true);
-    world().Log("Score Val : " + std::to_string(score));
+    world().Log("Score Val : " + eng::NumberText(score));
     Player->Confidence = score / 10.0f;
     Score_Bar->fillAmount = score / 10.0f;
     Update_Score(0.0f);

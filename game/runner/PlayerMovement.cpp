@@ -8,6 +8,7 @@
 #include "engine/core/animation/Animator.h"
 #include "engine/core/diag/Trace.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/core/math/NumberText.h"
 #include "engine/core/object/World.h"
 #include "engine/core/prefs/PreferenceStore.h"
 #include "engine/core/physics/Rigidbody.h"
@@ -223,7 +224,7 @@ void PlayerMovement::FallOrHit(const char* trigger, float recovery) {
 }
 
 eng::Routine PlayerMovement::WallToJump() {
-    world().Log("FatLevel_" + std::to_string(FatLevel));
+    world().Log("FatLevel_" + eng::NumberText(FatLevel));
     if (FatLevel >= 0.5f) {
         StartRoutine(GlassWall("LOSE FAT TO JUMP OVER WALL"));
         co_return;
@@ -449,7 +450,7 @@ eng::Routine PlayerMovement::MonsterFight(eng::Transform* F, eng::Transform* M) 
     const glm::vec3 m0 = M ? M->position() : p0;
     const glm::vec3 fightAt = F ? F->position() : p0;
     const glm::quat fightRot = F ? F->rotation() : r0;
-    world().Log("Fat Level : " + std::to_string(FatLevel));
+    world().Log("Fat Level : " + eng::NumberText(FatLevel));
     isFalling = true;
     eng::Animator* monster = AnimatorOf(M);
     if (monster) monster->SetBool("Run", true);

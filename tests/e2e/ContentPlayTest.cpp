@@ -102,12 +102,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    Launch Play(const std::string& script) {
+    Launch Play(const std::string& script, const fs::path& content = {}) {
         const fs::path file = root_ / ("script" + std::to_string(++runs_) + ".txt");
         std::ofstream(file) << script;
         Launch l;
+        const std::string contentFlag = content.empty() ? std::string() : " --content " + Quote(content.string());
         const std::string out = RunCommand(std::string(AISLE_BINARY_PATH) + " --headless --seed 7 --data-dir " +
-                                               Quote((root_ / "data").string()) + " --trace - --script " +
+                                               Quote((root_ / "data").string()) + contentFlag + " --trace - --script " +
                                                Quote(file.string()) + " 2>/dev/null",
                                            l.code);
         std::istringstream in(out);
@@ -230,4 +231,69 @@ TEST_F(ContentPlay, SkipMovesOnAndReviveReplaysTheLevel) {
     prefs = Prefs();
     EXPECT_EQ(Int(prefs, "LevelNo"), 2) << "a revive replays the same level";
     EXPECT_EQ(Int(prefs, "VisibleLevelId"), 2);
+}
+
+// A copy of the shipped content with one mistake planted: the file is refused with a log line
+// naming file, object and field, and the game goes on with the rest.
+TEST_F(ContentPlay, APlantedMistakeIsRefusedByNameAndTheGameGoesOn) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(json&)> plant;
+        std::vector<std::string> mustName;
+        bool gamePlayLoads;
+    };
+    const auto firstWith = [](json& o, const std::string& type, const std::function<void(json&)>& change) {
+        std::function<bool(json&)> walk = [&](json& n) {
+            if (n.contains("components"))
+                for (json& c : n["components"])
+                    if (c["type"] == type) {
+                        change(c);
+                        return true;
+                    }
+            if (n.contains("children"))
+                for (json& ch : n["children"])
+                    if (walk(ch)) return true;
+            return false;
+        };
+        if (o.contains("root")) return walk(o["root"]);
+        for (json& r : o["objects"])
+            if (walk(r)) return true;
+        return false;
+    };
+    const Case cases[] = {
+        {"an enum number outside the enumeration in a level", "templates/Levels/Level 1.json",
+         [&](json& doc) { ASSERT_TRUE(firstWith(doc, "LevelGenerator", [](json& c) { c["PickType"] = 99; })); },
+         {"templates/Levels/Level 1.json", "Pickups/Pair1_Dress", "PickType", "99"}, true},
+        {"a required reference left out of the gameplay scene", "scenes/GamePlay.json",
+         [&](json& doc) { ASSERT_TRUE(firstWith(doc, "PlayerMovement", [](json& c) { c.erase("MoveCamera"); })); },
+         {"scenes/GamePlay.json", "Player/<PlayerMovement>", "MoveCamera", "required"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path content = root_ / ("content" + std::to_string(runs_));
+        fs::copy(AISLE_SOURCE_CONTENT_DIR, content, fs::copy_options::recursive);
+        json doc = json::parse(std::ifstream(content / c.file));
+        c.plant(doc);
+        std::ofstream(content / c.file) << doc.dump(1);
+
+        const Launch l = Play(std::string(kAccept) + "{\"wait\": 2}\n", content);
+        EXPECT_EQ(l.code, 0) << "the run goes on to the end of its script";
+        bool named = false;
+        for (const json& e : l.Of("log")) {
+            bool all = true;
+            for (const auto& part : c.mustName) all = all && e["text"].get<std::string>().find(part) != std::string::npos;
+            named = named || all;
+        }
+        std::string logs;
+        for (const json& e : l.Of("log")) logs += "\n  " + e["text"].get<std::string>();
+        EXPECT_TRUE(named) << "no log line names every part:" << logs;
+        if (c.gamePlayLoads) {
+            EXPECT_GE(l.Shown("MainMenu", l.SceneTime("GamePlay") - 0.001), 0.0) << "the menu is up without the refused file";
+        } else {
+            EXPECT_LT(l.SceneTime("GamePlay"), 0.0);
+            EXPECT_GE(l.SceneTime("Boot"), 0.0) << "the boot scene keeps running";
+        }
+        fs::remove_all(root_ / "data");
+    }
 }

@@ -40,6 +40,9 @@ TEST(Replay, SameSeedScriptAndDataGiveTheSameTrace) {
     }
     EXPECT_GT(traces[0].size(), 1000u) << "the run did something";
     EXPECT_NE(traces[0].find("\"name\":\"GamePlay\""), std::string::npos);
+    // The pair spots placed their pickups and her look changed: the same ramp, the same picks.
+    EXPECT_NE(traces[0].find("\"text\":\"Pair Pair1_Dress: "), std::string::npos);
+    EXPECT_NE(traces[0].find("\"ev\":\"look\""), std::string::npos);
     EXPECT_EQ(traces[0], traces[1]);
     fs::remove_all(root);
 }

@@ -10,11 +10,22 @@
 #include "engine/core/math/Curve.h"
 #include "engine/core/math/Gradient.h"
 #include "engine/core/math/Mathf.h"
+#include "engine/core/math/NumberText.h"
 #include "engine/core/math/PortableMath.h"
 #include "engine/core/math/Random.h"
 
 namespace eng {
 namespace {
+
+TEST(NumberTextTest, LogLinesShowTheShortestTextThatReadsBack) {
+    const struct {
+        float value;
+        const char* text;
+    } kFloats[] = {{5.0f, "5"}, {0.5f, "0.5"}, {-1.25f, "-1.25"}, {0.1f, "0.1"}, {0.0f, "0"}, {1e20f, "1e+20"}};
+    for (const auto& c : kFloats) EXPECT_EQ(eng::NumberText(c.value), c.text);
+    EXPECT_EQ(eng::NumberText(2.5), "2.5");
+    EXPECT_EQ(eng::NumberText(-7), "-7");
+}
 
 TEST(RandomTest, IntRangeStaysInsideAndReachesEveryValueButTheUpperBound) {
     struct Case { int min; int max; };

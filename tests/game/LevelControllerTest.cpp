@@ -56,6 +56,7 @@ TEST_F(LevelControllerTest, ChoosesTheSavedLevelAndWrapsAStoredIndexOutsideTheCa
         prefs_.SetInt("VisibleLevelId", r.visible);
         LoadGamePlay(GamePlayScene(3));
         EXPECT_EQ(ActiveEntry(), r.entry) << r.levelNo;
+        EXPECT_TRUE(Logged({"Score Val : "}) && !Logged({".000000"})) << "numbers in their shortest form\n" << AllLog();
         EXPECT_EQ(Logged({"outside the catalogue"}), r.warned) << r.levelNo;
         EXPECT_EQ(prefs_.GetInt("LevelNo"), r.levelNo) << "the stored value is left alone";
         // The runner stands at the entry's start.

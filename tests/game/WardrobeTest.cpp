@@ -389,6 +389,15 @@ TEST_F(WardrobeTest, TheFirstMagnetIsFreeAndLaterOnesAskForAVideo) {
     EXPECT_EQ(video_.requests(), 0);
     EXPECT_FALSE(magnet.GetComponent<eng::Collider>()->enabled());
 
+    // Switched on, the magnet pulls the diamonds of the far lane to her.
+    const int coins = GameData::Temp_Coins;
+    for (int f = 0; f < 60 * 4; ++f) {
+        const glm::vec3 at = Runner().transform().position();
+        Runner().transform().SetPosition({0.75f, at.y, at.z});  // the diamonds line up at -0.75
+        Frames(1);
+    }
+    EXPECT_GE(GameData::Temp_Coins - coins, 4) << "diamonds 1.5 m away flew to her";
+
     // Next level start: the badge shows, and touching asks the magnet's rewarded-video button
     // for a video; the magnet stays off until the video is watched.
     Launch({}, 5);
@@ -452,6 +461,29 @@ TEST_F(WardrobeTest, GoodPicksDressHerUpAndBadPicksMakeHerSmell) {
             EXPECT_TRUE(Has(TraceOf("look"), "smell", true));
         }
     }
+}
+
+TEST_F(WardrobeTest, TheCrownFollowsTheScoreInASquadLevel) {
+    Launch({}, 2);  // level 3 has a squad
+    GameManager& gm = Manager();
+    ASSERT_TRUE(gm.haveSquad);
+    gm.StartGame();
+    auto crown = [&] {
+        for (size_t i = 0; i < Look().Crown.size(); ++i)
+            if (Look().Crown[i]->activeSelf()) return static_cast<int>(i) + 1;
+        return 0;
+    };
+    int last = crown();
+    std::vector<int> seen{last};
+    for (int step = 0; step < 12; ++step) {
+        gm.Update_Score(1.0f);
+        if (crown() != last) seen.push_back(last = crown());
+    }
+    EXPECT_EQ(seen.back(), static_cast<int>(Look().Crown.size())) << "a full score wears the biggest crown";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "the crown only grows as the score rises";
+    for (int step = 0; step < 12; ++step) gm.Update_Score(-1.0f);
+    EXPECT_EQ(crown(), 0) << "no score, no crown";
+    EXPECT_TRUE(Has(TraceOf("look"), "slot", "crown"));
 }
 
 }  // namespace

@@ -438,6 +438,10 @@ def level_8():
 
 def level_9():
     p = []
+    # A second magnet for a player who took the one of level 6: this one asks for a video.
+    p += [magnet("Magnet1", 0, 8)]
+    p += diamond_line(2, -LANE_X, 16, 6)
+    p += diamond_line(3, 0, 33, 4, 1.2)
     p += outfit_pair(1, "Dress", 14, False)
     p += [obstacle("Hurdle1", "hurrdle", LANE_X, 22, -1.0)]
     p += outfit_pair(2, "Hairs", 30, True)

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/core/content/FieldTraits.h"
+#include "engine/core/math/NumberText.h"
 #include "engine/core/object/TypeInfo.h"
 
 namespace eng {
@@ -67,7 +68,7 @@ public:
         FindOwn(name)->read = [member, lo, hi](void* obj, const nlohmann::json& j, LoadContext& ctx) {
             M& out = static_cast<T*>(obj)->*member;
             FieldTraits<M>::Read(out, j, ctx);
-            if (out < lo || out > hi) ctx.Fail("must be from " + NumberText(lo) + " to " + NumberText(hi));
+            if (out < lo || out > hi) ctx.Fail("must be from " + eng::NumberText(lo) + " to " + eng::NumberText(hi));
         };
         return *this;
     }
@@ -124,16 +125,6 @@ private:
             if (m.name == name && m.arg == arg) { m.call = std::move(call); return *this; }
         info_.methods.push_back(MethodInfo{name, arg, std::move(call)});
         return *this;
-    }
-    template <typename M>
-    static std::string NumberText(M v) {
-        if constexpr (std::is_integral_v<M>) {
-            return std::to_string(v);
-        } else {
-            char text[32];
-            std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-            return text;
-        }
     }
     FieldInfo* FindOwn(const char* name) {
         for (auto& e : info_.fields)

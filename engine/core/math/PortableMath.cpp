@@ -14,18 +14,38 @@ constexpr double kHalfPi = kPi / 2.0;
 constexpr double kHalfPiHi = 1.57079632673412561417;
 constexpr double kHalfPiLo = 6.07710050650619224932e-11;
 
+// Series coefficients, worked out by the compiler: each is one correctly rounded division, the
+// same on every machine.
+struct AtanTerms {
+    double c[12];
+    constexpr AtanTerms() : c() {
+        for (int n = 0; n < 12; ++n) c[n] = (n % 2 == 0 ? 1.0 : -1.0) / static_cast<double>(2 * n + 1);
+    }
+};
+constexpr AtanTerms kAtan;
+
+struct SinCosTerms {
+    double s[13], c[13];  // (-1)^n / (2n+1)!, (-1)^n / (2n)!
+    constexpr SinCosTerms() : s(), c() {
+        double f = 1.0;  // k!
+        for (int k = 0; k <= 26; ++k) {
+            if (k > 0) f *= static_cast<double>(k);
+            const double sign = (k / 2) % 2 == 0 ? 1.0 : -1.0;
+            if (k % 2 == 1) s[k / 2] = sign / f;
+            else if (k / 2 < 13) c[k / 2] = sign / f;
+        }
+    }
+};
+constexpr SinCosTerms kSinCos;
+
 // atan of |x| <= 1 in double: two halvings of the angle (atan x = 2 atan(x / (1 + sqrt(1 + x^2))))
-// bring it below tan(pi/16) ~ 0.199, where 21 terms of the series leave an error far below
-// double precision (0.199^43 / 43).
+// bring it below tan(pi/16) ~ 0.199, where 12 terms of the series leave an error below 1e-19.
 double AtanSmall(double x) {
     for (int i = 0; i < 2; ++i) x = x / (1.0 + std::sqrt(1.0 + x * x));
     const double x2 = x * x;
-    double term = x, sum = x;
-    for (int n = 1; n <= 20; ++n) {
-        term *= -x2;
-        sum += term / static_cast<double>(2 * n + 1);
-    }
-    return 4.0 * sum;
+    double p = kAtan.c[11];
+    for (int n = 10; n >= 0; --n) p = p * x2 + kAtan.c[n];
+    return 4.0 * (x * p);
 }
 
 double AtanD(double x) {
@@ -37,21 +57,15 @@ double AtanD(double x) {
 // Series of sin and cos for |x| <= pi/4 (terms to x^25: error below 1e-22).
 double SinSmall(double x) {
     const double x2 = x * x;
-    double term = x, sum = x;
-    for (int n = 1; n <= 12; ++n) {
-        term *= -x2 / static_cast<double>((2 * n) * (2 * n + 1));
-        sum += term;
-    }
-    return sum;
+    double p = kSinCos.s[12];
+    for (int n = 11; n >= 0; --n) p = p * x2 + kSinCos.s[n];
+    return x * p;
 }
 double CosSmall(double x) {
     const double x2 = x * x;
-    double term = 1.0, sum = 1.0;
-    for (int n = 1; n <= 12; ++n) {
-        term *= -x2 / static_cast<double>((2 * n - 1) * (2 * n));
-        sum += term;
-    }
-    return sum;
+    double p = kSinCos.c[12];
+    for (int n = 11; n >= 0; --n) p = p * x2 + kSinCos.c[n];
+    return p;
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ json StaircaseTemplate(int steps = kSteps, int pathSteps = kSteps, bool renderer
 class StaircaseTest : public GameFixture {
 protected:
     // The gameplay scene of one staircase level, with the finale's panel, groom and camera rig.
-    void LoadStaircaseLevel(const json& finale = StaircaseTemplate()) {
+    void LoadStaircaseLevel(const json& finale = StaircaseTemplate(), bool finaleCamera = true) {
         Write("templates/Endings/Ending 2.json", finale.dump());
         Write("materials/Step.json", R"({"color": "#FFFFFF"})");
         json scene = GamePlayScene(1, "Confidance", "Stairs");
@@ -98,11 +98,11 @@ protected:
                           {"components", json::array({{{"type", "AutoRotate"}, {"enabled", false}}})},
                           {"children", json::array({{{"name", "Cam"}, {"components", json::array({{{"type", "VirtualCamera"}}})}}})}};
         objects.insert(objects.begin(), groom);
-        objects.insert(objects.begin(), rig);
+        if (finaleCamera) objects.insert(objects.begin(), rig);
         json& gm = objects.back()["components"][0];
         gm["_Endings"] = "Canvas/Endings";
         gm["Groom"] = "Groom";
-        gm["RotatingCam"] = "RotatingCam";
+        if (finaleCamera) gm["RotatingCam"] = "RotatingCam";
         LoadGamePlay(scene);
         Frames(2);
     }
@@ -270,6 +270,29 @@ TEST_F(StaircaseTest, EachChoiceAtTheTopCompletesTheLevelOnItsOwnTime) {
             EXPECT_TRUE(Active("RotatingCam")) << "the celebration is framed by the finale camera";
         }
     }
+}
+
+TEST_F(StaircaseTest, BelowZeroTheLevelFailsAfterThreeSecondsWithoutRevive) {
+    LoadStaircaseLevel();
+    Finish(-0.1f);
+    Frames(2);
+    ASSERT_EQ(StairsEvents().size(), 1u);
+    EXPECT_TRUE(StairsEvents()[0]["groom"].is_null());
+    Frames(60 * 3 + 5);
+    EXPECT_TRUE(Active("Canvas/FailScreen"));
+    EXPECT_FALSE(Active("Canvas/ReviveScreen"));
+    EXPECT_FALSE(Active("Canvas/KissReward"));
+}
+
+TEST_F(StaircaseTest, WithoutAFinaleCameraTheCelebrationSaysSoAndStillCompletes) {
+    LoadStaircaseLevel(StaircaseTemplate(), false);
+    Finish(1.0f);
+    Frames(60 * 10);
+    ASSERT_TRUE(Active("Canvas/Endings"));
+    Manager().EndingByChoice(3);
+    EXPECT_TRUE(Logged({"Ending2Ref", "no RotatingCam"})) << AllLog();
+    Frames(60 * 5 + 5);
+    EXPECT_TRUE(Active("Canvas/CompleteScreen"));
 }
 
 TEST_F(StaircaseTest, APathTooShortToClimbStillEndsTheLevelAsHerConfidenceSays) {

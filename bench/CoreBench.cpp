@@ -6,6 +6,8 @@
 //   trigger detection, 500 triggers and 20 moving bodies ..... <= 50 us a physics step
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -123,8 +125,7 @@ std::string ObjectEntry(int i) {
     return e + "}";
 }
 
-void BM_LoadSceneOf2000Objects(benchmark::State& state) {
-    BenchWorld bw;
+void WriteBigScene(BenchWorld& bw) {
     bw.Write("scenes/build.json", R"({"scenes": ["Big"]})");
     std::string scene = R"({"objects": [)";
     int count = 0;
@@ -134,14 +135,42 @@ void BM_LoadSceneOf2000Objects(benchmark::State& state) {
         count += i % 10 == 0 ? 2 : 1;
     }
     bw.Write("scenes/Big.json", scene + "]}");
+}
+
+// Every iteration reads the file, parses it and builds the scene (the parsed file is forgotten
+// first). The first load of the process, with its cold caches, is reported beside it.
+void BM_LoadSceneOf2000ObjectsCold(benchmark::State& state) {
+    BenchWorld bw;
+    WriteBigScene(bw);
     eng::World& w = bw.Make();
+    const auto t0 = std::chrono::steady_clock::now();
+    w.scenes().LoadScene("Big");
+    w.Frame(0.0f);
+    const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     for (auto _ : state) {
+        w.scenes().ReleaseCaches();
         w.scenes().LoadScene("Big");  // read and parsed now, built at the end of the frame
         w.Frame(0.0f);
     }
     if (!w.Find("Shelf1")) state.SkipWithError("scene did not load");
+    state.counters["first_in_process_ms"] = firstMs;
 }
-BENCHMARK(BM_LoadSceneOf2000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneOf2000ObjectsCold)->Unit(benchmark::kMillisecond);
+
+// A reload of a scene loaded before: the parsed file is kept, so only the build is timed.
+void BM_RebuildSceneOf2000ObjectsFromCache(benchmark::State& state) {
+    BenchWorld bw;
+    WriteBigScene(bw);
+    eng::World& w = bw.Make();
+    w.scenes().LoadScene("Big");
+    w.Frame(0.0f);
+    for (auto _ : state) {
+        w.scenes().LoadScene("Big");
+        w.Frame(0.0f);
+    }
+    if (!w.Find("Shelf1")) state.SkipWithError("scene did not load");
+}
+BENCHMARK(BM_RebuildSceneOf2000ObjectsFromCache)->Unit(benchmark::kMillisecond);
 
 void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
     BenchWorld bw;

@@ -31,7 +31,8 @@ BENCHMARK(BM_SqlitePrefsSetInt)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 
-void BM_SqlitePrefsGetInt(benchmark::State& state) {
+// Reads are served from the store's in-memory copy of the table; the database is not touched.
+void BM_SqlitePrefsGetIntFromCache(benchmark::State& state) {
     const auto dir = MakeTempDir();
     {
         eng::SqlitePreferenceStore store(dir / eng::SqlitePreferenceStore::kFileName, nullptr);
@@ -41,6 +42,6 @@ void BM_SqlitePrefsGetInt(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SqlitePrefsGetInt)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SqlitePrefsGetIntFromCache)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

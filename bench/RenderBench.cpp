@@ -1,19 +1,23 @@
-// Frame cost of the gameplay-sized scene (the ramp, 60 pickups, the runner, four bystanders,
-// a HUD) at 540x960, offscreen under Mesa's software renderer here, and the time from process
-// start to the first presented frame.
+// Start-up measured in fresh processes of the game; the first frame of the showcase template in
+// a warm process; and the frame cost of the shipped gameplay scene with the game running, at
+// 540x960, offscreen under Mesa's software renderer here (whose threads show in the process CPU).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/GameSession.h"
 #include "engine/backend/sdl/Platform.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/object/World.h"
-#include "engine/core/platform/ProcessAge.h"
 #include "engine/core/world/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/RenderQuality.h"
@@ -62,8 +66,40 @@ struct Scene {
     }
 };
 
-// Runs first: everything from a cold start up to the first presented frame.
-void BM_StartupToFirstFrame(benchmark::State& state) {
+// The game's real start: a fresh process of aisle-dash each iteration, from just before exec to
+// its first presented frame (offscreen, the same GL path as the window), as the game itself
+// reports it with AISLE_STARTUP_PROBE. This is the start-up figure (README, Benchmarks).
+void BM_StartupInFreshProcess(benchmark::State& state) {
+    char dir[] = "/tmp/aisle-startup-XXXXXX";
+    if (!mkdtemp(dir)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string data(dir);
+    for (auto _ : state) {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const long long launchNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+        const std::string cmd = "AISLE_STARTUP_PROBE=" + std::to_string(launchNs) + " " AISLE_BINARY_PATH
+                                " --headless --data-dir " + data + " --screenshot " + data + "/first.png --frames 1 2>&1 >/dev/null";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[512];
+        for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        if (p) pclose(p);
+        const size_t at = out.find("first-frame-ms ");
+        if (at == std::string::npos) {
+            state.SkipWithError("the game printed no start-up time");
+            break;
+        }
+        state.SetIterationTime(std::atof(out.c_str() + at + 15) / 1000.0);
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_StartupInFreshProcess)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The first frame of the showcase template in a process that is already running (platform,
+// content and first draw); not the game's start-up, which BM_StartupInFreshProcess measures.
+void BM_ShowcaseFirstFrameWarmInProcess(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         Scene s;
@@ -76,23 +112,63 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         state.counters["init_to_first_frame_ms"] = inProcess;
         state.counters["platform_init_ms"] = s.platformMs;
         state.counters["content_load_ms"] = s.contentMs;
-        state.counters["process_start_to_first_frame_ms"] = eng::ProcessAge::Seconds() * 1000.0;
     }
 }
-BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcaseFirstFrameWarmInProcess)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_GameplayFrame(benchmark::State& state) {
-    static Scene s;
-    if (!s.ok) {
-        state.SkipWithError(s.error.c_str());
+double CpuMs(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// One frame of the shipped gameplay scene while level 1 is being played (the runner walking,
+// the pickups, bystanders and HUD of the real level), simulated and drawn at 540x960. Beside
+// the wall time: the main thread's CPU and the whole process's CPU per frame (the software
+// rasteriser draws on threads of its own).
+void BM_ShippedGameplayFrameRunning(benchmark::State& state) {
+    eng::backend::Platform platform;
+    eng::backend::PlatformConfig pc;
+    pc.width = 540;
+    pc.height = 960;
+    pc.offscreen = true;
+    pc.vsync = false;
+    std::string error;
+    if (!platform.Init(pc, error)) {
+        state.SkipWithError(error.c_str());
         return;
     }
-    for (auto _ : state) {
-        s.world->Frame(1.0f / 60.0f);
-        s.platform.Render(*s.world);
+    {
+        GameSession s(540, 960);
+        if (!s.Launch()) {
+            state.SkipWithError("the gameplay scene never came up");
+            platform.Shutdown();
+            return;
+        }
+        s.Pointer(true, glm::vec2(0.5f, 0.6f));  // the first touch starts the run
+        s.Frame();
+        s.Pointer(false, glm::vec2(0.5f, 0.6f));
+        for (int i = 0; i < 30; ++i) {  // a steady stretch of the run, shaders warm
+            s.Frame();
+            platform.Render(s.world());
+        }
+        const double thread0 = CpuMs(CLOCK_THREAD_CPUTIME_ID), process0 = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        long long frames = 0;
+        for (auto _ : state) {
+            s.Frame();
+            platform.Render(s.world());
+            ++frames;
+        }
+        if (frames > 0) {
+            state.counters["main_thread_cpu_ms"] = (CpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0) / static_cast<double>(frames);
+            state.counters["process_cpu_ms"] = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0) / static_cast<double>(frames);
+        }
+        state.counters["draw_calls"] = platform.lastDrawCalls();
+        if (!GameManager::Get() || !GameManager::Get()->CanMove) state.SkipWithError("the run was not going on");
     }
-    state.counters["draw_calls"] = s.platform.lastDrawCalls();
+    platform.Shutdown();
 }
-BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Capped so the timed stretch stays inside level 1 (about 15 s of play at 60 frames a second).
+BENCHMARK(BM_ShippedGameplayFrameRunning)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace

@@ -308,7 +308,7 @@ states = [("Idle", "idle", 2.0, True), ("HappyIdle", "happyidle", 1.2, True), ("
           ("GlassHit", "glasshit", 1.5, False), ("JumpOnWall", "jump", 2.0, False), ("Kissing", "kiss", 2.0, True),
           ("Rejected", "rejected", 2.0, True), ("Fight", "fight", 1.0, True), ("Die", "die", 2.0, False),
           ("Stairs", "climb", 0.8, True), ("Dance", "dance", 2.0, True), ("Hold Hands", "holdhands", 1.0, True),
-          ("Pick&Walk", "pickwalk", 1.0, True), ("CareWalk", "carewalk", 1.6, True)]
+          ("Pick&Walk", "carried", 1.0, True), ("CareWalk", "carewalk", 1.6, True)]
 triggers = ["Walking", "Idle", "HappyIdle", "Falling", "Hitting", "FallIntoPool", "GlassHit", "JumpOnWall", "Rejected", "Fight",
             "Die", "Stairs", "Dance", "Hold Hands", "Pick&Walk"]
 params = [{"name": t, "type": "Trigger"} for t in triggers]
@@ -444,6 +444,18 @@ def obstacle_kit():
     write("templates/Kit/GlassWall.json", {"root": obj("GlassWall", comps=[R("GlassWall", "GlassPane", False)], children=[
         obj("Frame", comps=[R("GlassWallFrame", "GlassFrame")])])})
 
+    # The shortcut's sign: a gold board on a post with an arrow pointing off the ramp and a play
+    # badge (the ride costs a video). One mesh, one draw.
+    mesh("ShortcutSign", P("cylinder", radius=0.04, height=1.0, segments=8, position=[0, 0.5, 0], color="#E8EEF5"),
+         P("roundedBox", size=[0.9, 0.42, 0.06], radius=0.06, segments=2, position=[0, 1.15, 0], color="#FFC94A"),
+         P("extrude", outline=[[0.28, 0.0], [0.05, 0.14], [0.05, 0.05], [-0.3, 0.05], [-0.3, -0.05], [0.05, -0.05], [0.05, -0.14]],
+           depth=0.03, position=[0.08, 1.15, -0.05], rotation=[0, 180, 0], color="#C2185B"),
+         P("cylinder", radius=0.1, height=0.03, segments=16, position=[-0.3, 1.15, -0.05], rotation=[90, 0, 0], color="#FFFFFF"),
+         P("extrude", outline=[[-0.03, -0.05], [0.06, 0.0], [-0.03, 0.05]], depth=0.03, position=[-0.3, 1.15, -0.07], rotation=[0, 180, 0],
+           color="#3DDC97"))
+    mat("Sign", "#FFFFFF", smooth=0.4)
+    write("templates/Kit/ShortcutSign.json", {"root": obj("ShortcutSign", comps=[R("ShortcutSign", "Sign")])})
+
     # The bystander who walks into her: a full skeleton on a walker's animator (walking on two
     # layers, knocked aside by "Hit").
     walk_states = [{"name": "Idle", "pose": "idle", "length": 2.0, "loop": True},
@@ -473,12 +485,10 @@ def obstacle_kit():
     write("templates/Kit/Walker.json", {"root": obj("Walker", comps=[{"type": "Animator", "controller": "Walker"}, {"type": "PoseAnimator"}],
                                                     children=[walker])})
 
-    # Nine onlookers: each a lower and an upper body in its own colours and pose, on a little stand
-    # beside the ramp (the stand is shared, so every stand is one instanced draw).
-    mesh("OnlookerStand", P("cylinder", radiusBottom=0.42, radiusTop=0.46, height=0.12, segments=20, position=[0, -0.06, 0], color="#FFFFFF"),
-         P("torus", radius=0.44, tube=0.03, segments=24, tubeSegments=6, position=[0, 0.0, 0], color="#FFB3CB"),
-         P("cylinder", radius=0.06, height=3.0, segments=8, position=[0, -1.6, 0], color="#F3E6EE"))
-    mat("OnlookerStand", "#FFFFFF", smooth=0.3)
+    # Nine onlookers: each in its own colours, build and pose, on a little stand beside the ramp.
+    STAND = [P("cylinder", radiusBottom=0.42, radiusTop=0.46, height=0.12, segments=20, position=[0, -0.06, 0], color="#FFFFFF"),
+             P("torus", radius=0.44, tube=0.03, segments=24, tubeSegments=6, position=[0, 0.0, 0], color="#FFB3CB"),
+             P("cylinder", radius=0.06, height=3.0, segments=8, position=[0, -1.6, 0], color="#F3E6EE")]
     SKINS = ["#F7D5C2", "#E8B894", "#C68E5E", "#8D5A3B"]
 
     def arm(side, pose):
@@ -538,12 +548,14 @@ def obstacle_kit():
             upper += [P("capsule", radius=0.05 * wide, height=0.52, segments=10, position=c, rotation=rot, color=top),
                       P("sphere", radius=0.05, segments=10, rings=8, position=h, color=skin)]
         upper += list(extra)
-        mesh(f"Char{i}Lower", *lower)
-        mesh(f"Char{i}Upper", *upper)
-        write(f"templates/RandomGuy/Char{i}.json", {"root": obj(f"Char{i}", children=[
-            obj("Stand", comps=[R("OnlookerStand", "OnlookerStand", False)]),
-            obj("Body", scale=[scale, scale, scale] if scale != 1.0 else None, children=[
-                obj("Lower", comps=[R(f"Char{i}Lower", "Body")]), obj("Upper", comps=[R(f"Char{i}Upper", "Body")])])])})
+        # One mesh per onlooker, stand included: four onlookers in view are four draws.
+        body_parts = lower + upper
+        if scale != 1.0:
+            for part in body_parts:
+                part["position"] = [round(v * scale, 4) for v in part.get("position", [0, 0, 0])]
+                part["scale"] = [round(v * scale, 4) for v in part.get("scale", [1, 1, 1])]
+        mesh(f"Char{i}", *STAND, *body_parts)
+        write(f"templates/RandomGuy/Char{i}.json", {"root": obj(f"Char{i}", comps=[R(f"Char{i}", "Body")])})
 
     onlooker(1, SKINS[0], "#2E3A6E", "#2E3A6E", "#5A3A28", "short", "clap", "clap")
     onlooker(2, SKINS[1], "#FFD23F", "#FFD23F", "#1E1E1E", "long", "down", "wave", dress=True)
@@ -716,6 +728,6 @@ write("templates/Kit/Showcase.json", {"root": {"name": "Showcase", "children": s
 # The staircase finale and the squad keep their own part of the kit.
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit_finale import write_finale_kit  # noqa: E402
-write_finale_kit(mesh, mat, P, R, obj, write)
+write_finale_kit(mesh, mat, P, R, obj, write, ROOT)
 
 print("kit written to", os.path.normpath(ROOT))

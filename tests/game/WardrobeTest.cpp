@@ -334,6 +334,16 @@ TEST_F(WardrobeTest, PickupsWearCleanOrSoiledPaintsFromTheWardrobe) {
     p.SetMaterial();
     EXPECT_EQ(p.gameObject().GetComponent<eng::MeshRenderer>()->sharedMaterial, before);
     EXPECT_TRUE(Logged({"Dress index 40"}));
+
+    // A pickup without a renderer says so, and touching it still dresses her (in the paint she had).
+    p.index = 1;
+    world_->DestroyImmediate(p.gameObject().GetComponent<eng::MeshRenderer>());
+    p.SetMaterial();
+    EXPECT_TRUE(Logged({"has no renderer"}));
+    Manager().StartGame();
+    Touch(p);
+    Frames(12);
+    EXPECT_EQ(Shown(Look().Dress), 1);
 }
 
 TEST_F(WardrobeTest, TouchingPickupsChangesLookScoreAndFat) {

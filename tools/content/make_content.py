@@ -550,8 +550,7 @@ def shortcut(z0, z1):
     entry = obj("Shortcut", [comp("Pickable", PickType="extraPath", Score=0.0, ShowParticles=False, CanChangeTexture=False),
                              box_trigger((0.9, 1.6, 0.6))], drop_none([
         obj("Path", [comp("ExtraPath", points=["./P1", "./P2", "./P3"])], points),
-        obj("Sign", [block("materials/Key")], position=[0, 1.1, 0], scale=[0.8, 0.35, 0.08]),
-        obj("Post", [block("materials/Prop")], position=[0, 0.45, 0], scale=[0.08, 0.9, 0.08]),
+        kit("Sign", "Kit/ShortcutSign", (0, 0, 0)),
     ]), position=[-LANE_X, 0, z0])
     side = obj("SidePath", [], drop_none([kit("Strip", "Kit/RampSegment", (x, 0.01, z0), scale=[0.3, 1, length / SEGMENT_LEN])]))
     gems = diamond_line(9, x, z0 + 6, count=12, step=2.4)

@@ -555,7 +555,10 @@ int Run(int argc, char** argv) {
         std::cout << std::flush;
         std::fflush(stdout);
         std::printf("%s\n", WorldStateHashText(world).c_str());
-        std::fflush(stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "aisle-dash: cannot write the state hash to standard output\n");
+            return kExitUsage;
+        }
     }
     return rc;
 }

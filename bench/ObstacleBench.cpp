@@ -108,7 +108,7 @@ void BM_ObstacleLevelRun(benchmark::State& state) {
         state.SkipWithError(s.error.c_str());
         return;
     }
-    int most = 0, frames = 0, mostAt = -1;
+    int most = 0, frames = 0, mostAt = -1, mostRunning = 0;
     double ms = 0.0;
     for (auto _ : state) {
         GameManager& gm = *GameManager::Get();
@@ -117,6 +117,7 @@ void BM_ObstacleLevelRun(benchmark::State& state) {
         for (int i = 0; i < 60 * 30 && !gm.Isfinished; ++i, ++frames) {
             if (fat > 0.0f && !gm.Player->isFalling) gm.Player->FatLevel = fat;
             const int d = s.Step();
+            if (i >= 10) mostRunning = std::max(mostRunning, d);
             if (d > most) {
                 most = d;
                 mostAt = frames;
@@ -128,6 +129,7 @@ void BM_ObstacleLevelRun(benchmark::State& state) {
     }
     state.counters["draw_calls_max"] = most;
     state.counters["max_at_frame"] = mostAt;
+    state.counters["draw_calls_max_after_start"] = mostRunning;  // from the tenth frame of the run on
     state.counters["frame_ms"] = frames ? ms / frames : 0.0;
 }
 BENCHMARK(BM_ObstacleLevelRun)

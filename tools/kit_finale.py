@@ -2,7 +2,9 @@
 grooms who look nothing alike, their houses and status badges, the main groom's palace, and the
 bridesmaids of the squad with their animator. make_kit.py calls write_finale_kit() with its own
 helpers, so everything here shares its conventions."""
+import json
 import math
+import os
 
 SKIN_TONES = ["#F7D5C2", "#E9B99A", "#C98E6B", "#F3CDB8"]
 EYE = "#3B2A35"
@@ -24,7 +26,7 @@ MAID_HAIR = ["#E9C27A", "#5A3225", "#2B2220", "#A8442E"]
 MAID_COUNT = 9
 
 
-def write_finale_kit(mesh, mat, P, R, obj, write):
+def write_finale_kit(mesh, mat, P, R, obj, write, root=None):
     # ------------------------------------------------------------ the staircase
     # One step: a solid column (its top face at the local origin), so folded steps sink into
     # the ground instead of leaving gaps; a white lip along its front edge.
@@ -73,6 +75,16 @@ def write_finale_kit(mesh, mat, P, R, obj, write):
     mat("Status", "#FFFFFF", smooth=0.8)
 
     # ------------------------------------------------------------ the grooms
+    # A groom's animator is the runner's, except that on "Pick&Walk" he carries her instead of
+    # being carried.
+    if root:
+        with open(os.path.join(root, "animators", "Runner.json")) as f:
+            groom_anim = json.load(f)
+        for layer in groom_anim["layers"]:
+            for st in layer["states"]:
+                if st["name"] == "Pick&Walk":
+                    st["pose"] = "pickwalk"
+        write("animators/Groom.json", groom_anim)
     # Every groom's limbs are the same white meshes in his own clothes' colours (the renderer
     # draws equal meshes of different colours together); torsos and heads are his own.
     mesh("ManHips", P("roundedBox", size=[0.32, 0.2, 0.22], radius=0.07, segments=2))
@@ -86,7 +98,7 @@ def write_finale_kit(mesh, mat, P, R, obj, write):
     mat("GroomJacket", "#2E3350", smooth=0.3)
     mat("GroomTrousers", "#2E3350", smooth=0.3)
     mat("GroomShoe", "#2A2226", smooth=0.5)
-    write("templates/Kit/Groom.json", {"root": obj("Groom", comps=[{"type": "Animator", "controller": "Runner"},
+    write("templates/Kit/Groom.json", {"root": obj("Groom", comps=[{"type": "Animator", "controller": "Groom"},
                                                                  {"type": "PoseAnimator"}],
                                                    children=[man("Groom", R, obj)])})
 
@@ -120,7 +132,7 @@ def write_finale_kit(mesh, mat, P, R, obj, write):
         mat(f"{prefix}Jacket", jacket, smooth=0.3)
         mat(f"{prefix}Trousers", trousers, smooth=0.3)
         mat(f"{prefix}Shoe", "#F4F4F4" if style == "messy" else "#2A2226", smooth=0.5)
-        write(f"templates/Kit/{prefix}.json", {"root": obj(prefix, comps=[{"type": "Animator", "controller": "Runner"},
+        write(f"templates/Kit/{prefix}.json", {"root": obj(prefix, comps=[{"type": "Animator", "controller": "Groom"},
                                                                            {"type": "PoseAnimator"}],
                                                            children=[man(prefix, R, obj)])})
 

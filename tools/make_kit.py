@@ -308,7 +308,7 @@ states = [("Idle", "idle", 2.0, True), ("HappyIdle", "happyidle", 1.2, True), ("
           ("GlassHit", "glasshit", 1.5, False), ("JumpOnWall", "jump", 2.0, False), ("Kissing", "kiss", 2.0, True),
           ("Rejected", "rejected", 2.0, True), ("Fight", "fight", 1.0, True), ("Die", "die", 2.0, False),
           ("Stairs", "climb", 0.8, True), ("Dance", "dance", 2.0, True), ("Hold Hands", "holdhands", 1.0, True),
-          ("Pick&Walk", "pickwalk", 1.0, True), ("CareWalk", "carewalk", 1.6, True)]
+          ("Pick&Walk", "carried", 1.0, True), ("CareWalk", "carewalk", 1.6, True)]
 triggers = ["Walking", "Idle", "HappyIdle", "Falling", "Hitting", "FallIntoPool", "GlassHit", "JumpOnWall", "Rejected", "Fight",
             "Die", "Stairs", "Dance", "Hold Hands", "Pick&Walk"]
 params = [{"name": t, "type": "Trigger"} for t in triggers]
@@ -728,6 +728,6 @@ write("templates/Kit/Showcase.json", {"root": {"name": "Showcase", "children": s
 # The staircase finale and the squad keep their own part of the kit.
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit_finale import write_finale_kit  # noqa: E402
-write_finale_kit(mesh, mat, P, R, obj, write)
+write_finale_kit(mesh, mat, P, R, obj, write, ROOT)
 
 print("kit written to", os.path.normpath(ROOT))

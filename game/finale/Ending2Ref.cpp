@@ -284,6 +284,7 @@ eng::Routine Ending2Ref::Leave(objects& g, bool carried) {
         groom->SetRotation(eng::Mathf::Slerp(standing, forward, t));
         co_await eng::NextFrame();
     }
+    if (_stairs) _stairs->ShowLabels(false);
     if (runner->MoveCamera) Show(runner->MoveCamera, true);
     else world().LogWarning("Ending2Ref: the runner has no MoveCamera; the run camera watches them leave");
     if (carried) {
@@ -313,6 +314,7 @@ void Ending2Ref::Celebrate() {
     if (runner)
         ParticleManager::Spawn(ParticleType::Hearts, runner->transform().position() + glm::vec3(0.0f, 1.75f, 0.0f),
                                glm::vec3(0.0f), &runner->transform());
+    if (_stairs) _stairs->ShowLabels(false);
     if (gm && gm->RotatingCam) {
         eng::Transform* rig = gm->RotatingCam;
         if (runner) rig->SetPosition(runner->transform().position());

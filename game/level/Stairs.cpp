@@ -58,6 +58,11 @@ eng::Routine Stairs::FoldStairs(float height) {
     }
 }
 
+void Stairs::ShowLabels(bool on) {
+    for (stairsData& step : Data)
+        if (step.txt) step.txt->SetEnabled(on);
+}
+
 void Stairs::Fold(float height) { StartRoutine(FoldStairs(height)); }
 
 std::string Stairs::MultiplierText(float m) {

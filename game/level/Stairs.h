@@ -30,6 +30,10 @@ public:
     // Starts FoldStairs on this component.
     void Fold(float height);
 
+    // Shows or hides every step's sign (the finale hides them once the couple leaves, so they
+    // do not float over the two of them).
+    void ShowLabels(bool on);
+
     // Authoring: label every step "X 1", "X 1.1", ... from the bottom.
     void multiplaytxt();
     // Authoring: every label from the second up takes the first one's local placement.

@@ -29,7 +29,7 @@ namespace {
 // A small HTTP collector: takes POSTs of a JSON array and keeps every element.
 class Collector {
 public:
-    enum class Mode { Ok, Error500, Garbage, Slow };
+    enum class Mode { Ok, Error500, Garbage, Slow, RedirectToFtp };
 
     explicit Collector(int port = 0) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -91,6 +91,8 @@ private:
             if (mode == Mode::Error500) answer = "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             if (mode == Mode::Garbage) answer = "\x01\x02 this is no HTTP at all \xff\r\n\r\n";
             if (mode == Mode::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            if (mode == Mode::RedirectToFtp)
+                answer = "HTTP/1.1 307 Elsewhere\r\nLocation: ftp://127.0.0.1/steal\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             if (mode == Mode::Ok || mode == Mode::Slow) {
                 const auto body = nlohmann::json::parse(req.substr(bodyAt == std::string::npos ? req.size() : bodyAt), nullptr, false);
                 std::lock_guard<std::mutex> l(m_);
@@ -184,7 +186,8 @@ TEST_F(AnalyticsCollector, EventsRecordedWhileItWasDownArriveOnTheNextRun) {
 }
 
 TEST_F(AnalyticsCollector, ErrorsGarbageAndSlowAnswersLoseNothing) {
-    for (const auto mode : {Collector::Mode::Error500, Collector::Mode::Garbage, Collector::Mode::Slow}) {
+    for (const auto mode : {Collector::Mode::Error500, Collector::Mode::Garbage, Collector::Mode::Slow,
+                            Collector::Mode::RedirectToFtp}) {
         SCOPED_TRACE(static_cast<int>(mode));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
@@ -203,6 +206,23 @@ TEST_F(AnalyticsCollector, ErrorsGarbageAndSlowAnswersLoseNothing) {
             if (unique.empty() || s > unique.back()) unique.push_back(s);
         EXPECT_EQ(unique, file);
     }
+}
+
+TEST_F(AnalyticsCollector, ADamagedQueueIsRepairedAndItsGoodLinesSent) {
+    std::ofstream(dir_ / "analytics-queue.jsonl")
+        << "{\"seq\":900,\"sink\":\"design\",\"name\":\"kept\"}\nnot an event at all\n{\"seq\":901,\"sink\":\"des";
+    std::ofstream(dir_ / "analytics-queue.offset") << "garbage";
+    Collector c;
+    Settings(c.url());
+    ASSERT_EQ(Play(), 0);
+    const auto file = FileSeqs();
+    WaitFor(c, file.size() + 1);
+    const auto got = c.events();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front().value("name", ""), "kept") << "the good line of the old queue goes first";
+    std::vector<long long> rest;
+    for (size_t i = 1; i < got.size(); ++i) rest.push_back(got[i].value("seq", -1LL));
+    EXPECT_EQ(rest, file) << "the damaged and the partial line are dropped, nothing else";
 }
 
 TEST_F(AnalyticsCollector, AGameKilledAndStartedAgainSendsWhatItHadRecorded) {

@@ -144,6 +144,7 @@ TEST_F(DriverExit, UnreadableScriptsAndUnwritableOutputExitTwo) {
         {script + Quote((root_ / "nul.txt").string()), "a NUL byte inside a line"},
         {Base() + " --frames 2 --trace /dev/full", "a trace nothing can be written to"},
         {Base() + " --dump-prefs >/dev/full", "a dump nothing can be written to"},
+        {Base() + " --frames 2 --state-hash >/dev/full", "a state hash nothing can be written to"},
     };
     for (const auto& c : cases) EXPECT_EQ(RunDriver(c.args, "timeout 20 ").code, 2) << c.why;
 }

@@ -99,6 +99,28 @@ TEST_F(AnimatorTest, TransitionsFollowConditionsAndConsumeTheirTriggers) {
     EXPECT_GT(anim->CurrentStateTime(), 0.1f);
 }
 
+TEST_F(AnimatorTest, ATriggerForTheStateAlreadyPlayingIsUsedUpNotKept) {
+    // Any-state triggers into Cheer and Wave: firing Cheer while cheering must not pull the
+    // character back to Cheer after a later Wave.
+    Write("animators/Fan.json", R"({"parameters": [{"name": "Cheer", "type": "Trigger"}, {"name": "Wave", "type": "Trigger"}],
+      "layers": [{"name": "Base", "default": "Cheer", "states": [{"name": "Cheer"}, {"name": "Wave"}],
+        "transitions": [{"from": "*", "to": "Cheer", "conditions": [{"param": "Cheer", "mode": "If"}], "duration": 0},
+                        {"from": "*", "to": "Wave", "conditions": [{"param": "Wave", "mode": "If"}], "duration": 0}]}]})");
+    Write("scenes/Fans.json", R"({"objects": [{"name": "Fan", "components": [{"type": "Animator", "controller": "Fan"}]}]})");
+    Write("scenes/build.json", R"({"scenes": ["Stage", "Fans"]})");
+    MakeWorld();
+    world().scenes().LoadScene("Fans");
+    Frames(1);
+    Animator* fan = world().Find("Fan")->GetComponent<Animator>();
+    fan->SetTrigger("Cheer");
+    Step();
+    EXPECT_EQ(fan->CurrentStateName(), "Cheer");
+    EXPECT_FALSE(fan->IsTriggerSet("Cheer"));
+    fan->SetTrigger("Wave");
+    Step(3);
+    EXPECT_EQ(fan->CurrentStateName(), "Wave");
+}
+
 TEST_F(AnimatorTest, PlayJumpsToANamedStateAndUnknownNamesOnlyLog) {
     ASSERT_NE(anim, nullptr) << AllLog();
     anim->Play("Run", 0, 0.5f);

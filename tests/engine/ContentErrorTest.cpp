@@ -78,6 +78,10 @@ const BadCase kCases[] = {
      {"scenes/Bad.json", "Root/Kid", "position", "1000000"}},
     {"negative particle lifetime", R"({"name": "Kid", "components": [{"type": "ParticleSystem", "startLifetime": -1}]})",
      {"scenes/Bad.json", "Root/Kid", "startLifetime", "from 0"}},
+    {"sound louder than full", R"({"name": "Kid", "components": [{"type": "AudioSource", "volume": 2}]})",
+     {"scenes/Bad.json", "Root/Kid", "volume", "from 0 to 1"}},
+    {"camera without a view", R"({"name": "Kid", "components": [{"type": "Camera", "fieldOfView": 0}]})",
+     {"scenes/Bad.json", "Root/Kid", "fieldOfView", "from 1 to 179"}},
     {"whole number past its type", R"({"name": "Kid", "components": [{"type": "Holder", "count": 4294967296}]})",
      {"scenes/Bad.json", "Root/Kid", "count", "whole number from"}},
     {"particle pool of 2^31", R"({"name": "Kid", "components": [{"type": "ParticleSystem", "maxParticles": 2147483647}]})",
@@ -92,6 +96,8 @@ const BadCase kCases[] = {
      {"scenes/Bad.json", "Root/Kid", "objects in one file"}},
     {"too many list entries", R"({"name": "Kid", "components": [{"type": "Holder", "list": [)" + Repeat("1", 5000, ",") + "]}]}",
      {"scenes/Bad.json", "Root/Kid", "list", "4096"}},
+    {"too many objects built from templates", R"({"name": "Kid", "children": [)" + Repeat(R"({"name": "C", "template": "Big"})", 30, ",") + "]}",
+     {"scenes/Bad.json", "Root/Kid", "65536"}},
     {"objects nested too deep", R"({"name": "Kid", "children": [)" + NestedKids(30) + "]}",
      {"scenes/Bad.json", "Root/Kid/K", "nested deeper"}},
     {"JSON nested too deep for the parser", "!{\"objects\": " + Repeat("[", 100000) + Repeat("]", 100000) + "}",
@@ -116,6 +122,7 @@ TEST_F(ContentErrorTest, EachMistakeNamesFileObjectAndFieldAndKeepsTheRunningSce
         Write("templates/Loop.json", R"({"root": {"name": "L", "children": [{"name": "Again", "template": "Loop"}]}})");
         Write("templates/Ping.json", R"({"root": {"name": "Ping", "children": [{"name": "P", "template": "Pong"}]}})");
         Write("templates/Pong.json", R"({"root": {"name": "Pong", "children": [{"name": "P", "template": "Ping"}]}})");
+        Write("templates/Big.json", R"({"root": {"name": "B", "children": [)" + Repeat(R"({"name": "b"})", 3000, ",") + "]}}");
         for (int i = 0; i < 12; ++i) {
             Write("templates/Deep" + std::to_string(i) + ".json",
                   R"({"root": {"name": "D", "children": [{"name": "N", "template": "Deep)" + std::to_string(i + 1) +

@@ -154,7 +154,6 @@ void Animator::Update() {
         const float norm = st.length > 0.0f ? ls.time / st.length : 1.0f;
         for (const auto& tr : layer.transitions) {
             if (tr.from >= 0 && tr.from != ls.state) continue;
-            if (tr.from < 0 && tr.to == ls.state) continue;  // any-state does not re-enter itself
             if (tr.exitTime >= 0.0f && norm < tr.exitTime) continue;
             if (tr.conditions.empty() && tr.exitTime < 0.0f) continue;
             bool ok = true;
@@ -163,6 +162,10 @@ void Animator::Update() {
             // Triggers used by a transition are consumed.
             for (const auto& c : tr.conditions)
                 if (Param* p = FindParam(c.param); p && p->type == AnimatorController::ParamType::Trigger) p->value = 0.0f;
+            // An any-state transition into the state already playing does not restart it; its
+            // triggers are still used up, or they would pull the character back later, after a
+            // transition elsewhere.
+            if (tr.from < 0 && tr.to == ls.state) continue;
             ls.previous = ls.state;
             ls.state = tr.to;
             ls.time = 0.0f;

@@ -17,8 +17,8 @@ float ClampPitch(float p) { return std::clamp(p, 0.05f, 4.0f); }
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip)
-        .Field("volume", &AudioSource::volume)
-        .Field("pitch", &AudioSource::pitch)
+        .Field("volume", &AudioSource::volume, 0.0f, 1.0f)
+        .Field("pitch", &AudioSource::pitch, 0.0f, 4.0f)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Method("Play", &AudioSource::Play)

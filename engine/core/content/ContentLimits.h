@@ -13,6 +13,7 @@ struct ContentLimits {
     static constexpr int kMaxTemplateDepth = 8;       // templates built from templates built from ...
     static constexpr size_t kMaxListEntries = 4096;   // entries of any one list (children, components, fields)
     static constexpr size_t kMaxObjectsPerFile = 4096;  // object entries in one scene or template file
+    static constexpr size_t kMaxObjectsBuiltPerFile = 65536;  // objects it builds, template copies included
     static constexpr double kMaxMagnitude = 1e6;      // any number of a scene or template (positions, speeds, ...)
 };
 

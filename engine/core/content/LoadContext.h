@@ -34,6 +34,11 @@ public:
     size_t depth() const { return path_.size(); }
     // Counts one more object entry of this file; false once there are more than the file may hold.
     bool CountObject() { return ++objects_ <= ContentLimits::kMaxObjectsPerFile; }
+    // Counts the objects a template copy adds; false once the file builds more than it may.
+    bool CountBuilt(size_t objects) {
+        built_ += objects;
+        return built_ <= ContentLimits::kMaxObjectsBuiltPerFile;
+    }
     void PopObject() { path_.pop_back(); }
     void SetField(std::string f) { field_ = std::move(f); }
     void SetCurrentObject(GameObject* o) { current_ = o; }
@@ -62,6 +67,7 @@ private:
     std::string field_;
     GameObject* current_ = nullptr;
     size_t objects_ = 0;
+    size_t built_ = 0;
     std::vector<Pending> pending_;
     struct Noted {
         const Component* component;

@@ -45,6 +45,17 @@ std::unique_ptr<GameObject> ObjectReader::Read(const nlohmann::json& entry) {
         if (std::string why = world_.resources().IncludeProblem(t->get<std::string>()); !why.empty()) ctx_.Fail(why);
         GameObject* proto = world_.resources().LoadTemplate(t->get<std::string>());
         if (!proto) ctx_.Fail("no template at \"" + t->get<std::string>() + "\"");
+        // Entries are few, but each may copy a large template: what they build counts too.
+        size_t copied = 0;
+        std::function<void(const GameObject&)> count = [&](const GameObject& o) {
+            ++copied;
+            for (const auto& c : o.children()) count(*c);
+        };
+        count(*proto);
+        if (!ctx_.CountBuilt(copied)) {
+            ctx_.Fail("builds more than " + std::to_string(ContentLimits::kMaxObjectsBuiltPerFile) +
+                      " objects from templates in one file");
+        }
         obj = world_.CloneTree(*proto);
         if (!name.empty()) obj->SetName(name);
     } else {

@@ -26,11 +26,11 @@ void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
 }
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
     DescribeCollider(t);
-    t.Field("radius", &SphereCollider::radius);
+    t.Field("radius", &SphereCollider::radius, 0.0f, 10000.0f);
 }
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     DescribeCollider(t);
-    t.Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height).Field("direction", &CapsuleCollider::direction);
+    t.Field("radius", &CapsuleCollider::radius, 0.0f, 10000.0f).Field("height", &CapsuleCollider::height, 0.0f, 10000.0f).Field("direction", &CapsuleCollider::direction);
 }
 
 namespace {

@@ -12,8 +12,8 @@ namespace eng {
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
     t.Field("velocity", &Rigidbody::velocity)
         .Field("angularVelocity", &Rigidbody::angularVelocity)
-        .Field("mass", &Rigidbody::mass)
-        .Field("drag", &Rigidbody::drag)
+        .Field("mass", &Rigidbody::mass, 0.0f, 1000000.0f)
+        .Field("drag", &Rigidbody::drag, 0.0f, 1000000.0f)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("constraints", &Rigidbody::constraints);

@@ -41,7 +41,15 @@ int OnProgress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 }  // namespace
 
-AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)) {
+// Lines waiting for the writer: two sets that trade places, each with room made up front, so a
+// burst of events between two writes allocates nothing.
+std::vector<std::string> AnalyticsLog::MakeSlots() {
+    std::vector<std::string> slots(kSlots);
+    for (std::string& s : slots) s.reserve(kSlotBytes);
+    return slots;
+}
+
+AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)), pending_(MakeSlots()) {
     std::error_code ec;
     fs::create_directories(settings_.dataDir, ec);
     nextSeq_ = static_cast<uint64_t>(LastSequence(filePath()) + 1);
@@ -106,36 +114,41 @@ void AnalyticsLog::Record(std::string_view line) {
 }
 
 void AnalyticsLog::WriterLoop() {
-    std::vector<std::string> batch;
+    std::vector<std::string> batch = MakeSlots();
     size_t count = 0;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || pendingCount_ > 0; });
-            if (pendingCount_ == 0 && stopping_) return;
+            if (pendingCount_ == 0 && stopping_) {
+                if (file_) std::fclose(file_);
+                if (queue_) std::fclose(queue_);
+                file_ = queue_ = nullptr;
+                return;
+            }
             batch.swap(pending_);
             count = pendingCount_;
             pendingCount_ = 0;
         }
-        std::string block;
-        for (size_t i = 0; i < count; ++i) block.append(batch[i]).push_back('\n');
-        bool ok = true;
-        if (FILE* f = std::fopen(filePath().c_str(), "ab")) {
-            ok = std::fwrite(block.data(), 1, block.size(), f) == block.size();
-            ok = std::fclose(f) == 0 && ok;
-        } else {
-            ok = false;
+        block_.clear();  // keeps its capacity
+        for (size_t i = 0; i < count; ++i) block_.append(batch[i]).push_back('\n');
+        if (!file_) file_ = std::fopen(filePath().c_str(), "ab");
+        bool ok = file_ && std::fwrite(block_.data(), 1, block_.size(), file_) == block_.size() && std::fflush(file_) == 0;
+        if (!ok) {
+            Note("analytics: could not append to " + filePath().string());
+            if (file_) std::fclose(file_);
+            file_ = nullptr;  // opened again for the next lines
         }
-        if (!ok) Note("analytics: could not append to " + filePath().string());
         if (!settings_.collectorUrl.empty()) {
             std::lock_guard<std::mutex> q(queueMutex_);
-            bool queued = false;
-            if (FILE* f = std::fopen(queuePath().c_str(), "ab")) {
-                queued = std::fwrite(block.data(), 1, block.size(), f) == block.size();
-                queued = std::fflush(f) == 0 && queued;
-                std::fclose(f);
+            if (!queue_) queue_ = std::fopen(queuePath().c_str(), "ab");
+            const bool queued =
+                queue_ && std::fwrite(block_.data(), 1, block_.size(), queue_) == block_.size() && std::fflush(queue_) == 0;
+            if (!queued) {
+                Note("analytics: could not append to the upload queue " + queuePath().string());
+                if (queue_) std::fclose(queue_);
+                queue_ = nullptr;
             }
-            if (!queued) Note("analytics: could not append to the upload queue " + queuePath().string());
             queueGrew_ = true;
             uploadWake_.notify_all();
         }

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -56,6 +57,9 @@ public:
     uint64_t TakeSequence() { return nextSeq_++; }
 
 private:
+    static constexpr size_t kSlots = 512;
+    static constexpr size_t kSlotBytes = 384;
+    static std::vector<std::string> MakeSlots();
     void WriterLoop();
     void UploaderLoop();
     void Note(std::string line);
@@ -81,6 +85,9 @@ private:
     std::atomic<bool> uploadIdle_{true};
     std::atomic<long long> sent_{0};
     std::atomic<uint64_t> nextSeq_{0};
+    std::FILE* file_ = nullptr;   // kept open by the writer: no allocation per write
+    std::FILE* queue_ = nullptr;
+    std::string block_;
     std::thread writer_;
     std::thread uploader_;
 };

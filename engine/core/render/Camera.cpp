@@ -23,9 +23,9 @@ std::vector<Camera*>& Enabled() {
 }  // namespace
 
 void Camera::Describe(TypeBuilder<Camera>& t) {
-    t.Field("fieldOfView", &Camera::fieldOfView)
-        .Field("nearClipPlane", &Camera::nearClipPlane)
-        .Field("farClipPlane", &Camera::farClipPlane)
+    t.Field("fieldOfView", &Camera::fieldOfView, 1.0f, 179.0f)
+        .Field("nearClipPlane", &Camera::nearClipPlane, 0.001f, 10000.0f)
+        .Field("farClipPlane", &Camera::farClipPlane, 0.01f, 1000000.0f)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("depth", &Camera::depth);
 }

@@ -172,6 +172,25 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
         p.hipsOffset = {0, 0.04f * std::abs(b), 0};
         return p;
     }
+    if (name == "carried") {
+        // Held in a man's arms at her left: sitting up in them, legs over his right arm, an arm
+        // round his neck; the hips ride up and across to where his arms are.
+        P::Pose p;
+        const float sway = std::sin(t * 4.0f);
+        p.euler[P::Hips] = {-15.0f + 2.0f * sway, 0, 0};
+        p.euler[P::Spine] = {-12, 0, -8};
+        p.euler[P::Head] = {-5, -20, 0};
+        p.euler[P::UpperLegL] = {-85, 0, 4};
+        p.euler[P::UpperLegR] = {-80, 0, -4};
+        p.euler[P::LowerLegL] = {75.0f + 5.0f * sway, 0, 0};
+        p.euler[P::LowerLegR] = {70.0f - 5.0f * sway, 0, 0};
+        p.euler[P::UpperArmL] = {-40, 0, 110};
+        p.euler[P::LowerArmL] = {-50, 0, 0};
+        p.euler[P::UpperArmR] = {-30, 0, -20};
+        p.euler[P::LowerArmR] = {-60, 0, 0};
+        p.hipsOffset = {-0.2f, 0.32f + 0.02f * sway, 0.22f};
+        return p;
+    }
     if (name == "cheer") {
         // Both arms up, waving, with a little hop.
         P::Pose p;
@@ -269,7 +288,7 @@ const char* PoseAnimator::BoneName(Bone b) {
 
 bool PoseAnimator::KnowsPose(const std::string& pose) {
     static const char* known[] = {"idle", "happyidle", "walk", "holdhands", "pickwalk", "carewalk", "climb", "falling",
-                                  "fallintopool", "hit", "glasshit", "rejected", "kiss", "dance", "jump", "die", "fight", "cheer", "clap", "sad"};
+                                  "fallintopool", "hit", "glasshit", "rejected", "kiss", "dance", "jump", "die", "fight", "cheer", "clap", "sad", "carried"};
     const std::string l = Lower(pose);
     return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return l == k; });
 }

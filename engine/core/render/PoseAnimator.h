@@ -18,7 +18,7 @@ class Animator;
 // local rotations from procedural poses named by the states' "pose": idle, happyidle, walk
 // (blended by the float parameter "Confidence": shy at 0, confident at 1, catwalk at 1.25),
 // falling, hit, kiss, dance, jump, die, climb, fight, rejected, carewalk, holdhands, cheer, clap,
-// sad. Unknown
+// sad, carried. Unknown
 // names play idle. While the animator's root motion is on, the jump carries the character
 // forward.
 class PoseAnimator final : public Component {

@@ -1145,7 +1145,7 @@ def menu():
                (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44),
         button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
                (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
-        obj("upgradePanel", [rect((0.5, 0), None, (0, 180), (960, 200)), image("white", "rounded", raycast=True)], [
+        obj("upgradePanel", [rect((0.5, 0), None, (0, 265), (960, 200)), image("white", "rounded", raycast=True)], [
             label("Title", "UPGRADES", (0.5, 0.5), (0, 0), (900, 100), size=56, color="berry", bold=True),
         ]),
     ])

@@ -71,6 +71,12 @@ TEST_P(StopSignal, EndsTheRunSoonWithItsTraceAndSavedDataWhole) {
     while (ReadAll(root / "trace").find("\"name\":\"GamePlay\"") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int early = 0;
+    if (::waitpid(pid, &early, WNOHANG) == pid) {
+        // Ended before the signal: only acceptable where there is no offscreen GL to render with.
+        if (c.screenshot && WIFEXITED(early) && WEXITSTATUS(early) == 1) GTEST_SKIP() << "no offscreen rendering here";
+        FAIL() << "the run ended before it was signalled";
+    }
     ASSERT_EQ(::kill(pid, c.sig), 0);
 
     // Generous: this checks that it ends at all (before the change it never did with a

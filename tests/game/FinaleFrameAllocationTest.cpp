@@ -30,6 +30,7 @@ protected:
         for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) Frame();
         ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
         for (int i = 0; i < 30; ++i) Frame();
+        FinishBackgroundSounds();
     }
     void Frame() {
         world_->Frame(1.0f / 60.0f);

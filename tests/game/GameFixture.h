@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 // Shared set-up of the game tests: the engine fixture plus the game's types, a clean slate of
 // the game's process-wide state, a recording analytics sink and a captured trace.
 #include <string>
@@ -6,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/audio/AudioClip.h"
+#include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
 #include "game/GameTypes.h"
@@ -160,6 +163,16 @@ protected:
                                          {{"name", "Finish"}, {"position", {0, 0, 110}}},
                                          {{"name", "KissPos"}, {"position", {0, 0, 14}}},
                                          manager})}};
+    }
+
+    // Waits for the sounds the synthesizer renders on worker threads (every clip of the content
+    // is asked for and its samples taken), so an allocation counted on any thread afterwards
+    // belongs to the frames being measured.
+    void FinishBackgroundSounds() {
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(AISLE_SOURCE_CONTENT_DIR) / "sounds"))
+            if (e.path().extension() == ".json")
+                if (const eng::AudioClip* clip = world().resources().Load<eng::AudioClip>("sounds/" + e.path().stem().string()))
+                    (void)clip->samples();
     }
 
     GameManager& Manager() {

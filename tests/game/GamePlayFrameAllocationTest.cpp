@@ -1,5 +1,5 @@
-// A steady running frame of the shipped gameplay scene must not touch the heap: the runner
-// moving down the ramp and being steered, with nothing picked up.
+// A steady running frame of the shipped gameplay scene must not touch the heap, on any thread:
+// the runner moving down the ramp and being steered, picking things up on the way.
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/ui/Input.h"
 #include "game/runner/PlayerMovement.h"
@@ -31,6 +31,7 @@ protected:
         for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) Frame();
         ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
         for (int i = 0; i < 30; ++i) Frame();
+        FinishBackgroundSounds();
     }
     void Frame() {
         world_->Frame(1.0f / 60.0f);
@@ -79,19 +80,26 @@ TEST_F(GamePlayFrameAllocationTest, RunningAndSteeringFramesDoNotAllocate) {
     EXPECT_GT(after.x, before.x) << "she was steered";
     EXPECT_EQ(allocations, 0);
 
-    // On to the finish line: frames where nothing is picked up (no sound) allocate nothing either,
-    // passed items being cleared away included. A pickup's sound and effect copy may allocate.
+    // On to the finish line, every frame counted: frames without a pickup (passed items being
+    // cleared away included) allocate nothing. Pickup frames still do, and are counted too: the
+    // first copy of each effect row, the analytics event and the log line of a pickup (about a
+    // dozen allocations each today). The ceiling keeps that from growing unseen.
     int pickupFrames = 0;
-    long quietAllocations = 0;
+    long quietAllocations = 0, pickupAllocations = 0;
     for (int i = 0; i < 60 * 30 && !gm.Isfinished; ++i) {
         const size_t sounds = services_.audio.Calls().size();
-        const long a = steer(1);
-        if (services_.audio.Calls().size() != sounds) ++pickupFrames;
-        else quietAllocations += a;
+        const long n = steer(1);
+        if (services_.audio.Calls().size() != sounds) {
+            ++pickupFrames;
+            pickupAllocations += n;
+        } else {
+            quietAllocations += n;
+        }
     }
     EXPECT_TRUE(gm.Isfinished) << "she reached the finish line";
-    EXPECT_GT(pickupFrames, 0) << "she picked things up on the way";
+    ASSERT_GT(pickupFrames, 0) << "she picked things up on the way";
     EXPECT_EQ(quietAllocations, 0);
+    EXPECT_LE(pickupAllocations, 16L * pickupFrames) << pickupFrames << " pickup frames";
 }
 
 }  // namespace

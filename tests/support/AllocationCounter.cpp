@@ -1,32 +1,42 @@
-// Replaces the global allocation functions for the whole test binary; they only count while a
-// test asks them to (see AllocationCounter.h).
+// Replaces the global allocation functions for the whole test binary and wraps the C allocation
+// functions of its own code (the link wraps malloc, calloc, realloc, aligned_alloc, posix_memalign
+// and memalign: tests/CMakeLists.txt); they only count while a test asks them to. Every thread
+// counts. Shared libraries keep the C library's functions: the GL driver's and SDL's own
+// allocations are outside the count (C++ allocations anywhere go through operator new here).
 #include "tests/support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+extern "C" {
+void* __real_malloc(std::size_t n);
+void* __real_calloc(std::size_t n, std::size_t size);
+void* __real_realloc(void* p, std::size_t n);
+void* __real_aligned_alloc(std::size_t align, std::size_t n);
+int __real_posix_memalign(void** out, std::size_t align, std::size_t n);
+void* __real_memalign(std::size_t align, std::size_t n);
+}
+
 namespace {
-// Only the thread that asked counts: the frame runs there, while worker threads (the loader,
-// sound synthesis) may still be busy with their own work.
-thread_local bool t_counting = false;
+std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
 void Count() {
-    if (t_counting) {
+    if (g_counting.load(std::memory_order_relaxed)) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
         eng::test::CountedAllocation();
     }
 }
 void* Allocate(std::size_t n) {
     Count();
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = __real_malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* AllocateAligned(std::size_t n, std::align_val_t a) {
     Count();
     const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    if (void* p = __real_aligned_alloc(align, (n + align - 1) / align * align)) return p;
     throw std::bad_alloc();
 }
 }  // namespace
@@ -35,10 +45,10 @@ namespace eng::test {
 
 void StartCountingAllocations() {
     g_allocations = 0;
-    t_counting = true;
+    g_counting = true;
 }
 long StopCountingAllocations() {
-    t_counting = false;
+    g_counting = false;
     return g_allocations.load();
 }
 __attribute__((noinline)) void CountedAllocation() { asm volatile(""); }
@@ -71,3 +81,30 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+extern "C" {
+void* __wrap_malloc(std::size_t n) {
+    Count();
+    return __real_malloc(n);
+}
+void* __wrap_calloc(std::size_t n, std::size_t size) {
+    Count();
+    return __real_calloc(n, size);
+}
+void* __wrap_realloc(void* p, std::size_t n) {
+    Count();
+    return __real_realloc(p, n);
+}
+void* __wrap_aligned_alloc(std::size_t align, std::size_t n) {
+    Count();
+    return __real_aligned_alloc(align, n);
+}
+int __wrap_posix_memalign(void** out, std::size_t align, std::size_t n) {
+    Count();
+    return __real_posix_memalign(out, align, n);
+}
+void* __wrap_memalign(std::size_t align, std::size_t n) {
+    Count();
+    return __real_memalign(align, n);
+}
+}

@@ -471,7 +471,13 @@ void GameManager::FinishLine() {
             Player->MontserFinish();
             break;
         case GameEnding::Stairs:
-            if (ending2) ending2->StairsMove();
+            if (ending2) {
+                ending2->StairsMove();
+            } else {
+                // Without its staircase the level would never end: the kiss decides instead.
+                world().LogError("GameManager: this level ends on the staircase but none was loaded; the kiss finale plays instead");
+                Player->FinishMove();
+            }
             break;
         case GameEnding::Wedding:
             Player->FinishMove();

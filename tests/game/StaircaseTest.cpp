@@ -295,6 +295,18 @@ TEST_F(StaircaseTest, WithoutAFinaleCameraTheCelebrationSaysSoAndStillCompletes)
     EXPECT_TRUE(Active("Canvas/CompleteScreen"));
 }
 
+TEST_F(StaircaseTest, AStaircaseLevelWithoutItsStaircaseEndsOnTheKissInstead) {
+    LoadGamePlay(GamePlayScene(1, "Confidance", "Stairs"));
+    GameManager& gm = Manager();
+    ASSERT_EQ(gm.ending2, nullptr);
+    gm.StartGame();
+    gm.Player->Confidence = 0.8f;
+    gm.FinishLine();
+    EXPECT_TRUE(Logged({"staircase", "kiss finale plays instead"})) << AllLog();
+    Frames(60 * 6);
+    EXPECT_TRUE(Active("Canvas/CompleteScreen"));
+}
+
 TEST_F(StaircaseTest, APathTooShortToClimbStillEndsTheLevelAsHerConfidenceSays) {
     LoadStaircaseLevel(StaircaseTemplate(kSteps, 0));
     Finish(0.5f);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/core/audio/AudioOutput.h"
 #include "engine/core/object/KeepFirst.h"
 #include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
@@ -53,7 +54,10 @@ void AdScreen::Awake() {
 void AdScreen::OnDestroy() {
     if (instance.Get() != this) return;
     instance.Reset(nullptr);
-    if (showingFrom_) world().time().SetTimeScale(savedTimeScale_);
+    if (showingFrom_) {
+        world().time().SetTimeScale(savedTimeScale_);
+        if (eng::AudioOutput* audio = world().services().audio) audio->SetOutputPaused(false);
+    }
 }
 
 eng::AdNetwork* AdScreen::ShowingNetwork() const {
@@ -82,11 +86,14 @@ void AdScreen::Sync() {
     eng::AdNetwork* from = ShowingNetwork();
     if (from != showingFrom_) {
         // The game behind a full-screen ad stands still and goes on where it was.
+        eng::AudioOutput* audio = world().services().audio;
         if (from && !showingFrom_) {
             savedTimeScale_ = world().time().timeScale();
             world().time().SetTimeScale(0.0f);
+            if (audio) audio->SetOutputPaused(true);  // the game's music waits behind the ad too
         } else if (!from && showingFrom_) {
             world().time().SetTimeScale(savedTimeScale_);
+            if (audio) audio->SetOutputPaused(false);
         }
         showingFrom_ = from;
         shownSeconds_ = -1;

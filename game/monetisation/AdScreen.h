@@ -16,7 +16,7 @@ class AdNetwork;
 // Where our own ad networks' ads appear: the full-screen interstitial with its close button,
 // the rewarded video with its progress and close button, and the banner strip. It lives on the
 // "AdsLayer" canvas, drawn above everything, and runs the networks' clocks. While a full-screen
-// ad is up the game is paused, as a phone pauses the game behind an ad. Nothing here opens a
+// ad is up the game is paused and its sound with it, as a phone pauses the game behind an ad. Nothing here opens a
 // browser unless the player taps the ad's button.
 class AdScreen : public eng::Component {
 public:

@@ -68,6 +68,7 @@ void SecondNetworkAdapter::Start_Network() {
         n->Initialize(c ? c->admobAppID : std::string());
         interUnit_ = c ? UnitFrom(c->InterIDs, nullptr, c->admobInterstial) : std::string();
         rewardedUnit_ = c ? UnitFrom(c->RewardedIDs, kRewardedPosition, c->admobRewarded) : std::string();
+        appOpenUnit_ = c ? UnitFrom(c->AppOpenIDs, nullptr, c->admobAppOpen) : std::string();
     });
 }
 
@@ -95,6 +96,15 @@ void SecondNetworkAdapter::OnNetworkEvent(const eng::AdNetworkEvent& e) {
             if (e.kind == K::Initialized) {
                 LoadInterstitial();
                 LoadRewarded();
+                if (!appOpenUnit_.empty()) network()->Load(eng::AdFormat::Interstitial, appOpenUnit_);
+            } else if (!appOpenUnit_.empty() && e.unit == appOpenUnit_) {
+                // The app-open ad: the banner steps aside while it is up.
+                if (e.kind == K::Hidden || e.kind == K::DisplayFailed) {
+                    appOpenShowing_ = false;
+                    if (AssignAdIds_CB* ads = AssignAdIds_CB::Get()) ads->ShowBanner();
+                    network()->Load(eng::AdFormat::Interstitial, appOpenUnit_);
+                    if (e.kind == K::Hidden) ReopenAppOpenGate(0.5);
+                }  // a failed load is tried again at the next return to the foreground
             } else if (e.kind == K::Loaded) {
                 interFailures_ = 0;
             } else if (e.kind == K::LoadFailed) {
@@ -216,7 +226,23 @@ void SecondNetworkAdapter::DestroyBannerView() {
     if (eng::AdNetwork* n = network()) n->DestroyBanner();
 }
 
-// ---- app-open gate ----
+// ---- app-open ad and its gate ----
+
+void SecondNetworkAdapter::OnApplicationPause(bool paused) {
+    AdGuarded([&] {
+        eng::AdNetwork* n = network();
+        if (paused || !started_ || !n || !AppOpenGate || appOpenShowing_ || appOpenUnit_.empty()) return;
+        if (n->showing()) return;
+        if (!n->IsReady(eng::AdFormat::Interstitial, appOpenUnit_)) {
+            n->Load(eng::AdFormat::Interstitial, appOpenUnit_);
+            return;
+        }
+        if (AssignAdIds_CB* ads = AssignAdIds_CB::Get()) ads->HideBanner();
+        appOpenShowing_ = true;
+        AppOpenGate = false;
+        n->Show(eng::AdFormat::Interstitial, appOpenUnit_);
+    });
+}
 
 void SecondNetworkAdapter::ReopenAppOpenGate(double seconds) {
     if (seconds <= 0.0) {
@@ -228,5 +254,8 @@ void SecondNetworkAdapter::ReopenAppOpenGate(double seconds) {
 
 eng::Routine SecondNetworkAdapter::OpenGateAfter(double seconds) {
     co_await eng::RealSeconds(seconds);
+    // An ad that came up meanwhile keeps it shut; its own dismissal opens it again.
+    const eng::Services& s = world().services();
+    if ((s.mediationAds && s.mediationAds->showing()) || (s.secondAds && s.secondAds->showing())) co_return;
     AppOpenGate = true;
 }

@@ -20,6 +20,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Coming back to the foreground: the app-open ad, when the gate is open and one is ready.
+    void OnApplicationPause(bool paused) override;
 
     void Start_Network();
     bool started() const { return started_; }
@@ -48,7 +50,8 @@ private:
     void LoadRewarded();
     eng::Routine LoadAfter(bool interstitial, double seconds);
     eng::Routine OpenGateAfter(double seconds);
-    std::string interUnit_, rewardedUnit_, bannerUnit_;
+    std::string interUnit_, rewardedUnit_, bannerUnit_, appOpenUnit_;
+    bool appOpenShowing_ = false;
     bool started_ = false;
     bool rewardedStopped_ = false;
     int interFailures_ = 0;

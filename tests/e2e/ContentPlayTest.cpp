@@ -156,6 +156,7 @@ TEST_F(ContentPlay, NoticeOnFirstLaunchOnlyAndTheMenuAfterTheBar) {
     const double gameplay = first.SceneTime("GamePlay");
     ASSERT_GE(gameplay, 0.0);
     EXPECT_GE(gameplay - accepted, 3.0) << "the loading bar runs at least three seconds";
+    EXPECT_LE(gameplay - accepted, 3.5) << "and the level follows it at once";
     EXPECT_GE(first.Shown("MainMenu", gameplay - 0.001), gameplay);
 
     const Launch second = Play(kLaterLaunchBoot);
@@ -200,6 +201,7 @@ TEST_F(ContentPlay, UnsteeredRunFailsAndRestartOrForceKissFollow) {
     const double complete = kissed.Shown("CompleteScreen", offer);
     ASSERT_GE(complete, offer);
     EXPECT_GE(complete - offer, 2.9) << "the forced kiss completes the level three seconds later";
+    EXPECT_LE(complete - offer, 3.0 + 0.5 + 0.1) << "three seconds after the tap, which comes within half a second";
     prefs = Prefs();
     EXPECT_EQ(Int(prefs, "LevelNo"), 1);
     EXPECT_EQ(Int(prefs, "VisibleLevelId"), 1);

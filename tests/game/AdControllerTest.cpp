@@ -22,7 +22,7 @@ protected:
             {{"name", "Ads"},
              {"components", json::array({{{"type", "AssignAdIds_CB"}, {"LovinInter", "mi"}, {"LovinRewarded", "mr"},
                                           {"admobInterstial", "si"}, {"admobRewarded", "sr"}, {"adCaller", "Ads"},
-                                          {"BannerIds", {"b1", "b2"}}, {"LovinID", "scene-key"},
+                                          {"BannerIds", {"b1", "b2"}}, {"LovinID", "scene-key"}, {"admobAppOpen", "ao"},
                                           {"SetLowEndDevices", lowEndFlag}, {"showBanner", showBanner}},
                                          {{"type", "IntiizeLovin_CB"}},
                                          {{"type", "SecondNetworkAdapter"}},
@@ -215,6 +215,34 @@ TEST_F(AdControllerTest, TheAppOpenGateReopensAtOnceOrHalfASecondLater) {
         EXPECT_TRUE(SecondNetworkAdapter::AppOpenGate);
         world_.reset();
     }
+}
+
+TEST_F(AdControllerTest, ComingBackToTheForegroundShowsTheAppOpenAdWhileTheGateIsOpen) {
+    Boot();
+    StartNetworks();
+    Ads().ShowBanner();
+    Frames(2);
+    services_.secondAds.SetOutcome(Outcome::Watch);
+    world().SetApplicationPaused(true);
+    world().SetApplicationPaused(false);
+    Frames(2);
+    ASSERT_NE(services_.secondAds.showing(), nullptr);
+    EXPECT_EQ(services_.secondAds.showing()->unit, "ao");
+    EXPECT_FALSE(services_.secondAds.banner().visible) << "the banner steps aside";
+    Frames(60 * 4);
+    services_.secondAds.Close();
+    Frames(2);
+    EXPECT_TRUE(services_.secondAds.banner().visible);
+    // Right after a full-screen ad the gate is shut: coming back then shows nothing.
+    services_.mediationAds.SetOutcome(Outcome::Watch);
+    Ads().ShowInterstialAd();
+    Frames(60 * 4);
+    services_.mediationAds.Close();
+    Frames(1);
+    world().SetApplicationPaused(true);
+    world().SetApplicationPaused(false);
+    Frames(1);
+    EXPECT_EQ(services_.secondAds.showing(), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/render/MeshRenderer.h"
 #include "engine/core/ui/Text.h"
 #include "game/level/BreakableGlass.h"
+#include "game/level/BreakableGlass_Anim.h"
 #include "game/level/HurdlePlayer.h"
 #include "game/level/SpawnSidePlayer.h"
 #include "game/monetisation/RecordingRewardedVideo.h"
@@ -147,6 +148,31 @@ TEST_F(ObstacleTest, APaneWithoutPiecesSaysSoAndStillJudgesHer) {
     Frames(4 * 60);
     EXPECT_FALSE(Runner().isFalling) << "a floor without pieces never drops her (documented)";
     EXPECT_GT(RunnerZ(), 20.0f);
+}
+
+TEST_F(ObstacleTest, StagedPaneMakesFreshPiecesEachTimeAndBreaksOnCue) {
+    const json staged = {{"name", "Stage"},
+                         {"children", json::array({{{"name", "Pane"},
+                                                    {"components", json::array({{{"type", "MeshRenderer"}},
+                                                                                {{"type", "BreakableGlass_Anim"}, {"Prefeb", "Templates/Pieces"}}})}}})}};
+    Play(json::array({{{"name", "Templates"}, {"children", json::array({Pieces(2)})}}, staged}), 0.5f);
+    Frames(1);
+    BreakableGlass_Anim& pane = *Obj("Stage/Pane")->GetComponent<BreakableGlass_Anim>();
+    ASSERT_EQ(pane.BreakAbleParts.size(), 2u);
+    EXPECT_FALSE(pane.side);
+    EXPECT_FALSE(pane.BrakeAbleParent->gameObject().activeSelf()) << "the whole pane shows";
+    Frames(60);
+    EXPECT_FALSE(pane.side) << "it waits for its cue";
+    pane.Breaked();
+    EXPECT_TRUE(pane.side);
+    EXPECT_TRUE(pane.BrakeAbleParent->gameObject().activeSelf());
+    eng::Transform* first = pane.BrakeAbleParent;
+    EXPECT_FALSE(first->GetChild(0)->gameObject().GetComponent<eng::Rigidbody>()->isKinematic) << "the pieces fall";
+    Obj("Stage/Pane")->SetActive(false);
+    Obj("Stage/Pane")->SetActive(true);
+    EXPECT_NE(pane.BrakeAbleParent, first) << "a new staging makes new pieces";
+    EXPECT_EQ(pane.BreakAbleParts.size(), 2u);
+    EXPECT_FALSE(pane.side);
 }
 
 TEST_F(ObstacleTest, WalkingBystanderStartsNearTheRunnerAndKnocksHerDownOnce) {

@@ -954,6 +954,7 @@ AD_CONFIG = {
     "admobInterstial": "house-second-interstitial",
     "admobRewarded": "house-second-rewarded",
     "admobBanner": "house-second-banner",
+    "admobAppOpen": "house-second-app-open",
     "InterIDs": ["house-second-interstitial"],
     "RewardedIDs": ["house-second-rewarded", "house-second-rewarded-2"],
     "BannerIds": ["house-second-banner", "house-second-banner-2"],

@@ -60,8 +60,9 @@ struct Session {
     }
 };
 
-// A restart of level N from its menu: the request, the frame that rebuilds the scene, and the
-// next one, where the generators place their pairs and the pickups take their paints.
+// A restart of level N from its menu: the request, the frame that rebuilds the scene, the next
+// one, where the generators place their pairs and the pickups take their paints, and the two
+// after it, where the effect pool makes its ready copies.
 void BM_GamePlayReloadWithPairs(benchmark::State& state) {
     Session s(static_cast<int>(state.range(0)) - 1);
     if (!s.Launch()) {
@@ -73,8 +74,7 @@ void BM_GamePlayReloadWithPairs(benchmark::State& state) {
     s.world->Frame(kFrame);
     for (auto _ : state) {
         GameManager::Get()->Restart();
-        s.world->Frame(kFrame);
-        s.world->Frame(kFrame);
+        for (int i = 0; i < 4; ++i) s.world->Frame(kFrame);
     }
 }
 BENCHMARK(BM_GamePlayReloadWithPairs)->DenseRange(1, 10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -95,8 +95,10 @@ eng::GameObject* UpdateDress::SmellToggle(eng::GameObject& model, ParticleType t
     removed = false;
     if (eng::ParticleSystem* ps = model.GetComponentInChildren<eng::ParticleSystem>(true);
         ps && !ps->gameObject().pendingDestroy()) {
-        // Any later pick of a smelly item cleans it, whatever its score.
+        // Any later pick of a smelly item cleans it, whatever its score; the effect goes back to
+        // the effect pool for the next smell.
         if (&ps->gameObject() == &model) world().Destroy(ps);
+        else if (ParticleManager* pm = ParticleManager::Get()) pm->Recycle(type, &ps->gameObject());
         else world().Destroy(&ps->gameObject());
         removed = true;
         return nullptr;

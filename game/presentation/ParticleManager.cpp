@@ -23,6 +23,42 @@ void ParticleManager::Awake() {
     idle_.reserve(kIdleRoom);
 }
 
+void ParticleManager::Start() { StartRoutine(TopUp()); }
+
+// A few played-out copies of every effect, made while the level is still on its menu (after the
+// pickups took theirs for their thumbs and smells): the picks of the run then reuse them instead
+// of copying a template, which allocates, in the middle of play.
+eng::Routine ParticleManager::TopUp() {
+    co_await eng::NextFrame();
+    co_await eng::NextFrame();
+    for (size_t row = 0; row < particleData.size(); ++row) {
+        const eng::GameObject* original = particleData[row].Particle;
+        if (!original) continue;
+        int have = 0;
+        for (const IdleCopy& c : idle_) have += c.row == row && c.copy;
+        for (; have < kWarmCopies && idle_.size() < kIdleRoom; ++have) {
+            eng::GameObject* copy = world().Instantiate(*original, &transform());
+            copy->SetActive(true);  // wakes its systems, so their pools are made now
+            copy->SetActive(false);
+            idle_.push_back(IdleCopy{row, copy});
+        }
+    }
+}
+
+void ParticleManager::Recycle(ParticleType type, eng::GameObject* copy) {
+    if (!copy || copy->pendingDestroy()) return;
+    size_t row = particleData.size();
+    for (size_t i = 0; i < particleData.size(); ++i)
+        if (particleData[i].Type == type) { row = i; break; }
+    if (row == particleData.size() || idle_.size() >= kIdleRoom) {
+        world().Destroy(copy);
+        return;
+    }
+    copy->SetActive(false);
+    copy->transform().SetParent(&transform(), false);
+    idle_.push_back(IdleCopy{row, copy});
+}
+
 ParticleManager* ParticleManager::Get() {
     if (!Instance && eng::World::HasCurrent())
         Instance = eng::World::Current().FindObjectOfType<ParticleManager>(true);
@@ -86,19 +122,14 @@ eng::Routine ParticleManager::RemoveAfter(eng::Weak<eng::GameObject> copy, size_
 }
 
 eng::GameObject* ParticleManager::TakeIdle(size_t row) {
-    for (size_t i = 0; i < idle_.size();) {
+    // Newest first: the copy that played last is taken again, the ready ones stay for bursts.
+    for (size_t i = idle_.size(); i-- > 0;) {
         eng::GameObject* o = idle_[i].copy.Get();
-        if (!o || o->pendingDestroy()) {  // destroyed while it waited
-            idle_[i] = std::move(idle_.back());
-            idle_.pop_back();
-            continue;
-        }
-        if (idle_[i].row == row) {
-            idle_[i] = std::move(idle_.back());
-            idle_.pop_back();
-            return o;
-        }
-        ++i;
+        const bool gone = !o || o->pendingDestroy();  // destroyed while it waited
+        if (!gone && idle_[i].row != row) continue;
+        idle_[i] = std::move(idle_.back());
+        idle_.pop_back();
+        if (!gone) return o;
     }
     return nullptr;
 }

@@ -21,6 +21,7 @@ public:
     static void Describe(eng::TypeBuilder<ParticleManager>& t);
 
     void Awake() override;
+    void Start() override;
 
     // The live manager (one in the scene that has not woken yet counts too), or null.
     static ParticleManager* Get();
@@ -32,6 +33,9 @@ public:
     // keeps the template's placement) under parent (may be null). Null when no row has the type.
     eng::GameObject* spawnParticles(ParticleType type, const glm::vec3& Pos, const glm::vec3& rot,
                                     eng::Transform* parent);
+    // Takes back a copy of `type` that its owner is done with (a smell cleaned away), for the
+    // next spawn of that type; destroys it when the manager has no room left.
+    void Recycle(ParticleType type, eng::GameObject* copy);
     // Authoring action: every row's AllParticles = the systems of its template, inactive ones too.
     void SetFxArray();
 
@@ -44,9 +48,12 @@ private:
     };
     eng::GameObject* TakeIdle(size_t row);
     eng::Routine RemoveAfter(eng::Weak<eng::GameObject> copy, size_t row, float seconds);
+    eng::Routine TopUp();
     std::vector<eng::ParticleSystem*> scratch_;
     std::vector<IdleCopy> idle_;
     // Room kept for played copies, so returning one in a quiet frame allocates nothing;
     // a run rarely has more effects in flight than this.
     static constexpr size_t kIdleRoom = 64;
+    // Copies of each effect kept ready from the level start on.
+    static constexpr int kWarmCopies = 3;
 };

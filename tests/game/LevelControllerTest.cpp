@@ -138,15 +138,6 @@ TEST_F(LevelControllerTest, ScoreIsClampedAtEveryChange) {
     }
 }
 
-TEST_F(LevelControllerTest, CrowdTableSizesTheSquadAndTheCrown) {
-    const GameManager::Crowd expected[] = {{0, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2},
-                                           {5, 2}, {5, 2}, {7, 3}, {7, 3}, {9, 4}};
-    for (int s = 0; s <= 10; ++s) {
-        EXPECT_EQ(GameManager::CrowdFor(s).members, expected[s].members) << s;
-        EXPECT_EQ(GameManager::CrowdFor(s).crown, expected[s].crown) << s;
-    }
-}
-
 TEST_F(LevelControllerTest, SquadLevelsCrownTheRunnerByTheScore) {
     LoadGamePlay(GamePlayScene(1, "Confidance", "Wedding", true));
     GameManager& gm = Manager();
@@ -351,8 +342,10 @@ TEST_F(LevelControllerTest, KissIsAcceptedAboveHalfConfidenceAndOtherwiseOffersT
         GameData::Temp_Coins = 2;
         gm.ForceKiss();
         EXPECT_FALSE(CompleteScreenAdsEnabled());
-        Frames(60 * 3 + 5);
-        EXPECT_TRUE(Active("Canvas/CompleteScreen"));
+        Frames(60 * 3 - 5);
+        EXPECT_FALSE(Active("Canvas/CompleteScreen")) << "not before the three seconds are up";
+        Frames(10);
+        EXPECT_TRUE(Active("Canvas/CompleteScreen")) << "and right after them";
         EXPECT_EQ(prefs_.GetInt("LevelNo"), 1);
         EXPECT_EQ(prefs_.GetInt("VisibleLevelId"), 1);
         EXPECT_EQ(prefs_.GetInt("Coins"), -2);

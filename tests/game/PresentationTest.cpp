@@ -7,6 +7,7 @@
 #include "engine/core/audio/AudioSource.h"
 #include "engine/core/render/RenderQuality.h"
 #include "game/presentation/ParticleManager.h"
+#include "engine/core/audio/RecordingAudioOutput.h"
 #include "game/presentation/SoundManager.h"
 #include "tests/game/GameFixture.h"
 
@@ -110,35 +111,47 @@ TEST_F(PresentationTest, AZeroPositionKeepsTheTemplatePlacement) {
     EXPECT_EQ(TraceOf("particle")[0]["type"], "PickGem");
 }
 
-TEST_F(PresentationTest, SoundsPlayAtThePlayersVolume) {
+// What reaches the audio output: each call on its own source, at the player's volume setting.
+TEST_F(PresentationTest, SoundsReachTheAudioOutputAtThePlayersVolume) {
     world();
     eng::GameObject* o = world().CreateObject("Sound");
     eng::AudioSource* fx = o->AddComponent<eng::AudioSource>();
+    eng::AudioSource* low = world().CreateObject("Low", &o->transform())->AddComponent<eng::AudioSource>();
+    low->volume = 0.5f;  // the quieter one-shot source
     eng::AudioSource* bg = world().CreateObject("Bg", &o->transform())->AddComponent<eng::AudioSource>();
     SoundManager* sm = o->AddComponent<SoundManager>();
     sm->OneShotSound = fx;
+    sm->OneShotVolumeLow = low;
     sm->BgSound = bg;
     auto gem = std::make_unique<eng::AudioClip>("gem", 1, std::vector<int16_t>(64, 0));
+    auto glass = std::make_unique<eng::AudioClip>("glass", 1, std::vector<int16_t>(64, 0));
     auto music = std::make_unique<eng::AudioClip>("music", 1, std::vector<int16_t>(64, 0));
-    sm->soundData = {SoundClass{SoundType::PickGem, {gem.get()}}, SoundClass{SoundType::BG, {music.get()}}};
+    sm->soundData = {SoundClass{SoundType::PickGem, {gem.get()}}, SoundClass{SoundType::GlassBreak, {glass.get()}},
+                     SoundClass{SoundType::BG, {music.get()}}};
     struct Row {
         int setting;
-        float expected;
+        float gem, glass, music;  // volumes the output is asked for
     };
-    for (const Row r : {Row{1, 0.7f}, Row{0, 0.0f}}) {
-        trace_.clear();
+    for (const Row r : {Row{1, 0.7f, 0.4f, 0.7f}, Row{0, 0.0f, 0.0f, 0.0f}}) {
+        SCOPED_TRACE(r.setting);
+        services_.audio.Clear();
         GameData::SetSoundVolume(r.setting);
         SoundManager::Play(SoundType::PickGem, 0.7f);
+        sm->PlayOnShot_Volume(SoundType::GlassBreak, 0.8f);
         sm->PlayBG(SoundType::BG, 0.7f);
-        SoundManager::Play(SoundType::Kiss, 1.0f);  // no row: silent and unreported
-        const std::vector<json> sounds = TraceOf("sound");
-        ASSERT_EQ(sounds.size(), 2u);
-        EXPECT_EQ(sounds[0]["type"], "PickGem");
-        EXPECT_FLOAT_EQ(sounds[0]["volume"].get<float>(), r.expected);
-        EXPECT_EQ(sounds[1]["type"], "BG");
-        EXPECT_FLOAT_EQ(sounds[1]["volume"].get<float>(), r.expected);
-        EXPECT_EQ(bg->clip, music.get());
-        EXPECT_FLOAT_EQ(bg->volume, r.expected);
+        SoundManager::Play(SoundType::Kiss, 1.0f);  // no row: nothing reaches the output
+        std::vector<eng::RecordingAudioOutput::Call> plays;
+        for (const auto& c : services_.audio.Calls())
+            if (c.op == eng::RecordingAudioOutput::Op::Play) plays.push_back(c);
+        ASSERT_EQ(plays.size(), 3u);
+        EXPECT_EQ(plays[0].clip, "gem");
+        EXPECT_FLOAT_EQ(plays[0].volume, r.gem);
+        EXPECT_FALSE(plays[0].loop);
+        EXPECT_EQ(plays[1].clip, "glass");
+        EXPECT_FLOAT_EQ(plays[1].volume, r.glass) << "the low source's own volume scales it";
+        EXPECT_EQ(plays[2].clip, "music");
+        EXPECT_FLOAT_EQ(plays[2].volume, r.music);
+        bg->Stop();
     }
     world().DestroyImmediate(o);
 }
@@ -199,6 +212,7 @@ TEST_F(SplashTest, FirstLaunchWaitsForTheNoticeLaterLaunchesLoadAtOnce) {
     const float took = FramesUntilGamePlay(60 * 10);
     EXPECT_EQ(world().activeScene().name(), "GamePlay");
     EXPECT_GE(took, 3.3f) << "the bar takes 0.3 s + 3 s";
+    EXPECT_LE(took, 3.3f + 0.1f) << "and the scene follows within a few frames";
     EXPECT_EQ(Splash::GameScenerio2, "true");
 
     Launch(4096);  // the second launch goes straight to loading

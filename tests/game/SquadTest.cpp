@@ -53,6 +53,27 @@ protected:
     }
 };
 
+// Every score from 0 to 10 as the runner sees it: how many friends run with her and which
+// crown she wears (0: none), read from the squad and her crown objects.
+TEST_F(SquadTest, EveryScoreSizesTheRunningSquadAndTheCrown) {
+    LoadSquadLevel(9, 0.0f);
+    const struct {
+        int members, crown;
+    } kByScore[] = {{0, 0}, {0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}, {5, 2}, {7, 3}, {7, 3}, {9, 4}};
+    for (int s = 0; s <= 10; ++s) {
+        SetScore(static_cast<float>(s) + (s < 10 ? 0.5f : 0.0f));  // the floored score counts
+        Frames(1);
+        EXPECT_EQ(Squad().memberCount(), kByScore[s].members) << "score " << s;
+        int worn = 0;
+        for (int c = 1; c <= 4; ++c)
+            if (Active("Player/Crown" + std::to_string(c))) {
+                EXPECT_EQ(worn, 0) << "one crown at a time, score " << s;
+                worn = c;
+            }
+        EXPECT_EQ(worn, kByScore[s].crown) << "score " << s;
+    }
+}
+
 TEST_F(SquadTest, MembersAreLiveCopiesThatStartOutOfTheGroup) {
     LoadSquadLevel(9, 0.0f);
     ASSERT_EQ(Squad().SquadPlayers.size(), 9u);

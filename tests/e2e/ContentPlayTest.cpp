@@ -299,3 +299,39 @@ TEST_F(ContentPlay, APlantedMistakeIsRefusedByNameAndTheGameGoesOn) {
         fs::remove_all(root_ / "data");
     }
 }
+
+// Level three ends on the staircase with the squad of bridesmaids: the trace shows the squad's
+// size as it changes and the staircase's outcome; at the top the player's choice completes it.
+TEST_F(ContentPlay, TheStaircaseLevelReportsItsSquadAndItsOutcome) {
+    ASSERT_EQ(Play(std::string(kAccept) + kSteerRight + TapWhenShown("Next", 40)).code, 0);
+    ASSERT_EQ(Play(std::string(kLaterLaunchBoot) + kStraight + TapWhenShown("Skip", 40)).code, 0);
+    ASSERT_EQ(Int(Prefs(), "LevelNo"), 2);
+
+    // Weaving from lane to lane, a second each way, she dodges the wall and picks up enough
+    // confidence to climb part of the way.
+    std::string weave = "{\"wait\": 0.5}\n{\"press\": [0.5, 0.7]}\n";
+    for (int i = 0; i < 20; ++i) weave += std::string("{\"drag\": [") + (i % 2 ? "-0.3" : "0.3") + ", 0], \"seconds\": 1}\n";
+    weave += "{\"release\": true}\n";
+    const Launch run = Play(std::string(kLaterLaunchBoot) + weave + TapWhenShown("EndingByChoice", 30));
+    ASSERT_EQ(run.code, 0);
+    const auto squad = run.Of("squad");
+    ASSERT_FALSE(squad.empty());
+    for (size_t i = 1; i < squad.size(); ++i) EXPECT_NE(squad[i]["count"], squad[i - 1]["count"]) << "only changes";
+    for (const auto& e : squad) {
+        EXPECT_GE(e["count"].get<int>(), 0);
+        EXPECT_LE(e["count"].get<int>(), 9);
+    }
+    const auto stairs = run.Of("stairs");
+    ASSERT_FALSE(stairs.empty()) << "she did not reach the staircase: level 3's layout changed, so the weave above needs a new path";
+    const int groom = stairs[0]["groom"].get<int>();
+    EXPECT_GE(groom, 1);
+    EXPECT_LE(groom, 4);
+    EXPECT_TRUE(stairs[0]["choice"].is_null());
+    if (groom == 4) {
+        ASSERT_EQ(stairs.size(), 2u);
+        EXPECT_EQ(stairs[1]["choice"], 1) << "the kiss was chosen";
+    } else {
+        EXPECT_EQ(stairs.size(), 1u);
+    }
+    EXPECT_GE(run.Shown("CompleteScreen"), stairs.back()["t"].get<double>());
+}

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/math/Random.h"
+#include "game/level/FixObj.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelReferences.h"
 #include "game/level/Pickable.h"
@@ -215,6 +216,43 @@ TEST_F(PairGeneratorTest, UnusableContentIsReportedAndPlacesNothing) {
     EXPECT_EQ(store->GetRandomObj(PickableType::diamond), nullptr);
     EXPECT_EQ(store->ObjHeight(PickableType::Magnet), glm::vec3(0.0f));
     EXPECT_EQ(store->ObjHeight(PickableType::Dress), glm::vec3(0.8f, 1.0f, 0.0f));
+}
+
+TEST_F(PairGeneratorTest, FixObjPutsACopyWhereEachChildStandsAndKeysFillTheirSlots) {
+    json markers = json::array();
+    for (int i = 0; i < 3; ++i) markers.push_back({{"name", "M" + std::to_string(i)}, {"position", {i, 0, 2.0 * i}}});
+    json keys = json::array();
+    json keyRefs = json::array();
+    for (int i = 0; i < 3; ++i) {
+        keys.push_back({{"name", "Key" + std::to_string(i)}});
+        keyRefs.push_back("./Key" + std::to_string(i));
+    }
+    json scene = {{"objects", json::array({
+        {{"name", "Gem"}, {"active", false}},
+        {{"name", "Row"}, {"position", {0, 0, 10}},
+         {"components", json::array({{{"type", "FixObj"}, {"obj", "Gem"}}})}, {"children", markers}},
+        {{"name", "KeyBar"}, {"components", json::array({{{"type", "KeyBarHandler"}, {"Keys", keyRefs}}})}, {"children", keys}},
+    })}};
+    prefs_.SetInt(GameData::Keys::KeyVal, 2);
+    Load(scene);
+    EXPECT_TRUE(Obj("KeyBar/Key0")->activeSelf());
+    EXPECT_TRUE(Obj("KeyBar/Key1")->activeSelf());
+    EXPECT_FALSE(Obj("KeyBar/Key2")->activeSelf()) << "two saved keys, two slots shown";
+
+    FixObj& fix = *Obj("Row")->GetComponent<FixObj>();
+    fix.Collect();
+    ASSERT_EQ(fix.childs.size(), 3u);
+    fix.Fix();
+    ASSERT_EQ(fix.position.size(), 3u);
+    EXPECT_EQ(fix.position[2], glm::vec3(2, 0, 14));
+    eng::Transform& row = Obj("Row")->transform();
+    ASSERT_EQ(row.childCount(), 6) << "the markers stay, a copy joins each";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(row.GetChild(3 + i)->position(), fix.position[static_cast<size_t>(i)]);
+
+    // More saved keys than slots: every slot.
+    prefs_.SetInt(GameData::Keys::KeyVal, 7);
+    Load(scene);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Obj("KeyBar/Key" + std::to_string(i))->activeSelf());
 }
 
 TEST(Probability, ChoosesByWeight) {

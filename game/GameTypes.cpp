@@ -45,6 +45,7 @@
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
 #include "game/monetisation/ShowAds.h"
+#include "game/monetisation/ShowRewardedAd.h"
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
 #include "game/presentation/EditShaderVarients.h"
 #include "game/presentation/Effect.h"
@@ -140,6 +141,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<InterstitialRequester>("InterstitialRequester");
     registry.Register<RewardedVideoButton>("RewardedVideoButton");
     registry.Register<AdScreen>("AdScreen");
+    registry.Register<ShowRewardedAd>("ShowRewardedAd");
 }
 
 void ResetGameStatics() { eng::ResetStaticState(); }

@@ -230,6 +230,8 @@ eng::Routine Ending2Ref::PicknWalk(objects& g) { return Leave(g, true); }
 
 // Both ways of leaving with a groom: he turns to her, walks to her side, faces forward, and
 // the couple walks off hand in hand, or he lifts her and carries her off.
+// The controller, the runner and this groom are objects of the ending's own scene: they live as
+// long as the ending whose routine this is, so they hold across the waits below.
 eng::Routine Ending2Ref::Leave(objects& g, bool carried) {
     GameManager* gm = GameManager::Get();
     PlayerMovement* runner = Runner();

@@ -49,6 +49,19 @@ void SquadController::ResetSquad() {
         if (member) live.push_back(member);
     }
     SquadPlayers = std::move(live);
+    // The group gathers behind her where the level starts (she has been placed there already), so
+    // the friends who join for the starting score are seen joining in the menu rather than far up
+    // the ramp, popping in at the first touch.
+    if (const GameManager* gm = GameManager::Get(); gm && gm->Player)
+        transform().SetPosition(gm->Player->transform().position());
+    // Until she sets off they stand and cheer her on, each her own way (by her place, so the
+    // level's random draws stay as they are).
+    for (size_t i = 0; i < SquadPlayers.size(); ++i)
+        if (eng::Animator* a = SquadPlayers[i]->gameObject().GetComponent<eng::Animator>()) {
+            a->SetFloat("Cheering", static_cast<float>(i % 3));
+            a->SetBool("Idle", true);
+        }
+    waitingForStart_ = true;
     if (SquadPlayers.empty())
         world().LogWarning("SquadController: the squad has no members; this level runs without friends");
     canFollow = true;
@@ -57,6 +70,10 @@ void SquadController::ResetSquad() {
 void SquadController::ManualUpdate() {
     if (!SquadLevel()) return;
     const GameManager* gm = GameManager::Get();
+    if (waitingForStart_ && gm->CanMove) {
+        waitingForStart_ = false;
+        UpdateAnim("Idle", false);
+    }
     if (gm->CanMove && canFollow && gm->Player) transform().SetPosition(gm->Player->transform().position() + offset);
     else if (rb) rb->velocity = glm::vec3(0.0f);
 }

@@ -16,6 +16,7 @@
 #include "engine/core/world/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/Camera.h"
+#include "engine/core/render/Material.h"
 #include "engine/core/render/RenderQuality.h"
 #include "engine/core/render/ShaderVariantCollection.h"
 #include "engine/core/content/SceneManager.h"
@@ -148,6 +149,31 @@ TEST_F(VisualCheck, ShowcaseShowsSkyRampAndRunner) {
         }
     EXPECT_LT(dark, (w_ / 8) * (h_ / 8) / 20);
     EXPECT_LE(platform_.lastDrawCalls(), 60);
+}
+
+// The main camera's screen effect is drawn: its channel keywords keep or drop colours, with the
+// UI drawn over the result; without it the frame is what the scene draws.
+TEST_F(VisualCheck, TheCameraScreenEffectKeepsOnlyTheChannelsItNames) {
+    ASSERT_NE(LoadShowcase(), nullptr) << "Kit/Showcase did not load";
+    for (int quality : {0, 2}) {  // without and with multisampling
+        SCOPED_TRACE(quality);
+        RenderQuality::SetQualityLevel(quality);
+        RenderFrame();
+        const Rgb plain = At(270, 8);  // the sky: light in every channel
+        ASSERT_GT(plain.r, 100);
+        ASSERT_GT(plain.g, 100);
+        Material effect;
+        effect.keywords = {"ENABLE_RED_CHANNEL", "ENABLE_BLUE_CHANNEL"};
+        Camera::main()->screenEffect = &effect;
+        RenderFrame();
+        const Rgb filtered = At(270, 8);
+        EXPECT_NEAR(filtered.r, plain.r, 2);
+        EXPECT_EQ(filtered.g, 0) << "green is dropped";
+        EXPECT_NEAR(filtered.b, plain.b, 2);
+        Camera::main()->screenEffect = nullptr;
+        RenderFrame();
+        EXPECT_TRUE(Near(At(270, 8), plain, 2)) << "the effect is gone with the material";
+    }
 }
 
 TEST_F(VisualCheck, ShaderWarmUpLeavesNoTraceInTheFrame) {

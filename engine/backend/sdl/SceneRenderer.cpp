@@ -121,6 +121,20 @@ void main() {
 }
 )";
 
+// The screen effect: the frame so far, its colour channels kept or dropped and tinted.
+const char* kScreenFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vNdc;
+uniform sampler2D uScene;
+uniform vec3 uKeep;
+uniform vec4 uTint;
+out vec4 oColor;
+void main() {
+    vec3 c = texture(uScene, vNdc * 0.5 + 0.5).rgb;
+    oColor = vec4(c * uKeep * uTint.rgb, 1.0);
+}
+)";
+
 const char* kParticleVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
@@ -196,6 +210,7 @@ bool SceneRenderer::Init(SpriteAtlas& atlas, std::string& error) {
     if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
     if (!sky_.Build(kSkyVertex, kSkyFragment, error)) return false;
     if (!particles_.Build(kParticleVertex, kParticleFragment, error)) return false;
+    if (!screen_.Build(kSkyVertex, kScreenFragment, error)) return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
 
@@ -578,6 +593,32 @@ void SceneRenderer::DrawSky(const glm::mat4& invViewProj, const glm::vec3& top, 
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++calls;
+}
+
+const Material* SceneRenderer::ScreenEffect() {
+    const Camera* cam = Camera::main();
+    return cam ? cam->screenEffect : nullptr;
+}
+
+void SceneRenderer::DrawScreenEffect(const Material& effect, GLuint sceneColor, int& calls) {
+    const auto has = [&effect](const char* k) {
+        return std::find(effect.keywords.begin(), effect.keywords.end(), k) != effect.keywords.end();
+    };
+    glUseProgram(screen_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glUniform1i(screen_.Uniform("uScene"), 0);
+    glUniform3f(screen_.Uniform("uKeep"), has("ENABLE_RED_CHANNEL") ? 1.0f : 0.0f, has("ENABLE_GREEN_CHANNEL") ? 1.0f : 0.0f,
+                has("ENABLE_BLUE_CHANNEL") ? 1.0f : 0.0f);
+    glUniform4f(screen_.Uniform("uTint"), effect.color.r, effect.color.g, effect.color.b, effect.color.a);
+    glBindVertexArray(skyVao_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
     ++calls;
 }
 

@@ -44,6 +44,10 @@ public:
 
     // Draws into the bound framebuffer of the given size. Returns the number of draw calls.
     int Draw(World& world, int width, int height);
+    // The main camera's screen effect, or null when it has none (Camera::screenEffect).
+    static const Material* ScreenEffect();
+    // Draws `sceneColor` (the frame so far) through the effect into the bound target.
+    void DrawScreenEffect(const Material& effect, GLuint sceneColor, int& calls);
     // Forget cached GPU meshes and textures (a new world may reuse addresses).
     void ForgetWorld();
 
@@ -85,7 +89,7 @@ private:
     void Note(const std::string& line);
 
     SpriteAtlas* atlas_ = nullptr;
-    GlProgram lit_, sky_, particles_;
+    GlProgram lit_, sky_, particles_, screen_;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0, quadVbo_ = 0;

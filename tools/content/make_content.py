@@ -137,6 +137,8 @@ def reward_button(name, caption, path, success, failure=(), anchor=(0.5, 0.5), p
                size, color, text_color, text_size, active,
                children=drop_none([obj("VideoIcon", [rect((0, 0.5), None, (70, 0), (80, 60)), image("white", "rounded", raycast=False)], [
                    obj("Play", [rect((0.5, 0.5), None, (3, 0), (60, 56)), text("\u25B6", 40, color, bold=True)])]), label_child]))
+    # The caption moves right of the video badge.
+    b["children"][0]["components"][0] = rect((0, 0), (1, 1), (40, 0), (-80, 0))
     b["components"].append(comp("RewardedVideoButton", RewardInteger=1, onSuccess=list(success), onFailure=list(failure)))
     return b
 

@@ -25,6 +25,8 @@
 #include "engine/core/ui/Input.h"
 #include "engine/core/ui/RectTransform.h"
 #include "game/GameTypes.h"
+#include "game/flow/GameManager.h"
+#include "game/runner/PlayerMovement.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace eng {
@@ -304,6 +306,42 @@ TEST_F(VisualCheck, SteadyDrawnFramesOfTheRunDoNotAllocate) {
     frames(30);
     const long allocations = StopCountingAllocations();
     EXPECT_EQ(allocations, 0) << "break on eng::test::CountedAllocation to see who allocates";
+}
+
+// Small meshes of one look are merged into one pre-transformed draw. The busiest scene we ship
+// (level 3: her squad of friends behind her, the staircase with its grooms ahead) must look the
+// same either way, in far fewer draws.
+TEST_F(VisualCheck, MergedSmallMeshesDrawTheSamePictureInFewerCalls) {
+    prefs_.SetInt("LevelNo", 2);
+    ASSERT_NO_FATAL_FAILURE(LaunchToGamePlay());
+    for (int i = 0; i < 30; ++i) world_->Frame(1.0f / 60.0f);
+    GameManager* gm = GameManager::Get();
+    ASSERT_TRUE(gm && gm->Player && gm->Squad);
+    gm->StartGame();
+    gm->Update_Score(10.0f);
+    gm->Player->transform().SetPosition(glm::vec3(-1.45f, 0.0f, 70.0f));
+    for (int i = 0; i < 60; ++i) world_->Frame(1.0f / 60.0f);
+
+    platform_.SetMergeSmallMeshes(false);
+    RenderFrame();
+    const std::vector<unsigned char> apart = pixels_;
+    const int apartCalls = platform_.lastDrawCalls();
+    platform_.SetMergeSmallMeshes(true);
+    RenderFrame();
+    const int mergedCalls = platform_.lastDrawCalls();
+
+    ASSERT_EQ(pixels_.size(), apart.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < apart.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(pixels_[i + k] - apart[i + k]));
+        differing += d > 8 ? 1 : 0;
+    }
+    // Edges may land a pixel apart where the CPU and the GPU round a position differently.
+    EXPECT_LT(differing, apart.size() / 4 / 1000) << "pixels that differ between merged and separate draws";
+    EXPECT_LT(mergedCalls, apartCalls - 10) << mergedCalls << " merged against " << apartCalls << " apart";
+    EXPECT_LE(mergedCalls, 60);
+    for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
 }
 
 }  // namespace

@@ -345,6 +345,10 @@ std::string Platform::DataFolder() {
     return folder;
 }
 
+const DrawStats& Platform::lastDrawStats() const { return impl_->scene.stats(); }
+void Platform::SetRecordDrawLabels(bool on) { impl_->scene.SetRecordLabels(on); }
+void Platform::SetMergeSmallMeshes(bool on) { impl_->scene.SetMergeSmallMeshes(on); }
+
 int Platform::targetBuilds() const { return impl_ ? impl_->targetBuilds : 0; }
 int Platform::targetSamples() const { return impl_ ? impl_->samples : 0; }
 
@@ -537,6 +541,7 @@ void Platform::RenderFrame(eng::World& world) {
         m.scene.Prewarm(rw, rh);
     }
     int calls = m.scene.Draw(world, rw, rh);
+    const int sceneCalls = calls;
     // A screen effect on the main camera: the scene so far is copied aside and drawn back through
     // the effect into the plain target; the UI is drawn over it there.
     bool resolved = false;
@@ -556,7 +561,9 @@ void Platform::RenderFrame(eng::World& world) {
         m.scene.DrawScreenEffect(*effect, m.effectColor, calls);
         resolved = true;
     }
-    calls += m.ui.Draw(world, world.input().screenSize(), glm::ivec2(rw, rh), m.toasts, NowSeconds());
+    m.scene.stats().effect = calls - sceneCalls;
+    m.scene.stats().ui = m.ui.Draw(world, world.input().screenSize(), glm::ivec2(rw, rh), m.toasts, NowSeconds());
+    calls += m.scene.stats().ui;
     if (m.msaaFbo && !resolved) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);

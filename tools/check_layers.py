@@ -10,6 +10,7 @@ The layers, bottom to top (README, Layout):
   game/           on the core; never on the backend
   app/            on everything
 The engine (core and backend) never includes game code; the core never includes the backend.
+An enumeration's names come from its enumerators (AISLE_ENUM), never from a second hand-written table.
 A header that declares a field description (`static void Describe`) names the builder through
 content/TypeBuilderFwd.h and leaves the JSON library to the file that defines it.
 """
@@ -68,6 +69,11 @@ def layer_of(rel):
 def problems_of(rel, text):
     layer, floor = layer_of(rel)
     found = []
+    if rel.startswith(("engine/", "game/")) and rel != "engine/core/content/EnumInfo.h":
+        for line in text.split("\n"):
+            if re.search(r"EnumInfo&\s*DescribeEnum\s*\(", line) and not line.lstrip().startswith("//"):
+                found.append(f"{rel}: {line.strip()}: write the enumeration with AISLE_ENUM / AISLE_NESTED_ENUM, "
+                             "so its names are not a second list")
     describes = rel.endswith(".h") and "static void Describe" in text and not rel.startswith("engine/core/content/")
     for m in INCLUDE.finditer(text):
         kind, target = m.group(1), m.group(2)
@@ -127,6 +133,7 @@ PLANTS = [
     ("game/GameTypes.cpp", "#include <SDL.h>"),
     ("engine/core/ui/Canvas.h", '#include "engine/core/content/TypeBuilder.h"'),
     ("game/runner/ExtraPath.h", "#include <nlohmann/json.hpp>"),
+    ("game/level/GameEnding.h", 'inline const eng::EnumInfo& DescribeEnum(int*) { static const eng::EnumInfo e{{"A", 0}}; return e; }'),
 ]
 
 

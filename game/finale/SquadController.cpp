@@ -52,7 +52,7 @@ void SquadController::ResetSquad() {
     // The group gathers behind her where the level starts (she has been placed there already), so
     // the friends who join for the starting score are seen joining in the menu rather than far up
     // the ramp, popping in at the first touch.
-    if (const GameManager* gm = GameManager::Get(); gm && gm->Player)
+    if (const GameManager* gm = GameManager::Get())
         transform().SetPosition(gm->Player->transform().position());
     // Until she sets off they stand and cheer her on, each her own way (by her place, so the
     // level's random draws stay as they are).
@@ -74,7 +74,7 @@ void SquadController::ManualUpdate() {
         waitingForStart_ = false;
         UpdateAnim("Idle", false);
     }
-    if (gm->CanMove && canFollow && gm->Player) transform().SetPosition(gm->Player->transform().position() + offset);
+    if (gm->CanMove && canFollow) transform().SetPosition(gm->Player->transform().position() + offset);
     else if (rb) rb->velocity = glm::vec3(0.0f);
 }
 
@@ -116,7 +116,7 @@ void SquadController::FollowAgain() {
 
 eng::Routine SquadController::CatchUp() {
     const GameManager* gm = GameManager::Get();
-    if (!gm || !gm->Player) co_return;
+    if (!gm) co_return;
     const glm::vec3 from = transform().position() - gm->Player->transform().position();
     offset = from;
     canFollow = true;

@@ -59,6 +59,19 @@ protected:
         return out;
     }
 
+    // The reasons of the "fail" trace lines, in order.
+    std::vector<std::string> Fails() const {
+        std::vector<std::string> out;
+        for (const json& e : TraceOf("fail")) out.push_back(e["reason"]);
+        return out;
+    }
+    // The "finale" trace lines, each cut to its ending and whether she won.
+    std::vector<json> Finales() const {
+        std::vector<json> out;
+        for (const json& e : TraceOf("finale")) out.push_back({{"ending", e["ending"]}, {"won", e["won"]}});
+        return out;
+    }
+
     // Writes the build order and the gameplay scene, makes the world and loads the scene.
     void LoadGamePlay(const json& scene) {
         Write("scenes/build.json", R"({"scenes": ["Boot", "GamePlay"]})");

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/DriverRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,23 +25,7 @@ std::vector<nlohmann::json> Play(const fs::path& dir, const std::string& script)
     std::ofstream(dir / "script.txt") << script;
     const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless --data-dir " + dir.string() + " --script " +
                             (dir / "script.txt").string() + " --trace - 2>/dev/null";
-    std::vector<nlohmann::json> lines;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return lines;
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    pclose(p);
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        const auto j = nlohmann::json::parse(text.substr(at, end - at), nullptr, false);
-        if (j.is_object()) lines.push_back(j);
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    return lines;
+    return eng::test::TraceObjects(eng::test::CommandOutput(cmd));
 }
 
 double Shown(const std::vector<nlohmann::json>& trace, const std::string& screen, bool active, double after = -1) {

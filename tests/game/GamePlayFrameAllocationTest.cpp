@@ -3,8 +3,7 @@
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/ui/Input.h"
 #include "game/runner/PlayerMovement.h"
-#include "tests/game/GameFixture.h"
-#include "tests/support/AllocationCounter.h"
+#include "tests/game/FrameAllocationFixture.h"
 
 namespace game::test {
 namespace {
@@ -12,31 +11,8 @@ namespace {
 constexpr int kScreenW = 1080;
 constexpr int kScreenH = 1920;
 
-class GamePlayFrameAllocationTest : public GameFixture {
+class GamePlayFrameAllocationTest : public FrameAllocationFixture {
 protected:
-    // The shipped content on an install whose privacy notice is accepted, launched from the
-    // boot scene and run until the gameplay menu is up. No trace: a normal launch builds none.
-    void Launch() {
-        eng::Trace::SetSink(nullptr);
-        prefs_.SetInt(GameData::Keys::PP, 1);
-        eng::WorldConfig config;
-        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        config.services = &services_.services;
-        config.prefs = &prefs_;
-        config.seed = 7;
-        world_ = std::make_unique<eng::World>(config);
-        world_->input().SetScreenSize(kScreenW, kScreenH);
-        ASSERT_TRUE(world_->scenes().LoadScene(0));
-        world_->scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) Frame();
-        ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
-        for (int i = 0; i < 30; ++i) Frame();
-        FinishBackgroundSounds();
-    }
-    void Frame() {
-        world_->Frame(1.0f / 60.0f);
-        services_.audio.Advance(1.0f / 60.0f);
-    }
     // The finger as the driver puts it, in pixels.
     void Finger(bool down, glm::vec2 at) {
         world_->input().SetPointer(down, at);

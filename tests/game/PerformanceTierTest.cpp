@@ -20,18 +20,8 @@ protected:
         world_.reset();
         ResetGameStatics();
         services_.device.SetSystemMemoryMb(memoryMb);
-        prefs_.SetInt(GameData::Keys::PP, 1);
-        eng::WorldConfig config;
-        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        config.services = &services_.services;
-        config.prefs = &prefs_;
-        config.seed = 7;
-        world_ = std::make_unique<eng::World>(config);
-        world_->input().SetScreenSize(1080, 1920);
-        ASSERT_TRUE(world_->scenes().LoadScene(0));
-        world_->scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) world_->Frame(1.0f / 60.0f);
-        ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
+        BootShippedGame();
+        if (HasFatalFailure()) return;
         world_->Frame(1.0f / 60.0f);
     }
 };

@@ -10,14 +10,14 @@ The layers, bottom to top (README, Layout):
   game/           on the core; never on the backend
   app/            on everything
 The engine (core and backend) never includes game code; the core never includes the backend.
+An enumeration's names come from its enumerators (AISLE_ENUM), never from a second hand-written table.
 A header that declares a field description (`static void Describe`) names the builder through
 content/TypeBuilderFwd.h and leaves the JSON library to the file that defines it.
 """
-import os
 import re
-import shutil
 import sys
-import tempfile
+
+import source_check
 
 # Each floor of the core and the floors it may include. Floors on one line of the README's
 # table sit side by side and do not include each other unless listed here.
@@ -68,6 +68,11 @@ def layer_of(rel):
 def problems_of(rel, text):
     layer, floor = layer_of(rel)
     found = []
+    if rel.startswith(("engine/", "game/")) and rel != "engine/core/content/EnumInfo.h":
+        for line in text.split("\n"):
+            if re.search(r"EnumInfo&\s*DescribeEnum\s*\(", line) and not line.lstrip().startswith("//"):
+                found.append(f"{rel}: {line.strip()}: write the enumeration with AISLE_ENUM / AISLE_NESTED_ENUM, "
+                             "so its names are not a second list")
     describes = rel.endswith(".h") and "static void Describe" in text and not rel.startswith("engine/core/content/")
     for m in INCLUDE.finditer(text):
         kind, target = m.group(1), m.group(2)
@@ -99,17 +104,7 @@ def problems_of(rel, text):
 
 
 def check(root):
-    found = []
-    for top in SOURCE_DIRS:
-        for dirpath, _, files in os.walk(os.path.join(root, top)):
-            for name in sorted(files):
-                if not name.endswith((".h", ".hpp", ".cpp", ".cc")):
-                    continue
-                path = os.path.join(dirpath, name)
-                rel = os.path.relpath(path, root).replace(os.sep, "/")
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    found += problems_of(rel, f.read())
-    return found
+    return source_check.check_tree(root, SOURCE_DIRS, (".h", ".hpp", ".cpp", ".cc"), problems_of)
 
 
 # A wrong include of every kind, planted into a copy of the tree: each must be reported.
@@ -127,48 +122,20 @@ PLANTS = [
     ("game/GameTypes.cpp", "#include <SDL.h>"),
     ("engine/core/ui/Canvas.h", '#include "engine/core/content/TypeBuilder.h"'),
     ("game/runner/ExtraPath.h", "#include <nlohmann/json.hpp>"),
+    ("game/level/GameEnding.h", 'inline const eng::EnumInfo& DescribeEnum(int*) { static const eng::EnumInfo e{{"A", 0}}; return e; }'),
 ]
 
 
 def self_test(root):
-    failures = 0
-    base = check(root)
-    if base:
-        print("self-test needs a clean tree; it has:\n  " + "\n  ".join(base))
-        return 1
-    with tempfile.TemporaryDirectory() as tmp:
-        for top in SOURCE_DIRS:
-            shutil.copytree(os.path.join(root, top), os.path.join(tmp, top))
-        for rel, line in PLANTS:
-            path = os.path.join(tmp, rel)
-            with open(path, encoding="utf-8") as f:
-                original = f.read()
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(line + "\n" + original)
-            found = check(tmp)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(original)
-            if len(found) != 1 or rel not in found[0]:
-                failures += 1
-                print(f"not caught as one problem: {line} in {rel}: {found}")
-    if failures == 0:
-        print(f"self-test: all {len(PLANTS)} planted includes caught")
-    return 1 if failures else 0
+    # Each wrong include goes in at the top of the file, where includes stand.
+    return source_check.self_test(root, SOURCE_DIRS, check, PLANTS, lambda original, line: line + "\n" + original,
+                                  "includes")
 
 
 def main(argv):
-    here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    if len(argv) > 1 and argv[1] == "--self-test":
-        return self_test(argv[2] if len(argv) > 2 else here)
-    root = argv[1] if len(argv) > 1 else here
-    found = check(root)
-    for p in found:
-        print(p)
-    if found:
-        print(f"{len(found)} include(s) reach above their layer (see README, Layout)")
-        return 1
-    print("layers: every include stays at or below its own layer")
-    return 0
+    return source_check.run(argv, check, self_test,
+                            lambda n: f"{n} include(s) reach above their layer (see README, Layout)",
+                            "layers: every include stays at or below its own layer")
 
 
 if __name__ == "__main__":

@@ -9,11 +9,10 @@ function's static) is defined through AISLE_STATIC / AISLE_STATIC_VAR (engine/co
 StaticState.h), so eng::ResetStaticState() puts all of them back. Constants are not state. A
 static that holds nothing worth resetting says why on its line: `// static-state-ok: <why>`.
 """
-import os
 import re
-import shutil
 import sys
-import tempfile
+
+import source_check
 
 EXEMPT = "static-state-ok:"
 CONSTANT = re.compile(r"\b(const|constexpr|constinit)\b")
@@ -53,16 +52,7 @@ def problems_of(rel, text):
 
 
 def check(root):
-    found = []
-    for dirpath, _, files in os.walk(os.path.join(root, "game")):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(dirpath, name)
-            rel = os.path.relpath(path, root).replace(os.sep, "/")
-            with open(path, encoding="utf-8", errors="replace") as f:
-                found += problems_of(rel, f.read())
-    return found
+    return source_check.check_tree(root, ("game",), (".h", ".cpp"), problems_of)
 
 
 PLANTS = [
@@ -76,42 +66,15 @@ PLANTS = [
 
 
 def self_test(root):
-    base = check(root)
-    if base:
-        print("self-test needs a clean tree; it has:\n  " + "\n  ".join(base))
-        return 1
-    failures = 0
-    with tempfile.TemporaryDirectory() as tmp:
-        shutil.copytree(os.path.join(root, "game"), os.path.join(tmp, "game"))
-        for rel, text in PLANTS:
-            path = os.path.join(tmp, rel)
-            with open(path, encoding="utf-8") as f:
-                original = f.read()
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(original + "\n" + text + "\n")
-            found = check(tmp)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(original)
-            if len(found) != 1 or rel not in found[0]:
-                failures += 1
-                print(f"not caught as one problem: {text!r} in {rel}: {found}")
-    if failures == 0:
-        print(f"self-test: all {len(PLANTS)} planted statics caught")
-    return 1 if failures else 0
+    # Each stray static goes in at the end of the file, after everything it could lean on.
+    return source_check.self_test(root, ("game",), check, PLANTS, lambda original, text: original + "\n" + text + "\n",
+                                  "statics")
 
 
 def main(argv):
-    here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    if len(argv) > 1 and argv[1] == "--self-test":
-        return self_test(argv[2] if len(argv) > 2 else here)
-    found = check(argv[1] if len(argv) > 1 else here)
-    for p in found:
-        print(p)
-    if found:
-        print(f"{len(found)} static(s) of the game outside the one reset (engine/core/object/StaticState.h)")
-        return 1
-    print("statics: every static of the game is reached by the one reset")
-    return 0
+    return source_check.run(argv, check, self_test,
+                            lambda n: f"{n} static(s) of the game outside the one reset (engine/core/object/StaticState.h)",
+                            "statics: every static of the game is reached by the one reset")
 
 
 if __name__ == "__main__":

@@ -131,6 +131,7 @@ void UpdateDress::Update_Dress(int index, eng::Material* mat, float Score) {
 
 // The controller's delay written out here, so a pick needs no boxed callback.
 eng::Routine UpdateDress::DressSwap(int index, eng::Material* mat, float Score, float wait) {
+    // `mat` belongs to the resource store, which outlives every routine of the world.
     co_await eng::Seconds(wait);
     if (Dress.empty()) {
         world().Log(" Error ex : the outfit model has no dresses");

@@ -24,7 +24,7 @@ void CamStepBack::Describe(eng::TypeBuilder<CamStepBack>& t) {
 void CamStepBack::Awake() {
     if (!CanFollow) return;
     const GameManager* gm = GameManager::Get();
-    if (gm && gm->Player) Target = &gm->Player->transform();
+    if (gm) Target = &gm->Player->transform();
     if (Target) followOffset = transform().position() - Target->position();
     if (CamParent) transform().SetParent(CamParent, true);
 }

@@ -103,7 +103,7 @@ eng::Routine Ending2Ref::MoveOnStairs(std::vector<eng::Transform*> points, float
     }
     if (runner->anim) runner->anim->SetFloat("Confidence", 1.25f);
     const GameManager* gm = GameManager::Get();
-    if (gm && gm->Bar)
+    if (gm)
         if (BarOnHead* bar = gm->Bar->GetComponentInChildren<BarOnHead>(true))
             bar->SwitchBar(LevelProperties::EndingBasedOn::Confidance);
 
@@ -127,7 +127,7 @@ eng::Routine Ending2Ref::MoveOnStairs(std::vector<eng::Transform*> points, float
             if (i == 1) {
                 Trigger(runner->anim, "Stairs");
                 total = PlayerMovement::findDistance(points, 0, n - 2);
-                if (gm && gm->Bar && gm->Bar->transform().childCount() > 0)
+                if (gm && gm->Bar->transform().childCount() > 0)
                     if (eng::Animator* a = gm->Bar->transform().GetChild(0)->gameObject().GetComponent<eng::Animator>())
                         a->SetEnabled(true);
             }
@@ -148,7 +148,7 @@ eng::Routine Ending2Ref::MoveOnStairs(std::vector<eng::Transform*> points, float
                     ratio = climbed / total;
                     runner->Confidence = percent - ratio;
                 }
-                if (i == n - 1 && gm && ActiveInHierarchy(gm->Bar)) gm->Bar->SetActive(false);
+                if (i == n - 1 && gm && gm->Bar->activeInHierarchy()) gm->Bar->SetActive(false);
                 if (i < n - 1 && ratio < 0.95f && ratio >= percent) {
                     stopped = true;
                     break;
@@ -167,7 +167,7 @@ void Ending2Ref::Verdict(float percent, int step) {
     GameManager* gm = GameManager::Get();
     PlayerMovement* runner = Runner();
     stepReached_ = step;
-    if (gm) Show(gm->Bar, false);
+    if (gm) gm->Bar->SetActive(false);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(percent));
     world().Log(buf);
@@ -230,6 +230,8 @@ eng::Routine Ending2Ref::PicknWalk(objects& g) { return Leave(g, true); }
 
 // Both ways of leaving with a groom: he turns to her, walks to her side, faces forward, and
 // the couple walks off hand in hand, or he lifts her and carries her off.
+// The controller, the runner and this groom are objects of the ending's own scene: they live as
+// long as the ending whose routine this is, so they hold across the waits below.
 eng::Routine Ending2Ref::Leave(objects& g, bool carried) {
     GameManager* gm = GameManager::Get();
     PlayerMovement* runner = Runner();
@@ -242,8 +244,7 @@ eng::Routine Ending2Ref::Leave(objects& g, bool carried) {
         eng::Transform& h = g.House->transform();
         h.SetPosition(glm::vec3(h.position().x, her.position().y, h.position().z));
     }
-    if (gm->KissPos1) gm->KissPos1->SetPosition(her.position() + glm::vec3(-0.45f, 0.0f, carried ? 0.0f : 0.1f));
-    else world().LogWarning("Ending2Ref: the level controller has no KissPos1; the groom walks to her feet");
+    gm->KissPos1->SetPosition(her.position() + glm::vec3(-0.45f, 0.0f, carried ? 0.0f : 0.1f));
     Show(conffitiParticles, true);
     Trigger(runner->anim, "HappyIdle");
     eng::Transform* groom = g.Obj;
@@ -268,7 +269,7 @@ eng::Routine Ending2Ref::Leave(objects& g, bool carried) {
     }
     // Walk to her side.
     const glm::vec3 start = groom->position();
-    const glm::vec3 side = gm->KissPos1 ? gm->KissPos1->position() : her.position();
+    const glm::vec3 side = gm->KissPos1->position();
     const float distance = glm::length(side - start);
     for (float t = 0.0f; t < 1.0f;) {
         t += StepOf(world().time().deltaTime(), distance, 2.0f);

@@ -49,6 +49,19 @@ void SquadController::ResetSquad() {
         if (member) live.push_back(member);
     }
     SquadPlayers = std::move(live);
+    // The group gathers behind her where the level starts (she has been placed there already), so
+    // the friends who join for the starting score are seen joining in the menu rather than far up
+    // the ramp, popping in at the first touch.
+    if (const GameManager* gm = GameManager::Get())
+        transform().SetPosition(gm->Player->transform().position());
+    // Until she sets off they stand and cheer her on, each her own way (by her place, so the
+    // level's random draws stay as they are).
+    for (size_t i = 0; i < SquadPlayers.size(); ++i)
+        if (eng::Animator* a = SquadPlayers[i]->gameObject().GetComponent<eng::Animator>()) {
+            a->SetFloat("Cheering", static_cast<float>(i % 3));
+            a->SetBool("Idle", true);
+        }
+    waitingForStart_ = true;
     if (SquadPlayers.empty())
         world().LogWarning("SquadController: the squad has no members; this level runs without friends");
     canFollow = true;
@@ -57,7 +70,11 @@ void SquadController::ResetSquad() {
 void SquadController::ManualUpdate() {
     if (!SquadLevel()) return;
     const GameManager* gm = GameManager::Get();
-    if (gm->CanMove && canFollow && gm->Player) transform().SetPosition(gm->Player->transform().position() + offset);
+    if (waitingForStart_ && gm->CanMove) {
+        waitingForStart_ = false;
+        UpdateAnim("Idle", false);
+    }
+    if (gm->CanMove && canFollow) transform().SetPosition(gm->Player->transform().position() + offset);
     else if (rb) rb->velocity = glm::vec3(0.0f);
 }
 
@@ -99,7 +116,7 @@ void SquadController::FollowAgain() {
 
 eng::Routine SquadController::CatchUp() {
     const GameManager* gm = GameManager::Get();
-    if (!gm || !gm->Player) co_return;
+    if (!gm) co_return;
     const glm::vec3 from = transform().position() - gm->Player->transform().position();
     offset = from;
     canFollow = true;

@@ -40,4 +40,5 @@ private:
     eng::Routine CatchUp();
     int count_ = -1;
     bool warnedOversize_ = false;
+    bool waitingForStart_ = false;  // the level has not started: the friends cheer in place
 };

@@ -58,6 +58,7 @@ void BreakableGlass::ShowSide(eng::GameObject& pane, eng::Transform* pieces, boo
 }
 
 namespace {
+// `pieces` is the pane's own child: it lives as long as the pane, whose routine this is.
 eng::Routine HideFallen(eng::Transform* pieces, std::vector<eng::Transform*>::size_type count) {
     co_await eng::Seconds(1.0);
     // Only the pieces that were let go (a staged pane may have made a fresh set meanwhile).

@@ -58,7 +58,7 @@ void HurdlePlayer::OnTriggerEnter(eng::Collider& other) {
 void HurdlePlayer::HitWithPlayer() {
     GameManager* gm = GameManager::Get();
     if (!gm) return;
-    if (gm->Player) gm->Player->Hit();
+    gm->Player->Hit();
     gm->Update_Score(static_cast<float>(Score));
     if (Anim) Anim->SetTrigger("Hit");
 }

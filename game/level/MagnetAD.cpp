@@ -19,5 +19,5 @@ void MagnetAD::OnEnable() {
 
 void MagnetAD::RewardOnSuccess() {
     GameManager* gm = GameManager::Get();
-    if (gm && gm->Player) gm->Player->MagnetDetect(true);
+    if (gm) gm->Player->MagnetDetect(true);
 }

@@ -67,7 +67,7 @@ void Pickable::Start() {
 void Pickable::SetMaterial() {
     if (PickType != PickableType::Dress && PickType != PickableType::Hairs && PickType != PickableType::Shoes) return;
     const GameManager* gm = GameManager::Get();
-    const UpdateDress* dress = gm && gm->Player ? gm->Player->_UpdateDress : nullptr;
+    const UpdateDress* dress = gm ? gm->Player->_UpdateDress : nullptr;
     if (!dress) return;  // no runner to dress: the template's look stays
     eng::Random& rnd = world().random();
     auto anyOf = [&rnd](const std::vector<eng::Material*>& list) -> eng::Material* {

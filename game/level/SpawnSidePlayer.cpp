@@ -39,7 +39,7 @@ void SpawnSidePlayer::Start() {
 
     // The level's runner and finish, when the scene does not name them.
     if (const GameManager* gm = GameManager::Get()) {
-        if (!Player && gm->Player) Player = &gm->Player->transform();
+        if (!Player) Player = &gm->Player->transform();
         if (!FinishPoint) FinishPoint = gm->FinishPoint;
     }
     if (!Player || !FinishPoint) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/object/World.h"
+#include "engine/core/render/Shader.h"
 
 void EditShaderVarients::Describe(eng::TypeBuilder<EditShaderVarients>& t) {
     t.Field("VarientCollection", &EditShaderVarients::VarientCollection)
@@ -17,7 +18,11 @@ void EditShaderVarients::Describe(eng::TypeBuilder<EditShaderVarients>& t) {
 void EditShaderVarients::Add() {
     // Our renderer has one shader family with a single forward pass, so a variant is the
     // shader's keyword set: "<shader> <keywords...>".
-    if (ShaderName.empty() || !VarientCollection) return;
+    if (!VarientCollection) return;
+    if (!eng::Shader::Find(ShaderName)) {
+        world().LogWarning("EditShaderVarients: there is no shader named \"" + ShaderName + "\"; nothing added");
+        return;
+    }
     std::istringstream in(AllKeywords);
     std::string variant = ShaderName;
     for (std::string k; in >> k;) variant += " " + k;

@@ -6,8 +6,9 @@
 #include "engine/core/object/Component.h"
 #include "engine/core/render/Material.h"
 
-// The colour-channel screen effect: the camera image is drawn through the "ChromaScreen"
-// material with these channel keywords. The renderer reads `mat` from the camera's object.
+// The colour-channel screen effect: the image of the camera on its object is drawn through the
+// "ChromaScreen" material with these channel keywords (Camera::screenEffect). Going away (a weak
+// device's profile removes it) takes the effect off the camera.
 class Effect : public eng::Component {
 public:
     eng::Material* mat = nullptr;
@@ -16,4 +17,5 @@ public:
     static void Describe(eng::TypeBuilder<Effect>& t);
 
     void Start() override;
+    void OnDestroy() override;
 };

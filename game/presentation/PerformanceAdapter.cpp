@@ -3,6 +3,7 @@
 #include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/object/World.h"
+#include "engine/core/render/RenderSettings.h"
 #include "engine/core/render/VirtualCamera.h"
 #include "game/presentation/Effect.h"
 #include "game/presentation/PerformanceSettings.h"
@@ -30,6 +31,10 @@ void PerformanceAdapter::Optimize() {
                 cam->farClipPlane = profile.CamFarClipPlane;
             break;
         case PerfromanceType::FogSettings:
+            if (eng::RenderSettings* fog = gameObject().GetComponent<eng::RenderSettings>()) {
+                fog->fogStartDistance = profile.FogDistance.x;
+                fog->fogEndDistance = profile.FogDistance.y;
+            }
             break;
     }
 }

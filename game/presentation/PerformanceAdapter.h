@@ -5,8 +5,8 @@
 #include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
-// Applies the performance profile to its own object: the camera rig's view distance, or
-// whether the screen effect stays.
+// Applies the performance profile to its own object: a virtual camera's view distance, whether
+// the screen effect stays, or the fog distances of the render settings.
 class PerformanceAdapter : public eng::Component {
 public:
     AISLE_NESTED_ENUM(PerfromanceType, int32_t, VirtualCamera = 0, PostProcess = 1, FogSettings = 2)

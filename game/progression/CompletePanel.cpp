@@ -62,6 +62,7 @@ void CompletePanel::Light(int upTo) {
     for (int i = 0; i <= upTo && i < static_cast<int>(LevelImgs.size()); ++i) Show(LevelImgs[static_cast<size_t>(i)], true);
 }
 
+// `bar` is one of the panel's own bars: it lives as long as the panel that runs this.
 eng::Routine CompletePanel::FillTo(eng::Image* bar, float target, float seconds) {
     if (!bar) co_return;
     const float from = bar->fillAmount;

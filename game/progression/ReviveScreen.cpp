@@ -36,5 +36,5 @@ void ReviveScreen::Update() {
     if (value > 0.0f) return;
     // Time out: the offer goes, the fail screen with its own offer comes.
     gameObject().SetActive(false);
-    if (GameManager* gm = GameManager::instane.Get(); gm && gm->FailScreen) gm->FailScreen->SetActive(true);
+    if (GameManager* gm = GameManager::instane.Get()) gm->FailScreen->SetActive(true);
 }

@@ -13,11 +13,7 @@ class Text;
 // after the value changes, then counts for one second and rests on the new value.
 class UIUpdate : public eng::Component {
 public:
-    enum class textEnum : int32_t { coins = 0, Score = 1 };
-    friend const eng::EnumInfo& DescribeEnum(textEnum*) {
-        static const eng::EnumInfo e{{"coins", 0}, {"Score", 1}};
-        return e;
-    }
+    AISLE_NESTED_ENUM(textEnum, int32_t, coins = 0, Score = 1)
 
     // The value the labels show at rest, shared by every counter (the level controller sets it
     // when a level completes, so the complete screen counts the reward in).

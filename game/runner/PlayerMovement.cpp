@@ -389,6 +389,10 @@ eng::Routine PlayerMovement::WalkTo(eng::Transform* to, float speed) {
     }
 }
 
+// The finale routines below run on the runner. The level controller, its cameras, the groom and
+// the fight and kiss marks are objects of her own scene: they go only when the scene does, and
+// her routines end with it, so the marks passed in stay good across the waits. The controller
+// is fetched again after each wait all the same.
 eng::Routine PlayerMovement::KissingMove(eng::Transform* K) {
     GameManager* gm = GameManager::Get();
     if (!gm) co_return;
@@ -398,6 +402,8 @@ eng::Routine PlayerMovement::KissingMove(eng::Transform* K) {
     }
     Show(gm->RotatingCam, true);
     co_await WalkTo(K, 5.0f);
+    gm = GameManager::Get();
+    if (!gm) co_return;
     SpinSoon(*gm, gm->RotatingCam);
     eng::Animator* groom = AnimatorOf(gm->Groom);
     ReportFinale("kiss", Confidence > 0.5f);
@@ -473,6 +479,8 @@ eng::Routine PlayerMovement::MonsterFight(eng::Transform* F, eng::Transform* M) 
         }
         co_await eng::NextFrame();
     }
+    gm = GameManager::Get();
+    if (!gm) co_return;
     SpinSoon(*gm, gm->RotatingCamMonster);
     if (monster) monster->SetBool("Fight", true);
     if (anim) anim->SetTrigger("Fight");
@@ -513,6 +521,8 @@ eng::Routine PlayerMovement::MonsterFinale(eng::Transform* F) {
     if (!gm) co_return;
     Show(gm->RotatingCam, true);
     co_await WalkTo(F, 5.0f);
+    gm = GameManager::Get();
+    if (!gm) co_return;
     SpinSoon(*gm, gm->RotatingCam);
     if (gm->Monster) gm->Monster->SetBool("Fight", true);
     if (anim) anim->SetTrigger("Fight");

@@ -17,18 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/DriverRun.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
+using eng::test::ReadAll;
 
 namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct Case {
     const char* name;

@@ -16,6 +16,7 @@
 #include "engine/core/world/RecordingServices.h"
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/Camera.h"
+#include "engine/core/render/Material.h"
 #include "engine/core/render/RenderQuality.h"
 #include "engine/core/render/ShaderVariantCollection.h"
 #include "engine/core/content/SceneManager.h"
@@ -24,6 +25,8 @@
 #include "engine/core/ui/Input.h"
 #include "engine/core/ui/RectTransform.h"
 #include "game/GameTypes.h"
+#include "game/flow/GameManager.h"
+#include "game/runner/PlayerMovement.h"
 #include "tests/support/AllocationCounter.h"
 
 namespace eng {
@@ -148,6 +151,31 @@ TEST_F(VisualCheck, ShowcaseShowsSkyRampAndRunner) {
         }
     EXPECT_LT(dark, (w_ / 8) * (h_ / 8) / 20);
     EXPECT_LE(platform_.lastDrawCalls(), 60);
+}
+
+// The main camera's screen effect is drawn: its channel keywords keep or drop colours, with the
+// UI drawn over the result; without it the frame is what the scene draws.
+TEST_F(VisualCheck, TheCameraScreenEffectKeepsOnlyTheChannelsItNames) {
+    ASSERT_NE(LoadShowcase(), nullptr) << "Kit/Showcase did not load";
+    for (int quality : {0, 2}) {  // without and with multisampling
+        SCOPED_TRACE(quality);
+        RenderQuality::SetQualityLevel(quality);
+        RenderFrame();
+        const Rgb plain = At(270, 8);  // the sky: light in every channel
+        ASSERT_GT(plain.r, 100);
+        ASSERT_GT(plain.g, 100);
+        Material effect;
+        effect.keywords = {"ENABLE_RED_CHANNEL", "ENABLE_BLUE_CHANNEL"};
+        Camera::main()->screenEffect = &effect;
+        RenderFrame();
+        const Rgb filtered = At(270, 8);
+        EXPECT_NEAR(filtered.r, plain.r, 2);
+        EXPECT_EQ(filtered.g, 0) << "green is dropped";
+        EXPECT_NEAR(filtered.b, plain.b, 2);
+        Camera::main()->screenEffect = nullptr;
+        RenderFrame();
+        EXPECT_TRUE(Near(At(270, 8), plain, 2)) << "the effect is gone with the material";
+    }
 }
 
 TEST_F(VisualCheck, ShaderWarmUpLeavesNoTraceInTheFrame) {
@@ -278,6 +306,42 @@ TEST_F(VisualCheck, SteadyDrawnFramesOfTheRunDoNotAllocate) {
     frames(30);
     const long allocations = StopCountingAllocations();
     EXPECT_EQ(allocations, 0) << "break on eng::test::CountedAllocation to see who allocates";
+}
+
+// Small meshes of one look are merged into one pre-transformed draw. The busiest scene we ship
+// (level 3: her squad of friends behind her, the staircase with its grooms ahead) must look the
+// same either way, in far fewer draws.
+TEST_F(VisualCheck, MergedSmallMeshesDrawTheSamePictureInFewerCalls) {
+    prefs_.SetInt("LevelNo", 2);
+    ASSERT_NO_FATAL_FAILURE(LaunchToGamePlay());
+    for (int i = 0; i < 30; ++i) world_->Frame(1.0f / 60.0f);
+    GameManager* gm = GameManager::Get();
+    ASSERT_TRUE(gm && gm->Player && gm->Squad);
+    gm->StartGame();
+    gm->Update_Score(10.0f);
+    gm->Player->transform().SetPosition(glm::vec3(-1.45f, 0.0f, 70.0f));
+    for (int i = 0; i < 60; ++i) world_->Frame(1.0f / 60.0f);
+
+    platform_.SetMergeSmallMeshes(false);
+    RenderFrame();
+    const std::vector<unsigned char> apart = pixels_;
+    const int apartCalls = platform_.lastDrawCalls();
+    platform_.SetMergeSmallMeshes(true);
+    RenderFrame();
+    const int mergedCalls = platform_.lastDrawCalls();
+
+    ASSERT_EQ(pixels_.size(), apart.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < apart.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(pixels_[i + k] - apart[i + k]));
+        differing += d > 8 ? 1 : 0;
+    }
+    // Edges may land a pixel apart where the CPU and the GPU round a position differently.
+    EXPECT_LT(differing, apart.size() / 4 / 1000) << "pixels that differ between merged and separate draws";
+    EXPECT_LT(mergedCalls, apartCalls - 10) << mergedCalls << " merged against " << apartCalls << " apart";
+    EXPECT_LE(mergedCalls, 60);
+    for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
 }
 
 }  // namespace

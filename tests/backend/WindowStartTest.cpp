@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/DriverRun.h"
+
 namespace {
 
 TEST(WindowStart, WithoutADisplayTheGameSaysSoAndEnds) {
@@ -16,13 +18,9 @@ TEST(WindowStart, WithoutADisplayTheGameSaysSoAndEnds) {
     // timeout: a game that wrongly keeps running fails the test instead of hanging it.
     const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy timeout 30 " +
                             std::string(AISLE_BINARY_PATH) + " --data-dir '" + data.string() + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
+    int status = -1;
+    const std::string out = eng::test::CommandOutput(cmd, status);
+    ASSERT_NE(status, -1) << "the command did not start";
     std::filesystem::remove_all(data);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << out;  // 124 would be the time-out: it ran unseen

@@ -22,6 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/DriverRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -116,10 +118,7 @@ private:
 class AnalyticsCollector : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("aisle-collector-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = eng::test::FreshTestDir("aisle-collector");
     }
     void TearDown() override { fs::remove_all(dir_); }
     void Settings(const std::string& url) {

@@ -16,29 +16,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/DriverRun.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using eng::test::ShellQuote;
 
+// Runs `cmd`; returns its standard output and gives its exit code (-1: it did not exit by itself).
 std::string RunCommand(const std::string& cmd, int& code) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        code = -1;
-        return out;
-    }
-    char buf[8192];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int status = -1;
+    std::string out = eng::test::CommandOutput(cmd, status);
+    code = eng::test::ExitCode(status);
     return out;
 }
 
@@ -95,10 +86,7 @@ std::string TapWhenShown(const std::string& name, double seconds) {
 class ContentPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("aisle-content-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = eng::test::FreshTestDir("aisle-content");
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -106,10 +94,10 @@ protected:
         const fs::path file = root_ / ("script" + std::to_string(++runs_) + ".txt");
         std::ofstream(file) << script;
         Launch l;
-        const std::string contentFlag = content.empty() ? std::string() : " --content " + Quote(content.string());
+        const std::string contentFlag = content.empty() ? std::string() : " --content " + ShellQuote(content.string());
         const std::string out = RunCommand(std::string(AISLE_BINARY_PATH) + " --headless --seed 7 --data-dir " +
-                                               Quote((root_ / "data").string()) + contentFlag + " --trace - --script " +
-                                               Quote(file.string()) + " 2>/dev/null",
+                                               ShellQuote((root_ / "data").string()) + contentFlag + " --trace - --script " +
+                                               ShellQuote(file.string()) + " 2>/dev/null",
                                            l.code);
         std::istringstream in(out);
         std::string line;
@@ -127,7 +115,7 @@ protected:
         int code = 0;
         const std::string out =
             RunCommand(std::string(AISLE_BINARY_PATH) + " --headless --dump-prefs --data-dir " +
-                           Quote((root_ / "data").string()) + " 2>/dev/null",
+                           ShellQuote((root_ / "data").string()) + " 2>/dev/null",
                        code);
         EXPECT_EQ(code, 0);
         try {

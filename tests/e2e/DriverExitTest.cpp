@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/DriverRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,32 +22,22 @@ struct Result {
     std::string out;
 };
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using eng::test::ShellQuote;
 
 // `prefix` goes before the binary (a `timeout N` for runs that are meant not to end).
 Result RunDriver(const std::string& args, const std::string& prefix = "") {
     Result r;
     const std::string cmd = prefix + std::string(AISLE_BINARY_PATH) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int status = -1;
+    r.out = eng::test::CommandOutput(cmd, status);
+    r.code = eng::test::ExitCode(status);
     return r;
 }
 
 class DriverExit : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("aisle-driver-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        root_ = eng::test::FreshTestDir("aisle-driver");
         fs::create_directories(root_ / "content" / "scenes");
         Write("content/scenes/build.json", R"({"scenes": ["Boot"]})");
         Write("content/scenes/Boot.json", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
@@ -58,7 +50,7 @@ protected:
         std::ofstream(root_ / rel) << text;
     }
     std::string Base() const {
-        return "--headless --content " + Quote((root_ / "content").string()) + " --data-dir " + Quote((root_ / "data").string());
+        return "--headless --content " + ShellQuote((root_ / "content").string()) + " --data-dir " + ShellQuote((root_ / "data").string());
     }
     fs::path root_;
 };
@@ -74,29 +66,29 @@ TEST_F(DriverExit, CodesFollowTheContract) {
         std::string args;
         int code;
     } cases[] = {
-        {Base() + " --script " + Quote((root_ / "ok.txt").string()), 0},
-        {Base() + " --script " + Quote((root_ / "quit.txt").string()), 0},
+        {Base() + " --script " + ShellQuote((root_ / "ok.txt").string()), 0},
+        {Base() + " --script " + ShellQuote((root_ / "quit.txt").string()), 0},
         {Base() + " --frames 3", 0},
-        {Base() + " --script " + Quote((root_ / "bad.txt").string()), 2},
-        {Base() + " --script " + Quote((root_ / "unknown.txt").string()), 2},
-        {Base() + " --script " + Quote((root_ / "missing.txt").string()), 2},
+        {Base() + " --script " + ShellQuote((root_ / "bad.txt").string()), 2},
+        {Base() + " --script " + ShellQuote((root_ / "unknown.txt").string()), 2},
+        {Base() + " --script " + ShellQuote((root_ / "missing.txt").string()), 2},
         {Base() + " --screen 0x5", 2},
         {Base() + " --seed abc", 2},
         {Base() + " --no-such-flag", 2},
-        {"--headless --content " + Quote((root_ / "nowhere").string()) + " --data-dir " + Quote((root_ / "data").string()), 1},
+        {"--headless --content " + ShellQuote((root_ / "nowhere").string()) + " --data-dir " + ShellQuote((root_ / "data").string()), 1},
     };
     for (const auto& c : cases) EXPECT_EQ(RunDriver(c.args).code, c.code) << c.args;
 }
 
 TEST_F(DriverExit, AWaitTooLongToCountRunsOnInsteadOfEnding) {
     Write("long.txt", "{\"wait\": 1e308}\n");
-    const Result r = RunDriver(Base() + " --script " + Quote((root_ / "long.txt").string()), "timeout 2 ");
+    const Result r = RunDriver(Base() + " --script " + ShellQuote((root_ / "long.txt").string()), "timeout 2 ");
     EXPECT_EQ(r.code, 124) << "still running when the time-out stopped it";
 }
 
 TEST_F(DriverExit, TraceHasSceneScreenAndErrors) {
     Write("s.txt", "{\"wait\": 0.5}\n{\"tap\": \"Nobody\"}\n");
-    const Result r = RunDriver(Base() + " --trace - --script " + Quote((root_ / "s.txt").string()));
+    const Result r = RunDriver(Base() + " --trace - --script " + ShellQuote((root_ / "s.txt").string()));
     ASSERT_EQ(r.code, 0);
     std::istringstream in(r.out);
     std::string line;
@@ -122,9 +114,9 @@ TEST_F(DriverExit, TraceHasSceneScreenAndErrors) {
 TEST_F(DriverExit, ADataFolderThatCannotBeMadeDoesNotStopTheGame) {
     Write("blocker", "a file where the data folder's parent should be");
     Write("s.txt", "{\"wait\": 0.2}\n");
-    const std::string args = "--headless --content " + Quote((root_ / "content").string()) + " --data-dir " +
-                             Quote((root_ / "blocker" / "data").string()) + " --trace - --script " +
-                             Quote((root_ / "s.txt").string());
+    const std::string args = "--headless --content " + ShellQuote((root_ / "content").string()) + " --data-dir " +
+                             ShellQuote((root_ / "blocker" / "data").string()) + " --trace - --script " +
+                             ShellQuote((root_ / "s.txt").string());
     const Result r = RunDriver(args);
     ASSERT_EQ(r.code, 0) << "runs on, saving nothing";
     EXPECT_NE(r.out.find("kept in memory"), std::string::npos) << r.out;
@@ -139,9 +131,9 @@ TEST_F(DriverExit, UnreadableScriptsAndUnwritableOutputExitTwo) {
         std::string args;
         const char* why;
     } cases[] = {
-        {script + Quote((root_ / "folder").string()), "a folder"},
+        {script + ShellQuote((root_ / "folder").string()), "a folder"},
         {script + "/dev/zero", "an endless line of NUL bytes"},
-        {script + Quote((root_ / "nul.txt").string()), "a NUL byte inside a line"},
+        {script + ShellQuote((root_ / "nul.txt").string()), "a NUL byte inside a line"},
         {Base() + " --frames 2 --trace /dev/full", "a trace nothing can be written to"},
         {Base() + " --dump-prefs >/dev/full", "a dump nothing can be written to"},
         {Base() + " --frames 2 --state-hash >/dev/full", "a state hash nothing can be written to"},
@@ -152,12 +144,12 @@ TEST_F(DriverExit, UnreadableScriptsAndUnwritableOutputExitTwo) {
 // A data folder that takes no writes (here: a file size limit the database cannot grow past) is
 // read, reported as an error in the trace, and the run goes on with its changes in memory.
 TEST_F(DriverExit, SavesThatFailAreErrorsInTheTraceAndTheSavedDataIsKept) {
-    const std::string data = " --data-dir " + Quote((root_ / "data").string());
+    const std::string data = " --data-dir " + ShellQuote((root_ / "data").string());
     Write("accept.txt", "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 1}\n");
-    ASSERT_EQ(RunDriver("--headless" + data + " --script " + Quote((root_ / "accept.txt").string())).code, 0);
+    ASSERT_EQ(RunDriver("--headless" + data + " --script " + ShellQuote((root_ / "accept.txt").string())).code, 0);
 
     Write("play.txt", "{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n{\"release\": true}\n{\"wait\": 2}\n");
-    const Result r = RunDriver("--headless" + data + " --trace - --script " + Quote((root_ / "play.txt").string()),
+    const Result r = RunDriver("--headless" + data + " --trace - --script " + ShellQuote((root_ / "play.txt").string()),
                                "trap '' XFSZ; ulimit -f 1; ");
     ASSERT_EQ(r.code, 0);
     std::istringstream in(r.out);
@@ -189,8 +181,8 @@ TEST_F(DriverExit, UnusableContentSaysWhy) {
     };
     for (const auto& c : cases) {
         // "#" ends the command there: standard error is read along with the output.
-        const Result r = RunDriver("--headless --content " + Quote((root_ / c.content).string()) + " --data-dir " +
-                                   Quote((root_ / "data").string()) + " 2>&1 #");
+        const Result r = RunDriver("--headless --content " + ShellQuote((root_ / c.content).string()) + " --data-dir " +
+                                   ShellQuote((root_ / "data").string()) + " 2>&1 #");
         EXPECT_EQ(r.code, 1) << c.content;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/prefs/SqlitePreferenceStore.h"
+#include "tests/support/DriverRun.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -24,10 +25,7 @@ namespace {
 class ObstacleTrace : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("aisle-obstacle-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
+        root_ = eng::test::FreshTestDir("aisle-obstacle");
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -47,19 +45,7 @@ protected:
         std::ofstream(script) << "{\"wait\": 4.5}\n{\"press\": [0.5, 0.6]}\n" << steer << "{\"release\": true}\n{\"wait\": 40}\n";
         const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless --seed 3 --data-dir '" + data.string() +
                                 "' --trace - --script '" + script.string() + "' " + extraArgs + " 2>/dev/null";
-        std::vector<json> events;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return events;
-        std::string out;
-        char buf[8192];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-        std::istringstream in(out);
-        std::string line;
-        while (std::getline(in, line))
-            if (!line.empty() && line[0] == '{') events.push_back(json::parse(line, nullptr, false));
-        return events;
+        return eng::test::TraceObjects(eng::test::CommandOutput(cmd));
     }
     static std::vector<json> Of(const std::vector<json>& events, const std::string& ev) {
         std::vector<json> out;

@@ -9,18 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/DriverRun.h"
+
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
+using eng::test::ReadAll;
 
 TEST(Replay, SameSeedScriptAndDataGiveTheSameTrace) {
     const fs::path root = fs::temp_directory_path() / ("aisle-replay-" + std::to_string(::getpid()));
@@ -52,17 +45,7 @@ namespace {
 // Runs the driver and returns its standard output.
 std::string RunDriver(const std::string& args, int& status) {
     const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless " + args + " 2>/dev/null";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = pclose(p);
-    return out;
+    return eng::test::CommandOutput(cmd, status);
 }
 
 std::string LastLine(const std::string& s) {

@@ -8,6 +8,7 @@
 #include "engine/core/platform/JsonRemoteSettings.h"
 #include "engine/core/platform/RecordingLogSink.h"
 #include "engine/core/platform/RecordingWebClient.h"
+#include "tests/support/TestDir.h"
 
 namespace fs = std::filesystem;
 
@@ -16,10 +17,7 @@ namespace {
 class RemoteSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("aisle-remote-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = eng::test::FreshTestDir("aisle-remote");
     }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path Cache() const { return dir_ / "remote-settings.json"; }

@@ -13,6 +13,7 @@
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/LocalAnalyticsSink.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/TestDir.h"
 
 namespace fs = std::filesystem;
 
@@ -21,10 +22,7 @@ namespace {
 class AnalyticsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("aisle-analytics-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        dir_ = eng::test::FreshTestDir("aisle-analytics");
     }
     void TearDown() override {
         AnalyticsSink::Install(nullptr);

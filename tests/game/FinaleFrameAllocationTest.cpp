@@ -4,48 +4,12 @@
 #include "engine/core/ui/Input.h"
 #include "game/finale/SquadController.h"
 #include "game/runner/PlayerMovement.h"
-#include "tests/game/GameFixture.h"
-#include "tests/support/AllocationCounter.h"
+#include "tests/game/FrameAllocationFixture.h"
 
 namespace game::test {
 namespace {
 
-class FinaleFrameAllocationTest : public GameFixture {
-protected:
-    // The shipped content, launched from the boot scene into the given level (0-based).
-    void Launch(int level) {
-        eng::Trace::SetSink(nullptr);
-        prefs_.SetInt(GameData::Keys::PP, 1);
-        prefs_.SetInt(GameData::Keys::LevelNo, level);
-        prefs_.SetInt(GameData::Keys::VisibleLevelId, level);
-        eng::WorldConfig config;
-        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        config.services = &services_.services;
-        config.prefs = &prefs_;
-        config.seed = 7;
-        world_ = std::make_unique<eng::World>(config);
-        world_->input().SetScreenSize(1080, 1920);
-        ASSERT_TRUE(world_->scenes().LoadScene(0));
-        world_->scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) Frame();
-        ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
-        for (int i = 0; i < 30; ++i) Frame();
-        FinishBackgroundSounds();
-    }
-    void Frame() {
-        world_->Frame(1.0f / 60.0f);
-        services_.audio.Advance(1.0f / 60.0f);
-    }
-    long CountedFrames(int n) {
-        long allocations = 0;
-        for (int i = 0; i < n; ++i) {
-            eng::test::StartCountingAllocations();
-            Frame();
-            allocations += eng::test::StopCountingAllocations();
-        }
-        return allocations;
-    }
-};
+using FinaleFrameAllocationTest = FrameAllocationFixture;
 
 TEST_F(FinaleFrameAllocationTest, FullSquadClimbAndWalkOffDoNotAllocate) {
     Launch(2);  // level 3: a squad level that ends on the staircase

@@ -11,19 +11,7 @@
 namespace game::test {
 namespace {
 
-class FinishRunTest : public GameFixture {
-protected:
-    std::vector<std::string> Fails() const {
-        std::vector<std::string> out;
-        for (const json& e : TraceOf("fail")) out.push_back(e["reason"]);
-        return out;
-    }
-    std::vector<json> Finales() const {
-        std::vector<json> out;
-        for (const json& e : TraceOf("finale")) out.push_back({{"ending", e["ending"]}, {"won", e["won"]}});
-        return out;
-    }
-};
+using FinishRunTest = GameFixture;
 
 TEST_F(FinishRunTest, TheGroomTakesTheKissAboveHalfConfidence) {
     struct Row {

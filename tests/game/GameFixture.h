@@ -11,6 +11,7 @@
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
+#include "engine/core/ui/Input.h"
 #include "game/GameTypes.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/flow/GameData.h"
@@ -55,6 +56,19 @@ protected:
         std::vector<json> out;
         for (const json& l : trace_)
             if (l.value("ev", "") == ev) out.push_back(l);
+        return out;
+    }
+
+    // The reasons of the "fail" trace lines, in order.
+    std::vector<std::string> Fails() const {
+        std::vector<std::string> out;
+        for (const json& e : TraceOf("fail")) out.push_back(e["reason"]);
+        return out;
+    }
+    // The "finale" trace lines, each cut to its ending and whether she won.
+    std::vector<json> Finales() const {
+        std::vector<json> out;
+        for (const json& e : TraceOf("finale")) out.push_back({{"ending", e["ending"]}, {"won", e["won"]}});
         return out;
     }
 
@@ -163,6 +177,33 @@ protected:
                                          {{"name", "Finish"}, {"position", {0, 0, 110}}},
                                          {{"name", "KissPos"}, {"position", {0, 0, 14}}},
                                          manager})}};
+    }
+
+    // The shipped content on an install whose privacy notice is accepted, launched from the boot
+    // scene (into catalogue entry `level`, 0-based, unless it is negative) on a 1080x1920 screen
+    // and run until the gameplay scene is up. A relaunch resets world_, then the game's statics, first.
+    void BootShippedGame(int level = -1) {
+        prefs_.SetInt(GameData::Keys::PP, 1);
+        if (level >= 0) {
+            prefs_.SetInt(GameData::Keys::LevelNo, level);
+            prefs_.SetInt(GameData::Keys::VisibleLevelId, level);
+        }
+        eng::WorldConfig config;
+        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
+        config.services = &services_.services;
+        config.prefs = &prefs_;
+        config.seed = 7;
+        world_ = std::make_unique<eng::World>(config);
+        world_->input().SetScreenSize(1080, 1920);
+        ASSERT_TRUE(world_->scenes().LoadScene(0));
+        world_->scenes().EndOfFrame();
+        for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) FrameWithSound();
+        ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
+    }
+    // One frame as the driver runs it: the world, then the recorded sounds' playback.
+    void FrameWithSound() {
+        world_->Frame(1.0f / 60.0f);
+        services_.audio.Advance(1.0f / 60.0f);
     }
 
     // Waits for the sounds the synthesizer renders on worker threads (every clip of the content

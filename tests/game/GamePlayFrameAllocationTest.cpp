@@ -7,8 +7,7 @@
 #include "game/finale/AutoRotate.h"
 #include "game/level/Pickable.h"
 #include "game/runner/PlayerMovement.h"
-#include "tests/game/GameFixture.h"
-#include "tests/support/AllocationCounter.h"
+#include "tests/game/FrameAllocationFixture.h"
 
 namespace game::test {
 namespace {
@@ -16,35 +15,14 @@ namespace {
 constexpr int kScreenW = 1080;
 constexpr int kScreenH = 1920;
 
-class GamePlayFrameAllocationTest : public GameFixture {
+class GamePlayFrameAllocationTest : public FrameAllocationFixture {
 protected:
-    // The shipped content on an install whose privacy notice is accepted, launched from the
-    // boot scene and run until the gameplay menu (of catalogue entry `level`) is up. No trace:
-    // a normal launch builds none.
-    void Launch(int level = 0) {
+    // A fresh launch into catalogue entry `level`: the last world goes first, with the game's
+    // process-wide state.
+    void Relaunch(int level) {
         world_.reset();
         ResetGameStatics();
-        eng::Trace::SetSink(nullptr);
-        prefs_.SetInt(GameData::Keys::PP, 1);
-        prefs_.SetInt(GameData::Keys::LevelNo, level);
-        prefs_.SetInt(GameData::Keys::VisibleLevelId, level);
-        eng::WorldConfig config;
-        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        config.services = &services_.services;
-        config.prefs = &prefs_;
-        config.seed = 7;
-        world_ = std::make_unique<eng::World>(config);
-        world_->input().SetScreenSize(kScreenW, kScreenH);
-        ASSERT_TRUE(world_->scenes().LoadScene(0));
-        world_->scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) Frame();
-        ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
-        for (int i = 0; i < 30; ++i) Frame();
-        FinishBackgroundSounds();
-    }
-    void Frame() {
-        world_->Frame(1.0f / 60.0f);
-        services_.audio.Advance(1.0f / 60.0f);
+        Launch(level);
     }
     // The finger as the driver puts it, in pixels.
     void Finger(bool down, glm::vec2 at) {
@@ -201,7 +179,8 @@ TEST_F(GamePlayFrameAllocationTest, DiamondKeyAndMagnetFramesDoNotAllocateOnceWa
                         {3, true, false, "level 4: two diamond lines and a key in a side lane"},
                         {8, true, true, "level 9: a magnet, a key and three diamond lines"}};
     for (const Row& r : rows) {
-        Launch(r.level);
+        Relaunch(r.level);
+        if (HasFatalFailure()) return;
         PickRun();  // warm-up
         GameData::SetLevelNo(r.level);  // a won level moves on: the same one again
         GameData::SetVisibleLevelId(r.level);

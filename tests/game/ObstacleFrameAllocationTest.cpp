@@ -11,39 +11,18 @@
 #include "game/level/BreakableGlass.h"
 #include "game/level/SpawnSidePlayer.h"
 #include "game/runner/PlayerMovement.h"
-#include "tests/game/GameFixture.h"
-#include "tests/support/AllocationCounter.h"
+#include "tests/game/FrameAllocationFixture.h"
 
 namespace game::test {
 namespace {
 
-class ObstacleFrameAllocationTest : public GameFixture {
+class ObstacleFrameAllocationTest : public FrameAllocationFixture {
 protected:
-    void Launch(int levelIndex) {
+    void Relaunch(int levelIndex) {
         // A fresh launch per level: the last world goes first, with the game's process-wide state.
         world_.reset();
         ResetGameStatics();
-        eng::Trace::SetSink(nullptr);
-        prefs_.SetInt(GameData::Keys::PP, 1);
-        prefs_.SetInt(GameData::Keys::LevelNo, levelIndex);
-        prefs_.SetInt(GameData::Keys::VisibleLevelId, levelIndex);
-        eng::WorldConfig config;
-        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        config.services = &services_.services;
-        config.prefs = &prefs_;
-        config.seed = 7;
-        world_ = std::make_unique<eng::World>(config);
-        world_->input().SetScreenSize(1080, 1920);
-        ASSERT_TRUE(world_->scenes().LoadScene(0));
-        world_->scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) Frame();
-        ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
-        for (int i = 0; i < 30; ++i) Frame();
-        FinishBackgroundSounds();
-    }
-    void Frame() {
-        world_->Frame(1.0f / 60.0f);
-        services_.audio.Advance(1.0f / 60.0f);
+        Launch(levelIndex);
     }
     template <class T>
     std::vector<T*> All() const {
@@ -119,7 +98,7 @@ TEST_F(ObstacleFrameAllocationTest, GlassOnlookersAndTheMonsterFightAllocateNoth
                         {4, 0.4f, "glass wall turning her back"},
                         {7, 0.45f, "the wall jumped, the monster fought and beaten"}};
     for (const Row& r : rows) {
-        Launch(r.level);
+        Relaunch(r.level);
         int quiet = 0;
         bool sagged = false, rowMoved = false;
         const long allocations = Run(r.fat, quiet, sagged, rowMoved);

@@ -55,16 +55,6 @@ protected:
                             {{"name", "Level"}, {"children", json::array({Pane(wall, withPieces)})}}});
     }
     BreakableGlass& Pane() { return *Obj("Level/" + std::string(Obj("Level/Wall") ? "Wall" : "Floor"))->GetComponent<BreakableGlass>(); }
-    std::vector<std::string> Fails() const {
-        std::vector<std::string> out;
-        for (const json& e : TraceOf("fail")) out.push_back(e["reason"]);
-        return out;
-    }
-    std::vector<json> Finales() const {
-        std::vector<json> out;
-        for (const json& e : TraceOf("finale")) out.push_back({{"ending", e["ending"]}, {"won", e["won"]}});
-        return out;
-    }
     bool Triggered(const std::string& trigger) {
         const auto& log = Runner().anim->triggerLog();
         return std::find(log.begin(), log.end(), trigger) != log.end();

@@ -84,6 +84,17 @@ TEST_F(SquadTest, MembersAreLiveCopiesThatStartOutOfTheGroup) {
     EXPECT_EQ(Counts(), std::vector<int>{0}) << "the level start reports the empty group";
 }
 
+TEST_F(SquadTest, TheGroupGathersBehindHerAndCheersUntilSheSetsOff) {
+    LoadSquadLevel(9, 3.0f);
+    GameManager& gm = Manager();
+    EXPECT_NEAR(glm::length(Squad().transform().position() - gm.Player->transform().position()), 0.0f, 1e-4f);
+    Frames(5);
+    EXPECT_TRUE(Member(0).anim->GetBool("Idle"));
+    gm.StartGame();
+    Frames(2);
+    EXPECT_FALSE(Member(0).anim->GetBool("Idle"));
+}
+
 TEST_F(SquadTest, RisingScoreBringsMembersInFromThreeUnitsBehindTheirSlots) {
     LoadSquadLevel(9, 7.9f);
     ASSERT_EQ(Squad().memberCount(), 5);

@@ -137,6 +137,8 @@ def reward_button(name, caption, path, success, failure=(), anchor=(0.5, 0.5), p
                size, color, text_color, text_size, active,
                children=drop_none([obj("VideoIcon", [rect((0, 0.5), None, (70, 0), (80, 60)), image("white", "rounded", raycast=False)], [
                    obj("Play", [rect((0.5, 0.5), None, (3, 0), (60, 56)), text("\u25B6", 40, color, bold=True)])]), label_child]))
+    # The caption moves right of the video badge.
+    b["children"][0]["components"][0] = rect((0, 0), (1, 1), (40, 0), (-80, 0))
     b["components"].append(comp("RewardedVideoButton", RewardInteger=1, onSuccess=list(success), onFailure=list(failure)))
     return b
 
@@ -865,10 +867,14 @@ def sound_rows():
     return rows
 
 
-def camera(name, position, rotation, background="#FFD9E2"):
-    return obj(name, [comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=300.0, backgroundColor=background),
-                      comp("CameraBrain", blendTime=0.6)],
-               position=list(position), rotation=list(rotation))
+def camera(name, position, rotation, background="#FFD9E2", effect=False):
+    """The main camera; with `effect`, the colour-channel screen effect, which the performance
+    profile keeps on strong devices and removes on weak ones."""
+    comps = [comp("Camera", fieldOfView=60.0, nearClipPlane=0.3, farClipPlane=300.0, backgroundColor=background),
+             comp("CameraBrain", blendTime=0.6)]
+    if effect:
+        comps += [comp("Effect"), comp("PerformanceAdapter", m_PerfromanceType="PostProcess")]
+    return obj(name, comps, position=list(position), rotation=list(rotation))
 
 
 def vcam(name, follow=None, offset=(0, 3, -6), look=None, priority=10, active=None, position=(0, 0, 0), rotation=(0, 0, 0),
@@ -878,7 +884,9 @@ def vcam(name, follow=None, offset=(0, 3, -6), look=None, priority=10, active=No
         fields["follow"] = follow
     if look:
         fields["lookAt"] = look
-    return obj(name, [comp("VirtualCamera", **fields)], active=active, position=list(position), rotation=list(rotation))
+    # The performance profile sets how far each virtual camera sees (the fog ends there too).
+    return obj(name, [comp("VirtualCamera", **fields), comp("PerformanceAdapter", m_PerfromanceType="VirtualCamera")],
+               active=active, position=list(position), rotation=list(rotation))
 
 
 def lighting(sky_top, horizon):
@@ -886,9 +894,11 @@ def lighting(sky_top, horizon):
         # Sun and ambient add up to about 1.2 on an upward face: pastel floors keep their colour
         # instead of washing out to white (and white pickups stand out on them).
         obj("Sun", [comp("Light", color="#FFF4E8", intensity=0.95)], rotation=[50, -30, 0]),
+        # The performance profile moves the fog in to where the cameras stop seeing.
         obj("RenderSettings", [comp("RenderSettings", ambientColor="#A89BA8", fog=True, fogColor=horizon,
                                     fogStartDistance=40.0, fogEndDistance=140.0, sky=True, skyTopColor=sky_top,
-                                    skyHorizonColor=horizon)]),
+                                    skyHorizonColor=horizon),
+                               comp("PerformanceAdapter", m_PerfromanceType="FogSettings")]),
     ]
 
 
@@ -1402,7 +1412,7 @@ def write_gameplay():
         obj("PetObj_Parent", []),
         over_head_bar(),
         obj("Environment", [], [obj("InnerRamp", [], active=False)]),
-        camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF"),
+        camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF", effect=True),
         run_camera(),
         finale_rig("RotatingCam", (0, 0, GROOM_Z - 0.4), None),
         finale_rig("RotatingCamMonster", (0, 0, 0), "Player"),

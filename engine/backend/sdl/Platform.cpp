@@ -114,7 +114,34 @@ struct Platform::Impl {
     }
     GLenum lastError = GL_NO_ERROR;
 
+    // The copy of the frame a screen effect reads (made when a camera first has one).
+    GLuint effectFbo = 0, effectColor = 0;
+    int effectW = 0, effectH = 0;
+    bool EnsureEffectTarget(int w, int h) {
+        if (effectFbo && w == effectW && h == effectH) return true;
+        if (effectFbo) glDeleteFramebuffers(1, &effectFbo), effectFbo = 0;
+        if (effectColor) glDeleteTextures(1, &effectColor), effectColor = 0;
+        glGenTextures(1, &effectColor);
+        glBindTexture(GL_TEXTURE_2D, effectColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &effectFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, effectFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, effectColor, 0);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        effectW = w;
+        effectH = h;
+        return ok;
+    }
+
     void DestroyTargets() {
+        if (effectFbo) glDeleteFramebuffers(1, &effectFbo), effectFbo = 0;
+        if (effectColor) glDeleteTextures(1, &effectColor), effectColor = 0;
+        effectW = effectH = 0;
         for (GLuint* f : {&msaaFbo, &resolveFbo})
             if (*f) glDeleteFramebuffers(1, f), *f = 0;
         for (GLuint* r : {&msaaColor, &msaaDepth, &resolveDepth})
@@ -318,6 +345,10 @@ std::string Platform::DataFolder() {
     return folder;
 }
 
+const DrawStats& Platform::lastDrawStats() const { return impl_->scene.stats(); }
+void Platform::SetRecordDrawLabels(bool on) { impl_->scene.SetRecordLabels(on); }
+void Platform::SetMergeSmallMeshes(bool on) { impl_->scene.SetMergeSmallMeshes(on); }
+
 int Platform::targetBuilds() const { return impl_ ? impl_->targetBuilds : 0; }
 int Platform::targetSamples() const { return impl_ ? impl_->samples : 0; }
 
@@ -510,8 +541,30 @@ void Platform::RenderFrame(eng::World& world) {
         m.scene.Prewarm(rw, rh);
     }
     int calls = m.scene.Draw(world, rw, rh);
-    calls += m.ui.Draw(world, world.input().screenSize(), glm::ivec2(rw, rh), m.toasts, NowSeconds());
-    if (m.msaaFbo) {
+    const int sceneCalls = calls;
+    // A screen effect on the main camera: the scene so far is copied aside and drawn back through
+    // the effect into the plain target; the UI is drawn over it there.
+    bool resolved = false;
+    if (const Material* effect = SceneRenderer::ScreenEffect(); effect && m.EnsureEffectTarget(rw, rh)) {
+        GLuint from = m.msaaFbo ? m.msaaFbo : m.resolveFbo;
+        if (m.msaaFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
+            glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            from = m.resolveFbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.effectFbo);
+        glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, m.resolveFbo);
+        glViewport(0, 0, rw, rh);
+        m.scene.DrawScreenEffect(*effect, m.effectColor, calls);
+        resolved = true;
+    }
+    m.scene.stats().effect = calls - sceneCalls;
+    m.scene.stats().ui = m.ui.Draw(world, world.input().screenSize(), glm::ivec2(rw, rh), m.toasts, NowSeconds());
+    calls += m.scene.stats().ui;
+    if (m.msaaFbo && !resolved) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
         glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/backend/sdl/DrawStats.h"
 #include "engine/core/platform/ToastService.h"
 
 namespace eng {
@@ -71,6 +72,11 @@ public:
     bool SaveScreenshot(const std::string& pngPath, std::string& error);
     double NowSeconds() const;
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // The last frame's draw calls by pass; SetRecordDrawLabels(true) also names each scene draw.
+    const DrawStats& lastDrawStats() const;
+    void SetRecordDrawLabels(bool on);
+    // Small meshes sharing a look are merged into one draw; off (for comparing) draws each apart.
+    void SetMergeSmallMeshes(bool on);
     // How often the offscreen targets were made, and the samples they really have.
     int targetBuilds() const;
     int targetSamples() const;

@@ -25,6 +25,11 @@ namespace {
 constexpr int kVertexFloats = 15;    // position 3, normal 3, colour 4, uv 2, morph 3
 constexpr int kInstanceFloats = 20;  // model matrix 16, extra 4 (x: morph weight 0..1, yzw: colour tint)
 constexpr int kParticleFloats = 13;  // position 3 + size, colour 4, uv rect 4, rotation 1
+// Merging small meshes costs their vertices on the CPU every frame: a mesh up to this size is
+// merged (a limb, a hair style, a prop), and a frame merges this many vertices at most; past
+// either, meshes keep their instanced draws.
+constexpr size_t kMergeMeshVertices = 1024;
+constexpr size_t kMergeFrameVertices = 48 * 1024;
 
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
@@ -121,6 +126,20 @@ void main() {
 }
 )";
 
+// The screen effect: the frame so far, its colour channels kept or dropped and tinted.
+const char* kScreenFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vNdc;
+uniform sampler2D uScene;
+uniform vec3 uKeep;
+uniform vec4 uTint;
+out vec4 oColor;
+void main() {
+    vec3 c = texture(uScene, vNdc * 0.5 + 0.5).rgb;
+    oColor = vec4(c * uKeep * uTint.rgb, 1.0);
+}
+)";
+
 const char* kParticleVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPosSize;
@@ -196,8 +215,29 @@ bool SceneRenderer::Init(SpriteAtlas& atlas, std::string& error) {
     if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
     if (!sky_.Build(kSkyVertex, kSkyFragment, error)) return false;
     if (!particles_.Build(kParticleVertex, kParticleFragment, error)) return false;
+    if (!screen_.Build(kSkyVertex, kScreenFragment, error)) return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
+
+    // Merged draws: one stream of pre-transformed vertices in the mesh layout.
+    glGenVertexArrays(1, &mergeVao_);
+    glGenBuffers(1, &mergeVbo_);
+    glGenBuffers(1, &mergeIbo_);
+    glBindVertexArray(mergeVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, mergeVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergeIbo_);
+    {
+        const GLsizei stride = kVertexFloats * sizeof(float);
+        const int sizes[] = {3, 3, 4, 2, 3};
+        size_t offset = 0;
+        for (GLuint i = 0; i < 5; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+            offset += static_cast<size_t>(sizes[i]);
+        }
+    }
+    SetupInstanceAttributes(mergeVao_);
+    glBindVertexArray(0);
 
     // Particles: one quad, instanced.
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
@@ -271,9 +311,9 @@ void SceneRenderer::Shutdown() {
         glDeleteBuffers(1, &shadowQuad_.ibo);
         shadowQuad_ = GpuMesh{};
     }
-    for (GLuint* b : {&instanceVbo_, &particleVbo_, &quadVbo_})
+    for (GLuint* b : {&instanceVbo_, &particleVbo_, &quadVbo_, &mergeVbo_, &mergeIbo_})
         if (*b) glDeleteBuffers(1, b), *b = 0;
-    for (GLuint* v : {&particleVao_, &skyVao_})
+    for (GLuint* v : {&particleVao_, &skyVao_, &mergeVao_})
         if (*v) glDeleteVertexArrays(1, v), *v = 0;
     for (GLuint* t : {&shadowTexture_, &whiteTexture_})
         if (*t) glDeleteTextures(1, t), *t = 0;
@@ -431,18 +471,109 @@ void SceneRenderer::Collect(GameObject& o, const glm::mat4& viewProj) {
     for (const auto& ch : o.children()) Collect(*ch, viewProj);
 }
 
+bool SceneRenderer::Mergeable(const Mesh& mesh) const {
+    return mergeSmall_ && mesh.vertices.size() <= kMergeMeshVertices;
+}
+
+// The item's mesh in world space, as the lit vertex shader would place it with the item as its
+// instance: morph added, moved by its matrix, normals by the matrix's inverse transpose (left
+// unnormalised, as the shader leaves them), the paint tinted by the material's colour.
+void SceneRenderer::AppendMerged(const Item& item) {
+    const Mesh& mesh = *item.mesh;
+    const uint32_t base = static_cast<uint32_t>(mergeVertices_.size() / kVertexFloats);
+    const glm::mat4& m = item.model;
+    const glm::mat3 toNormal = glm::transpose(glm::inverse(glm::mat3(m)));
+    const Color& tint = item.material->color;
+    const bool morph = item.morph != 0.0f && mesh.hasMorph();
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const MeshVertex& v = mesh.vertices[i];
+        glm::vec3 p = v.position;
+        if (morph && i < mesh.morphDeltas.size()) p += mesh.morphDeltas[i] * item.morph;
+        const glm::vec4 w = m * glm::vec4(p, 1.0f);
+        const glm::vec3 n = toNormal * v.normal;
+        mergeVertices_.insert(mergeVertices_.end(), {w.x, w.y, w.z, n.x, n.y, n.z, v.color.r * tint.r, v.color.g * tint.g,
+                                                     v.color.b * tint.b, v.color.a, v.uv.x, v.uv.y, 0.0f, 0.0f, 0.0f});
+    }
+    for (const uint32_t idx : mesh.indices) mergeIndices_.push_back(base + idx);
+}
+
+// Splits the sorted items into draws. Items of one look whose meshes differ would each take a
+// draw of their own: the small ones (a runner's limbs, a groom's clothes, props) are merged into
+// one pre-transformed draw instead, while a large mesh keeps its instanced draw. Opaque items
+// come sorted by look, then mesh; transparent ones back to front, and only neighbours that share
+// a look merge, so the order holds.
+void SceneRenderer::PlanBatches(const std::vector<Item>& items, bool transparent) {
+    batches_.clear();
+    size_t budget = kMergeFrameVertices - std::min(kMergeFrameVertices, mergeVertices_.size() / kVertexFloats);
+    size_t i = 0;
+    while (i < items.size()) {
+        size_t k = i + 1;
+        while (k < items.size() && SameLook(items[k].material, items[i].material)) ++k;
+        // Mesh groups of the run [i, k): which would merge, within the frame's budget.
+        size_t groups = 0, mergeGroups = 0, mergeVertices = 0;
+        bool allMerge = true;
+        for (size_t a = i, b; a < k; a = b) {
+            b = a + 1;
+            while (b < k && items[b].mesh == items[a].mesh) ++b;
+            ++groups;
+            const size_t v = items[a].mesh->vertices.size() * (b - a);
+            if (Mergeable(*items[a].mesh) && mergeVertices + v <= budget) {
+                ++mergeGroups;
+                mergeVertices += v;
+            } else {
+                allMerge = false;
+            }
+        }
+        // A transparent run merges whole or not at all: a draw between would break the order.
+        const bool merge = mergeGroups >= 2 && (!transparent || allMerge);
+        if (merge) {
+            Batch mb{i, 0, true, mergeIndices_.size(), 0};
+            size_t used = 0;
+            for (size_t a = i, b; a < k; a = b) {
+                b = a + 1;
+                while (b < k && items[b].mesh == items[a].mesh) ++b;
+                const size_t v = items[a].mesh->vertices.size() * (b - a);
+                if (Mergeable(*items[a].mesh) && used + v <= mergeVertices) {
+                    used += v;
+                    for (size_t q = a; q < b; ++q) AppendMerged(items[q]);
+                    mb.count += b - a;
+                } else {
+                    batches_.push_back(Batch{a, b - a, false, 0, 0});
+                }
+            }
+            mb.indexCount = mergeIndices_.size() - mb.firstIndex;
+            batches_.push_back(mb);
+            budget -= std::min(budget, used);
+        } else {
+            for (size_t a = i, b; a < k; a = b) {
+                b = a + 1;
+                while (b < k && items[b].mesh == items[a].mesh) ++b;
+                batches_.push_back(Batch{a, b - a, false, 0, 0});
+            }
+        }
+        i = k;
+    }
+}
+
 void SceneRenderer::DrawItems(std::vector<Item>& items, bool transparent, int& calls) {
     if (items.empty()) return;
     if (transparent) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
     } else {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            return LookLess(a.material, b.material);
+            if (!SameLook(a.material, b.material)) return LookLess(a.material, b.material);
+            return a.mesh < b.mesh;
         });
     }
+    mergeVertices_.clear();
+    mergeIndices_.clear();
+    PlanBatches(items, transparent);
+
     instanceData_.clear();
     for (const Item& it : items) PushMatrix(instanceData_, it.model, it.morph, it.material->color);
+    // The merged draws' one instance: placed as they are, untinted.
+    const size_t identity = items.size();
+    PushMatrix(instanceData_, glm::mat4(1.0f), 0.0f);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const size_t bytes = instanceData_.size() * sizeof(float);
     if (bytes > instanceCapacity_) {
@@ -451,29 +582,51 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, bool transparent, int& c
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
 
+    if (!mergeIndices_.empty()) {
+        // Orphaned each time: the previous contents may still be in use by earlier draws.
+        const size_t vb = mergeVertices_.size() * sizeof(float), ib = mergeIndices_.size() * sizeof(uint32_t);
+        mergeVboCapacity_ = std::max(mergeVboCapacity_, vb);
+        mergeIboCapacity_ = std::max(mergeIboCapacity_, ib);
+        glBindVertexArray(mergeVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, mergeVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergeVboCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), mergeVertices_.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergeIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mergeIboCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), mergeIndices_.data());
+    }
+
     const GLint uColor = lit_.Uniform("uColor"), uTiling = lit_.Uniform("uTiling"), uSmooth = lit_.Uniform("uSmooth"),
                 uUnlit = lit_.Uniform("uUnlit");
-    size_t i = 0;
-    while (i < items.size()) {
-        size_t j = i + 1;
-        while (j < items.size() && items[j].mesh == items[i].mesh && SameLook(items[j].material, items[i].material)) ++j;
-        const Material& m = *items[i].material;
-        GpuMesh& g = Upload(*items[i].mesh);
-        glBindVertexArray(g.vao);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    for (const Batch& b : batches_) {
+        const Material& m = *items[b.first].material;
+        const size_t instance = b.merged ? identity : b.first;
+        const GpuMesh* g = b.merged ? nullptr : &Upload(*items[b.first].mesh);
+        glBindVertexArray(g ? g->vao : mergeVao_);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const GLsizei stride = kInstanceFloats * sizeof(float);
         for (GLuint k = 0; k < 5; ++k)
             glVertexAttribPointer(5 + k, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>((i * kInstanceFloats + k * 4) * sizeof(float)));
+                                  reinterpret_cast<const void*>((instance * kInstanceFloats + k * 4) * sizeof(float)));
         glUniform4f(uColor, 1.0f, 1.0f, 1.0f, m.color.a);
         glUniform2f(uTiling, m.tiling.x, m.tiling.y);
         glUniform1f(uSmooth, m.smoothness);
         glUniform1f(uUnlit, m.unlit ? 1.0f : 0.0f);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+        if (b.merged) {
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(b.firstIndex * sizeof(uint32_t)), 1);
+        } else {
+            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        }
         ++calls;
-        i = j;
+        if (recordLabels_)
+            stats_.labels.push_back((b.merged ? std::string("merged ") + std::to_string(b.count) + " items"
+                                              : items[b.first].mesh->path() + " v" +
+                                                    std::to_string(items[b.first].mesh->vertices.size()) + " x" +
+                                                    std::to_string(b.count)) +
+                                    " | " + m.path());
     }
 }
 
@@ -581,8 +734,36 @@ void SceneRenderer::DrawSky(const glm::mat4& invViewProj, const glm::vec3& top, 
     ++calls;
 }
 
+const Material* SceneRenderer::ScreenEffect() {
+    const Camera* cam = Camera::main();
+    return cam ? cam->screenEffect : nullptr;
+}
+
+void SceneRenderer::DrawScreenEffect(const Material& effect, GLuint sceneColor, int& calls) {
+    const auto has = [&effect](const char* k) {
+        return std::find(effect.keywords.begin(), effect.keywords.end(), k) != effect.keywords.end();
+    };
+    glUseProgram(screen_.id());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glUniform1i(screen_.Uniform("uScene"), 0);
+    glUniform3f(screen_.Uniform("uKeep"), has("ENABLE_RED_CHANNEL") ? 1.0f : 0.0f, has("ENABLE_GREEN_CHANNEL") ? 1.0f : 0.0f,
+                has("ENABLE_BLUE_CHANNEL") ? 1.0f : 0.0f);
+    glUniform4f(screen_.Uniform("uTint"), effect.color.r, effect.color.g, effect.color.b, effect.color.a);
+    glBindVertexArray(skyVao_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ++calls;
+}
+
 int SceneRenderer::Draw(World& world, int width, int height) {
     int calls = 0;
+    stats_.sky = stats_.opaque = stats_.shadows = stats_.transparent = stats_.particles = stats_.effect = stats_.ui = 0;
+    stats_.labels.clear();
     BeginLists(width, height);
     Camera* cam = Camera::main();
     const Color bg = cam ? cam->backgroundColor : Color(0.98f, 0.86f, 0.92f, 1.0f);
@@ -611,6 +792,7 @@ int SceneRenderer::Draw(World& world, int width, int height) {
         for (const auto& root : s->roots()) Collect(*root, viewProj);
 
     if (settings_ && settings_->sky) DrawSky(glm::inverse(viewProj), Rgb(settings_->skyTopColor), Rgb(settings_->skyHorizonColor), calls);
+    stats_.sky = calls;
     DrawLists(proj, calls);
     return calls;
 }
@@ -646,14 +828,22 @@ void SceneRenderer::DrawLists(const glm::mat4& proj, int& calls) {
         glUniform3f(lit_.Uniform("uFog"), 0.0f, 1.0f, 0.0f);
     }
 
+    int before = calls;
     DrawItems(opaque_, false, calls);
+    stats_.opaque += calls - before;
+    before = calls;
     DrawShadows(viewProj, calls);
+    stats_.shadows += calls - before;
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    before = calls;
     DrawItems(transparent_, true, calls);
+    stats_.transparent += calls - before;
+    before = calls;
     DrawParticles(view_, proj, calls);
+    stats_.particles += calls - before;
     EndLists();
 }
 

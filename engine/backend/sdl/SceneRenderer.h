@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 #include <glm/glm.hpp>
 
+#include "engine/backend/sdl/DrawStats.h"
 #include "engine/backend/sdl/GlProgram.h"
 #include "engine/backend/sdl/SpriteAtlas.h"
 #include "engine/core/render/Material.h"
@@ -44,8 +45,21 @@ public:
 
     // Draws into the bound framebuffer of the given size. Returns the number of draw calls.
     int Draw(World& world, int width, int height);
+    // The main camera's screen effect, or null when it has none (Camera::screenEffect).
+    static const Material* ScreenEffect();
+    // Draws `sceneColor` (the frame so far) through the effect into the bound target.
+    void DrawScreenEffect(const Material& effect, GLuint sceneColor, int& calls);
     // Forget cached GPU meshes and textures (a new world may reuse addresses).
     void ForgetWorld();
+
+    // The last Draw's calls by pass (the ui and effect fields are the platform's to fill).
+    const DrawStats& stats() const { return stats_; }
+    DrawStats& stats() { return stats_; }
+    // Name every scene draw in stats().labels (allocates; for benchmarks and tools).
+    void SetRecordLabels(bool on) { recordLabels_ = on; }
+    // Small meshes of one look are merged into one draw (on by default); off draws each mesh on
+    // its own, for comparing the two.
+    void SetMergeSmallMeshes(bool on) { mergeSmall_ = on; }
 
     // Log lines for bad content met while drawing (each once), taken by the platform.
     std::vector<std::string>& pendingLog() { return log_; }
@@ -71,7 +85,18 @@ private:
     void Collect(GameObject& o, const glm::mat4& viewProj);
     GpuMesh& Upload(const Mesh& mesh);
     GLuint TextureFor(const std::string& name);
+    // One draw of a frame: `count` instances of items[first]'s mesh, or, when merged, the
+    // pre-transformed geometry of items that share a look at `firstIndex` in the merge buffer.
+    struct Batch {
+        size_t first;
+        size_t count;
+        bool merged;
+        size_t firstIndex, indexCount;
+    };
     void DrawItems(std::vector<Item>& items, bool transparent, int& calls);
+    void PlanBatches(const std::vector<Item>& items, bool transparent);
+    void AppendMerged(const Item& item);
+    bool Mergeable(const Mesh& mesh) const;
     void DrawShadows(const glm::mat4& viewProj, int& calls);
     // Empties the per-frame lists and sets the viewport; EndLists leaves GL as drawing found it.
     void BeginLists(int width, int height);
@@ -85,7 +110,7 @@ private:
     void Note(const std::string& line);
 
     SpriteAtlas* atlas_ = nullptr;
-    GlProgram lit_, sky_, particles_;
+    GlProgram lit_, sky_, particles_, screen_;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0, quadVbo_ = 0;
@@ -106,6 +131,12 @@ private:
     std::vector<Caster> casters_;
     std::vector<const ParticleSystem*> systems_;
     std::vector<float> instanceData_;
+    std::vector<Batch> batches_;
+    std::vector<float> mergeVertices_;
+    std::vector<uint32_t> mergeIndices_;
+    GLuint mergeVao_ = 0, mergeVbo_ = 0, mergeIbo_ = 0;
+    size_t mergeVboCapacity_ = 0, mergeIboCapacity_ = 0;
+    bool mergeSmall_ = true;
     std::vector<float> particleData_;
     const Light* light_ = nullptr;
     const RenderSettings* settings_ = nullptr;
@@ -113,6 +144,8 @@ private:
     glm::mat4 view_{1.0f};
     glm::vec4 frustum_[6];
     float far_ = 1000.0f;
+    DrawStats stats_;
+    bool recordLabels_ = false;
 };
 
 }  // namespace eng::backend

@@ -1,5 +1,7 @@
 #include "engine/core/render/Camera.h"
 
+#include "engine/core/render/Material.h"
+
 #include "engine/core/content/MathFieldTraits.h"
 
 #include "engine/core/content/TypeBuilder.h"
@@ -27,7 +29,8 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
         .Field("nearClipPlane", &Camera::nearClipPlane, 0.001f, 10000.0f)
         .Field("farClipPlane", &Camera::farClipPlane, 0.01f, 1000000.0f)
         .Field("backgroundColor", &Camera::backgroundColor)
-        .Field("depth", &Camera::depth);
+        .Field("depth", &Camera::depth)
+        .Field("screenEffect", &Camera::screenEffect);
 }
 
 void Camera::OnEnable() { Enabled().push_back(this); }

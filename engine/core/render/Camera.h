@@ -7,6 +7,8 @@
 
 namespace eng {
 
+class Material;
+
 // A perspective view of the scene. The main camera is the active one tagged "MainCamera"
 // with the highest depth, or else the first active camera. Cameras look along their +z.
 class Camera final : public Component {
@@ -16,6 +18,11 @@ public:
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.75f, 0.86f, 0.98f, 1.0f};
     float depth = 0.0f;
+    // A screen effect: the camera's image is drawn through this material after the scene, before
+    // the UI. Its keywords choose what it does: ENABLE_RED_CHANNEL, ENABLE_GREEN_CHANNEL and
+    // ENABLE_BLUE_CHANNEL keep those colour channels (a channel not named is dropped); the colour
+    // tints the image. Null: no effect.
+    Material* screenEffect = nullptr;
 
     static void Describe(TypeBuilder<Camera>& t);
 

@@ -28,6 +28,12 @@ enum class WaitKind : unsigned char {
 //   }
 //
 // A routine may co_await another Routine: the inner one runs to its end first.
+//
+// Across a wait the world goes on. A routine ends with its host (disabled or destroyed), so the
+// host itself and what lives exactly as long as it (its own object and children, the scene it
+// belongs to while nothing destroys their objects on purpose, assets of the resource store) are
+// still there when it resumes. Anything else fetched before a wait (a service found by lookup, an
+// object that may be destroyed meanwhile) is fetched again after it, or held through Weak<>.
 class Routine {
 public:
     struct promise_type;

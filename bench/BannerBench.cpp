@@ -4,66 +4,33 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
+#include <string>
 
-#include "engine/core/content/SceneManager.h"
-#include "engine/core/object/ComponentRegistry.h"
-#include "engine/core/object/World.h"
-#include "engine/core/prefs/MemoryPreferenceStore.h"
-#include "engine/core/ui/Input.h"
-#include "engine/core/world/EngineComponents.h"
-#include "engine/core/world/RecordingServices.h"
-#include "game/GameTypes.h"
-#include "game/flow/GameData.h"
+#include "bench/LevelWorld.h"
 #include "game/flow/GameManager.h"
 #ifdef AISLE_BENCH_HAVE_BACKEND
+#include "bench/Offscreen.h"
 #include "engine/backend/sdl/Platform.h"
 #endif
 
 namespace {
 
 #ifdef AISLE_BENCH_HAVE_BACKEND
-constexpr float kFrame = 1.0f / 60.0f;
-
 void BM_GameplayFrameWithBanner(benchmark::State& state) {
     static eng::backend::Platform platform;
     static bool ready = false;
     static std::string error;
-    if (!ready) {
-        eng::backend::PlatformConfig pc;
-        pc.offscreen = true;
-        pc.vsync = false;
-        pc.width = 540;
-        pc.height = 960;
-        ready = platform.Init(pc, error);
-    }
+    if (!ready) ready = InitOffscreen(platform, error);
     if (!ready) {
         state.SkipWithError(error.c_str());
         return;
     }
-    static const bool registered = [] {
-        eng::RegisterEngineComponents(eng::ComponentRegistry::Instance());
-        RegisterGameComponents(eng::ComponentRegistry::Instance());
-        return true;
-    }();
-    (void)registered;
     for (auto _ : state) {
-        eng::RecordingServices services;
-        eng::MemoryPreferenceStore prefs;
-        ResetGameStatics();
-        prefs.SetInt(GameData::Keys::PP, 1);
-        prefs.SetInt(GameData::Keys::LevelNo, static_cast<int>(state.range(0)) - 1);
-        eng::WorldConfig c;
-        c.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        c.services = &services.services;
-        c.prefs = &prefs;
-        c.seed = 7;
-        eng::World world(c);
-        world.input().SetScreenSize(540, 960);
-        world.scenes().LoadScene(0);
-        world.scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world.activeScene().name() != "GamePlay"; ++i) world.Frame(kFrame);
-        for (int i = 0; i < 30; ++i) world.Frame(kFrame);
+        LevelWorld level;
+        level.Make(static_cast<int>(state.range(0)) - 1, false);
+        level.Boot();
+        eng::World& world = *level.world;
+        eng::RecordingServices& services = level.services;
         GameManager* gm = GameManager::Get();
         if (!gm || !services.secondAds.banner().loaded || !services.secondAds.banner().visible) {
             state.SkipWithError("no banner on screen");

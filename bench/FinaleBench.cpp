@@ -4,68 +4,27 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <vector>
 #include <chrono>
-#include <memory>
+#include <cstdlib>
 #include <string>
 
+#include "bench/LevelWorld.h"
+#include "bench/Offscreen.h"
 #include "engine/backend/sdl/Platform.h"
-#include "engine/core/content/SceneManager.h"
-#include "engine/core/object/ComponentRegistry.h"
-#include "engine/core/object/World.h"
-#include "engine/core/prefs/MemoryPreferenceStore.h"
-#include "engine/core/render/MeshRenderer.h"
-#include "engine/core/ui/Input.h"
-#include "engine/core/world/EngineComponents.h"
-#include "engine/core/world/RecordingServices.h"
-#include "game/GameTypes.h"
 #include "game/finale/SquadController.h"
-#include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/PlayerMovement.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct FinaleSession {
-    eng::RecordingServices services;
-    eng::MemoryPreferenceStore prefs;
-    std::unique_ptr<eng::World> world;
+struct FinaleSession : LevelWorld {
     eng::backend::Platform platform;
     std::string error;
 
     bool Start() {
-        static const bool registered = [] {
-            eng::RegisterEngineComponents(eng::ComponentRegistry::Instance());
-            RegisterGameComponents(eng::ComponentRegistry::Instance());
-            return true;
-        }();
-        (void)registered;
-        ResetGameStatics();
-        eng::backend::PlatformConfig pc;
-        pc.offscreen = true;
-        pc.vsync = false;
-        pc.width = 540;
-        pc.height = 960;
-        if (!platform.Init(pc, error)) return false;
-        prefs.SetInt(GameData::Keys::PP, 1);
-        prefs.SetInt(GameData::Keys::LevelNo, 2);
-        prefs.SetInt(GameData::Keys::VisibleLevelId, 2);
-        eng::WorldConfig c;
-        c.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        c.services = &services.services;
-        c.prefs = &prefs;
-        c.seed = 7;
-        world = std::make_unique<eng::World>(c);
-        world->input().SetScreenSize(540, 960);
-        if (!world->scenes().LoadScene(0)) return Fail("no boot scene");
-        world->scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world->activeScene().name() != "GamePlay"; ++i) world->Frame(kFrame);
-        for (int i = 0; i < 30; ++i) world->Frame(kFrame);
+        if (!InitOffscreen(platform, error)) return false;
+        Make(2, true);
+        if (!Boot()) return Fail("no boot scene");
         GameManager* gm = GameManager::Get();
         if (!gm || !gm->Squad || !gm->ending2) return Fail("level 3 with its squad and staircase did not come up");
         return true;
@@ -103,16 +62,7 @@ void BM_SquadAndStaircaseFrames(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 60; ++i, ++runFrames) runMax = std::max(runMax, s.Step());
         runMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (getenv("DBG_DRAWS")) {
-            std::vector<eng::MeshRenderer*> rs;
-            s.world->FindObjectsOfType(rs);
-            std::map<std::string, int> groups;
-            for (auto* r : rs)
-                if (r->isActiveAndEnabled() && r->mesh && r->drawnMaterial())
-                    groups[r->mesh->path() + " | " + r->drawnMaterial()->path() + (r->hasOwnMaterial() ? " (own)" : "")]++;
-            for (auto& [k, v] : groups) printf("%3d %s\n", v, k.c_str());
-            printf("%zu groups\n", groups.size());
-        }
+        if (std::getenv("DBG_DRAWS")) PrintDrawGroups(*s.world);
         her.transform().SetPosition(glm::vec3(0.0f, 0.0f, 89.5f));
         her.Confidence = 1.0f;
         gm.FinishLine();

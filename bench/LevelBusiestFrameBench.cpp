@@ -14,23 +14,15 @@
 #include <memory>
 #include <string>
 
+#include "bench/LevelWorld.h"
+#include "bench/Offscreen.h"
 #include "engine/backend/sdl/Platform.h"
-#include "engine/core/content/SceneManager.h"
-#include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/object/GameObject.h"
-#include "engine/core/object/World.h"
-#include "engine/core/prefs/MemoryPreferenceStore.h"
-#include "engine/core/ui/Input.h"
-#include "engine/core/world/EngineComponents.h"
-#include "engine/core/world/RecordingServices.h"
-#include "game/GameTypes.h"
-#include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/PlayerMovement.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kW = 540, kH = 960;
 
 enum class Steer { Middle, Left, Right, Zigzag };
@@ -70,25 +62,13 @@ public:
 
     // Plays level `index` (0-based) once with `steer`; folds its frames into `busiest`.
     bool Play(int index, int play, Busiest& busiest, std::string& error) {
-        ResetGameStatics();
-        eng::RecordingServices services;
-        eng::MemoryPreferenceStore prefs;
-        prefs.SetInt(GameData::Keys::PP, 1);
-        prefs.SetInt(GameData::Keys::LevelNo, index);
-        prefs.SetInt(GameData::Keys::VisibleLevelId, index);
-        eng::WorldConfig c;
-        c.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        c.services = &services.services;
-        c.prefs = &prefs;
-        c.seed = 7;
-        auto world = std::make_unique<eng::World>(c);
-        world->input().SetScreenSize(kW, kH);
-        if (!world->scenes().LoadScene(0)) return Fail(error, "no boot scene");
-        world->scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world->activeScene().name() != "GamePlay"; ++i) world->Frame(kFrame);
+        LevelWorld level;
+        level.Make(index, true, kW, kH);
+        if (!level.Boot(0)) return Fail(error, "no boot scene");
+        eng::RecordingServices& services = level.services;
         GameManager* gm = GameManager::Get();
         if (!gm || gm->CurrentLevelIndex() != index || !gm->Player) return Fail(error, "the level did not come up");
-        world_ = world.get();
+        world_ = level.world.get();
 
         // The menu with the squad gathered behind her.
         for (int i = 0; i < 40; ++i) Frame(i % 2 == 0, play, 0, busiest);
@@ -125,7 +105,7 @@ public:
             if (finishedFrames > 60 * 25) break;
         }
         world_ = nullptr;
-        world.reset();
+        level.world.reset();
         return true;
     }
 
@@ -157,12 +137,6 @@ private:
 };
 
 void BM_LevelBusiestFrame(benchmark::State& state) {
-    static const bool registered = [] {
-        eng::RegisterEngineComponents(eng::ComponentRegistry::Instance());
-        RegisterGameComponents(eng::ComponentRegistry::Instance());
-        return true;
-    }();
-    (void)registered;
     const int level = static_cast<int>(state.range(0));
     const bool labels = std::getenv("AISLE_DRAW_LABELS") != nullptr;
     Busiest busiest;
@@ -170,13 +144,8 @@ void BM_LevelBusiestFrame(benchmark::State& state) {
         for (int play = 0; play < kPlayCount; ++play) {
             // A platform of its own for each play: its GPU caches know one world only.
             eng::backend::Platform platform;
-            eng::backend::PlatformConfig pc;
-            pc.offscreen = true;
-            pc.vsync = false;
-            pc.width = kW;
-            pc.height = kH;
             std::string error;
-            if (!platform.Init(pc, error)) {
+            if (!InitOffscreen(platform, error)) {
                 state.SkipWithError(error.c_str());
                 return;
             }

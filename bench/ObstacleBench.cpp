@@ -7,69 +7,29 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "bench/LevelWorld.h"
+#include "bench/Offscreen.h"
 #include "engine/backend/sdl/Platform.h"
-#include "engine/core/content/SceneManager.h"
-#include "engine/core/object/ComponentRegistry.h"
-#include "engine/core/object/World.h"
-#include "engine/core/prefs/MemoryPreferenceStore.h"
-#include "engine/core/render/MeshRenderer.h"
-#include "engine/core/ui/Input.h"
-#include "engine/core/world/EngineComponents.h"
-#include "engine/core/world/RecordingServices.h"
-#include "game/GameTypes.h"
-#include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/PlayerMovement.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct LevelSession {
-    eng::RecordingServices services;
-    eng::MemoryPreferenceStore prefs;
-    std::unique_ptr<eng::World> world;
+struct LevelSession : LevelWorld {
     std::unique_ptr<eng::backend::Platform> platform;
     std::string error;
 
     bool Start(int levelIndex, bool draw) {
-        static const bool registered = [] {
-            eng::RegisterEngineComponents(eng::ComponentRegistry::Instance());
-            RegisterGameComponents(eng::ComponentRegistry::Instance());
-            return true;
-        }();
-        (void)registered;
-        ResetGameStatics();
         if (draw) {
             platform = std::make_unique<eng::backend::Platform>();
-            eng::backend::PlatformConfig pc;
-            pc.offscreen = true;
-            pc.vsync = false;
-            pc.width = 540;
-            pc.height = 960;
-            if (!platform->Init(pc, error)) return false;
+            if (!InitOffscreen(*platform, error)) return false;
         }
-        prefs.SetInt(GameData::Keys::PP, 1);
-        prefs.SetInt(GameData::Keys::LevelNo, levelIndex);
-        prefs.SetInt(GameData::Keys::VisibleLevelId, levelIndex);
-        eng::WorldConfig c;
-        c.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        c.services = &services.services;
-        c.prefs = &prefs;
-        c.seed = 7;
-        world = std::make_unique<eng::World>(c);
-        world->input().SetScreenSize(540, 960);
-        if (!world->scenes().LoadScene(0)) return Fail("no boot scene");
-        world->scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world->activeScene().name() != "GamePlay"; ++i) world->Frame(kFrame);
-        for (int i = 0; i < 30; ++i) world->Frame(kFrame);
+        Make(levelIndex, true);
+        if (!Boot()) return Fail("no boot scene");
         if (!GameManager::Get() || GameManager::Get()->CurrentLevelIndex() != levelIndex) return Fail("the level did not come up");
         return true;
     }
@@ -86,16 +46,6 @@ struct LevelSession {
         if (!platform) return 0;
         platform->Render(*world);
         return platform->lastDrawCalls();
-    }
-    void PrintDrawGroups() {
-        std::vector<eng::MeshRenderer*> rs;
-        world->FindObjectsOfType(rs);
-        std::map<std::string, int> groups;
-        for (auto* r : rs)
-            if (r->isActiveAndEnabled() && r->mesh && r->drawnMaterial())
-                groups[r->mesh->path() + " | " + r->drawnMaterial()->path() + (r->hasOwnMaterial() ? " (own)" : "")]++;
-        for (auto& [k, v] : groups) std::printf("%3d %s\n", v, k.c_str());
-        std::printf("%zu groups\n", groups.size());
     }
 };
 
@@ -121,7 +71,7 @@ void BM_ObstacleLevelRun(benchmark::State& state) {
             if (d > most) {
                 most = d;
                 mostAt = frames;
-                if (std::getenv("DBG_DRAWS")) s.PrintDrawGroups();
+                if (std::getenv("DBG_DRAWS")) PrintDrawGroups(*s.world);
             }
             if (gm.FailScreen && (gm.FailScreen->activeInHierarchy() || gm.ReviveScreen->activeInHierarchy())) break;
         }

@@ -7,57 +7,21 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
-#include "engine/core/content/SceneManager.h"
-#include "engine/core/object/ComponentRegistry.h"
-#include "engine/core/object/World.h"
-#include "engine/core/prefs/MemoryPreferenceStore.h"
-#include "engine/core/ui/Input.h"
-#include "engine/core/world/EngineComponents.h"
-#include "engine/core/world/RecordingServices.h"
-#include "game/GameTypes.h"
-#include "game/flow/GameData.h"
+#include "bench/LevelWorld.h"
 #include "game/flow/GameManager.h"
 #ifdef AISLE_BENCH_HAVE_BACKEND
+#include "bench/Offscreen.h"
 #include "engine/backend/sdl/Platform.h"
 #endif
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-struct Session {
-    eng::RecordingServices services;
-    eng::MemoryPreferenceStore prefs;
-    std::unique_ptr<eng::World> world;
-
-    explicit Session(int levelIndex) {
-        static const bool registered = [] {
-            eng::RegisterEngineComponents(eng::ComponentRegistry::Instance());
-            RegisterGameComponents(eng::ComponentRegistry::Instance());
-            return true;
-        }();
-        (void)registered;
-        ResetGameStatics();
-        prefs.SetInt(GameData::Keys::PP, 1);
-        prefs.SetInt(GameData::Keys::LevelNo, levelIndex);
-        eng::WorldConfig c;
-        c.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        c.services = &services.services;
-        c.prefs = &prefs;
-        c.seed = 7;
-        world = std::make_unique<eng::World>(c);
-        world->input().SetScreenSize(540, 960);
-    }
-    bool Launch() {
-        if (!world->scenes().LoadScene(0)) return false;
-        world->scenes().EndOfFrame();
-        for (int i = 0; i < 60 * 20 && world->activeScene().name() != "GamePlay"; ++i) world->Frame(kFrame);
-        for (int i = 0; i < 30; ++i) world->Frame(kFrame);
-        return GameManager::Get() != nullptr;
-    }
+// Level N's menu, the level not picked from the menu: the launch continues where the player is.
+struct Session : LevelWorld {
+    explicit Session(int levelIndex) { Make(levelIndex, false); }
+    bool Launch() { return Boot() && GameManager::Get() != nullptr; }
 };
 
 // A restart of level N from its menu: the request, the frame that rebuilds the scene, the next
@@ -86,14 +50,7 @@ void BM_LevelDrawCalls(benchmark::State& state) {
     static eng::backend::Platform platform;
     static bool ready = false;
     static std::string error;
-    if (!ready) {
-        eng::backend::PlatformConfig pc;
-        pc.offscreen = true;
-        pc.vsync = false;
-        pc.width = 540;
-        pc.height = 960;
-        ready = platform.Init(pc, error);
-    }
+    if (!ready) ready = InitOffscreen(platform, error);
     if (!ready) {
         state.SkipWithError(error.c_str());
         return;

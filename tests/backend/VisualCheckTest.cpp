@@ -17,6 +17,7 @@
 #include "engine/core/prefs/MemoryPreferenceStore.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Material.h"
+#include "engine/core/render/MeshRenderer.h"
 #include "engine/core/render/RenderQuality.h"
 #include "engine/core/render/ShaderVariantCollection.h"
 #include "engine/core/content/SceneManager.h"
@@ -321,6 +322,13 @@ TEST_F(VisualCheck, MergedSmallMeshesDrawTheSamePictureInFewerCalls) {
     gm->Update_Score(10.0f);
     gm->Player->transform().SetPosition(glm::vec3(-1.45f, 0.0f, 70.0f));
     for (int i = 0; i < 60; ++i) world_->Frame(1.0f / 60.0f);
+    // Her fat shape fully in: merged meshes carry their morph too.
+    std::vector<MeshRenderer*> renderers;
+    gm->Player->gameObject().GetComponentsInChildren(renderers);
+    int morphed = 0;
+    for (MeshRenderer* r : renderers)
+        if (r->mesh && r->mesh->hasMorph()) r->SetBlendShapeWeight(0, 100.0f), ++morphed;
+    ASSERT_GT(morphed, 0);
 
     platform_.SetMergeSmallMeshes(false);
     RenderFrame();
@@ -337,8 +345,9 @@ TEST_F(VisualCheck, MergedSmallMeshesDrawTheSamePictureInFewerCalls) {
         for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(pixels_[i + k] - apart[i + k]));
         differing += d > 8 ? 1 : 0;
     }
-    // Edges may land a pixel apart where the CPU and the GPU round a position differently.
-    EXPECT_LT(differing, apart.size() / 4 / 1000) << "pixels that differ between merged and separate draws";
+    // Edges may land a pixel apart where the CPU and the GPU round a position differently; a
+    // morph or tint lost in merging changes hundreds.
+    EXPECT_LT(differing, 60u) << "pixels that differ between merged and separate draws";
     EXPECT_LT(mergedCalls, apartCalls - 10) << mergedCalls << " merged against " << apartCalls << " apart";
     EXPECT_LE(mergedCalls, 60);
     for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;

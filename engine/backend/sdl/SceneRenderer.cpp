@@ -480,21 +480,30 @@ bool SceneRenderer::Mergeable(const Mesh& mesh) const {
 // unnormalised, as the shader leaves them), the paint tinted by the material's colour.
 void SceneRenderer::AppendMerged(const Item& item) {
     const Mesh& mesh = *item.mesh;
-    const uint32_t base = static_cast<uint32_t>(mergeVertices_.size() / kVertexFloats);
+    const size_t first = mergeVertices_.size();
+    const uint32_t base = static_cast<uint32_t>(first / kVertexFloats);
     const glm::mat4& m = item.model;
     const glm::mat3 toNormal = glm::transpose(glm::inverse(glm::mat3(m)));
     const Color& tint = item.material->color;
-    const bool morph = item.morph != 0.0f && mesh.hasMorph();
-    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const size_t morphs = (item.morph != 0.0f) ? std::min(mesh.morphDeltas.size(), mesh.vertices.size()) : 0;
+    // Grows to the largest frame once; written in place, vertex by vertex.
+    mergeVertices_.resize(first + mesh.vertices.size() * kVertexFloats);
+    float* out = mergeVertices_.data() + first;
+    for (size_t i = 0; i < mesh.vertices.size(); ++i, out += kVertexFloats) {
         const MeshVertex& v = mesh.vertices[i];
-        glm::vec3 p = v.position;
-        if (morph && i < mesh.morphDeltas.size()) p += mesh.morphDeltas[i] * item.morph;
-        const glm::vec4 w = m * glm::vec4(p, 1.0f);
+        const glm::vec3 p = i < morphs ? v.position + mesh.morphDeltas[i] * item.morph : v.position;
+        const glm::vec3 w = glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y + glm::vec3(m[2]) * p.z + glm::vec3(m[3]);
         const glm::vec3 n = toNormal * v.normal;
-        mergeVertices_.insert(mergeVertices_.end(), {w.x, w.y, w.z, n.x, n.y, n.z, v.color.r * tint.r, v.color.g * tint.g,
-                                                     v.color.b * tint.b, v.color.a, v.uv.x, v.uv.y, 0.0f, 0.0f, 0.0f});
+        out[0] = w.x, out[1] = w.y, out[2] = w.z;
+        out[3] = n.x, out[4] = n.y, out[5] = n.z;
+        out[6] = v.color.r * tint.r, out[7] = v.color.g * tint.g, out[8] = v.color.b * tint.b, out[9] = v.color.a;
+        out[10] = v.uv.x, out[11] = v.uv.y;
+        out[12] = out[13] = out[14] = 0.0f;
     }
-    for (const uint32_t idx : mesh.indices) mergeIndices_.push_back(base + idx);
+    const size_t firstIndex = mergeIndices_.size();
+    mergeIndices_.resize(firstIndex + mesh.indices.size());
+    uint32_t* idx = mergeIndices_.data() + firstIndex;
+    for (const uint32_t k : mesh.indices) *idx++ = base + k;
 }
 
 // Splits the sorted items into draws. Items of one look whose meshes differ would each take a

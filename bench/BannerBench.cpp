@@ -3,10 +3,7 @@
 // Target: a gameplay frame with a banner stays within 60 draw calls.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <string>
-
-#include "bench/LevelWorld.h"
+#include "bench/GameSession.h"
 #include "game/flow/GameManager.h"
 #ifdef AISLE_BENCH_HAVE_BACKEND
 #include "bench/Offscreen.h"
@@ -17,14 +14,8 @@ namespace {
 
 #ifdef AISLE_BENCH_HAVE_BACKEND
 void BM_GameplayFrameWithBanner(benchmark::State& state) {
-    static eng::backend::Platform platform;
-    static bool ready = false;
-    static std::string error;
-    if (!ready) ready = InitOffscreen(platform, error);
-    if (!ready) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    eng::backend::Platform* const platform = SharedOffscreen(state);
+    if (!platform) return;
     for (auto _ : state) {
         LevelWorld level;
         level.Make(static_cast<int>(state.range(0)) - 1, false);
@@ -36,25 +27,18 @@ void BM_GameplayFrameWithBanner(benchmark::State& state) {
             state.SkipWithError("no banner on screen");
             return;
         }
-        gm->StartGame();
-        long most = 0, sum = 0, drawn = 0, hiddenSum = 0;
-        for (int f = 0; f < 60 * 40 && !gm->Isfinished; ++f) {
-            world.Frame(kFrame);
-            if (f % 4) continue;
-            platform.Render(world);
-            most = std::max<long>(most, platform.lastDrawCalls());
-            sum += platform.lastDrawCalls();
+        long hiddenSum = 0;
+        const DrawnRun r = RunDrawingEveryFourthFrame(world, *platform, *gm, [&] {
             // The same frame without the banner, for its own share.
             services.secondAds.HideBanner();
             world.Frame(0.0f);
-            platform.Render(world);
-            hiddenSum += platform.lastDrawCalls();
+            platform->Render(world);
+            hiddenSum += platform->lastDrawCalls();
             services.secondAds.ShowBanner();
-            ++drawn;
-        }
-        state.counters["draw_calls_max"] = static_cast<double>(most);
-        state.counters["draw_calls_mean"] = drawn ? static_cast<double>(sum) / drawn : 0.0;
-        state.counters["banner_adds"] = drawn ? static_cast<double>(sum - hiddenSum) / drawn : 0.0;
+        });
+        state.counters["draw_calls_max"] = static_cast<double>(r.most);
+        state.counters["draw_calls_mean"] = r.drawn ? static_cast<double>(r.sum) / r.drawn : 0.0;
+        state.counters["banner_adds"] = r.drawn ? static_cast<double>(r.sum - hiddenSum) / r.drawn : 0.0;
     }
 }
 BENCHMARK(BM_GameplayFrameWithBanner)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);

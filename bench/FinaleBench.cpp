@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/LevelWorld.h"
+#include "bench/GameSession.h"
 #include "bench/Offscreen.h"
 #include "engine/backend/sdl/Platform.h"
 #include "game/finale/SquadController.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/LevelWorld.h"
+#include "bench/GameSession.h"
 #include "bench/Offscreen.h"
 #include "engine/backend/sdl/Platform.h"
 #include "engine/core/object/GameObject.h"

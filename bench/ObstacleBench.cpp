@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/LevelWorld.h"
+#include "bench/GameSession.h"
 #include "bench/Offscreen.h"
 #include "engine/backend/sdl/Platform.h"
 #include "game/flow/GameManager.h"

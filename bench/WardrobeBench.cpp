@@ -6,10 +6,7 @@
 //   a gameplay frame on the busiest level .......................................... <= 60 draw calls
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <string>
-
-#include "bench/LevelWorld.h"
+#include "bench/GameSession.h"
 #include "game/flow/GameManager.h"
 #ifdef AISLE_BENCH_HAVE_BACKEND
 #include "bench/Offscreen.h"
@@ -47,33 +44,17 @@ BENCHMARK(BM_GamePlayReloadWithPairs)->DenseRange(1, 10)->Unit(benchmark::kMilli
 // One run of level N walked down the middle from the first touch to the finish, every fourth
 // frame drawn; reports the most and the mean draw calls of a drawn frame.
 void BM_LevelDrawCalls(benchmark::State& state) {
-    static eng::backend::Platform platform;
-    static bool ready = false;
-    static std::string error;
-    if (!ready) ready = InitOffscreen(platform, error);
-    if (!ready) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    eng::backend::Platform* const platform = SharedOffscreen(state);
+    if (!platform) return;
     for (auto _ : state) {
         Session s(static_cast<int>(state.range(0)) - 1);
         if (!s.Launch()) {
             state.SkipWithError("the gameplay scene never came up");
             return;
         }
-        GameManager* gm = GameManager::Get();
-        gm->StartGame();
-        long most = 0, sum = 0, drawn = 0;
-        for (int f = 0; f < 60 * 40 && !gm->Isfinished; ++f) {
-            s.world->Frame(kFrame);
-            if (f % 4) continue;
-            platform.Render(*s.world);
-            most = std::max<long>(most, platform.lastDrawCalls());
-            sum += platform.lastDrawCalls();
-            ++drawn;
-        }
-        state.counters["draw_calls_max"] = static_cast<double>(most);
-        state.counters["draw_calls_mean"] = drawn ? static_cast<double>(sum) / drawn : 0.0;
+        const DrawnRun r = RunDrawingEveryFourthFrame(*s.world, *platform, *GameManager::Get(), [] {});
+        state.counters["draw_calls_max"] = static_cast<double>(r.most);
+        state.counters["draw_calls_mean"] = r.drawn ? static_cast<double>(r.sum) / r.drawn : 0.0;
     }
 }
 BENCHMARK(BM_LevelDrawCalls)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -26,6 +26,10 @@ void HurdlePlayer::Start() {
     rb = gameObject().GetComponent<eng::Rigidbody>();
     CanMove = false;
     if (Anim) Anim->SetLayerWeight(1, 1.0f);
+    // Setting out, it books its own removal, which watches it through a weak reference: the
+    // token for that is made now, not in the frame it sets out (often one where she picks
+    // something up).
+    (void)gameObject().AliveToken();
 }
 
 void HurdlePlayer::Update() {

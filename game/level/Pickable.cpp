@@ -58,6 +58,10 @@ void Pickable::Start() {
         }
     }
     if (CanChangeTexture) SetMaterial();
+    // Taken, a diamond or a key flies to its counter, and a magnet pulls a diamond to her:
+    // those routines watch the pickup through a weak reference. Its liveness token is made
+    // here, at set-up, so the frame she takes it does not have to.
+    if (PickType == PickableType::diamond || PickType == PickableType::Key) (void)gameObject().AliveToken();
 }
 
 void Pickable::SetMaterial() {

@@ -36,7 +36,8 @@ eng::Routine ParticleManager::TopUp() {
         if (!original) continue;
         int have = 0;
         for (const IdleCopy& c : idle_) have += c.row == row && c.copy;
-        for (; have < kWarmCopies && idle_.size() < kIdleRoom; ++have) {
+        const int ready = particleData[row].Type == ParticleType::PickGem ? kWarmGems : kWarmCopies;
+        for (; have < ready && idle_.size() < kIdleRoom; ++have) {
             eng::GameObject* copy = world().Instantiate(*original, &transform());
             copy->SetActive(true);  // wakes its systems, so their pools are made now
             copy->SetActive(false);

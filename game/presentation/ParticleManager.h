@@ -53,7 +53,10 @@ private:
     std::vector<IdleCopy> idle_;
     // Room kept for played copies, so returning one in a quiet frame allocates nothing;
     // a run rarely has more effects in flight than this.
-    static constexpr size_t kIdleRoom = 64;
+    static constexpr size_t kIdleRoom = 96;
     // Copies of each effect kept ready from the level start on.
     static constexpr int kWarmCopies = 3;
+    // Diamonds come in lines, and a magnet pulls a whole line (or two) to her within a second;
+    // each of their sparkles stays 3.5 s. A level needs up to a dozen at once.
+    static constexpr int kWarmGems = 16;
 };

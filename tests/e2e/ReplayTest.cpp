@@ -16,9 +16,7 @@ namespace fs = std::filesystem;
 using eng::test::ReadAll;
 
 TEST(Replay, SameSeedScriptAndDataGiveTheSameTrace) {
-    const fs::path root = fs::temp_directory_path() / ("aisle-replay-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    const fs::path root = eng::test::FreshTestDir("aisle-replay");
     std::ofstream(root / "s.txt") << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n"
                                      "{\"drag\": [0.3, 0], \"seconds\": 0.5}\n{\"wait\": 3}\n{\"drag\": [-0.5, 0], \"seconds\": 1}\n"
                                      "{\"release\": true}\n{\"wait\": 25}\n{\"tap\": \"Next\"}\n{\"tap\": \"ForceKiss\"}\n{\"wait\": 5}\n";
@@ -60,9 +58,7 @@ std::string LastLine(const std::string& s) {
 // The state hash is the last line of standard output, after a trace written there too; the same
 // seed and script give the same hash, and a run that steers differently gives another.
 TEST(Replay, StateHashIsTheLastLineAndFollowsTheRun) {
-    const fs::path root = fs::temp_directory_path() / ("aisle-hash-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    const fs::path root = eng::test::FreshTestDir("aisle-hash");
     const std::string start = "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n";
     std::ofstream(root / "a.txt") << start << "{\"drag\": [0.3, 0], \"seconds\": 0.5}\n{\"wait\": 6}\n";
     std::ofstream(root / "b.txt") << start << "{\"drag\": [0.29, 0], \"seconds\": 0.5}\n{\"wait\": 6}\n";
@@ -88,9 +84,7 @@ TEST(Replay, StateHashIsTheLastLineAndFollowsTheRun) {
 // The driver's background lines: the game clock stands still between going and coming back
 // (the log lines of both give the same game time and frame), and the run goes on after.
 TEST(Replay, BackgroundHoldsTheGameClockUntilTheAppComesBack) {
-    const fs::path root = fs::temp_directory_path() / ("aisle-bg-" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
+    const fs::path root = eng::test::FreshTestDir("aisle-bg");
     std::ofstream(root / "s.txt") << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n"
                                      "{\"release\": true}\n{\"wait\": 1}\n{\"background\": true}\n{\"wait\": 20}\n"
                                      "{\"background\": false}\n{\"wait\": 1}\n{\"lowmemory\": true}\n{\"wait\": 1}\n";

@@ -7,6 +7,7 @@
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
 #include "game/monetisation/ShowAds.h"
+#include "tests/game/AdStackScene.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::test {
@@ -18,19 +19,11 @@ class AdControllerTest : public GameFixture {
 protected:
     void Boot(int memoryMb = 4096, bool lowEndFlag = true, const std::string& showBanner = "showBanner") {
         services_.device.SetSystemMemoryMb(memoryMb);
-        json objects = json::array({
-            {{"name", "Ads"},
-             {"components", json::array({{{"type", "AssignAdIds_CB"}, {"LovinInter", "mi"}, {"LovinRewarded", "mr"},
-                                          {"admobInterstial", "si"}, {"admobRewarded", "sr"}, {"adCaller", "Ads"},
-                                          {"BannerIds", {"b1", "b2"}}, {"LovinID", "scene-key"}, {"admobAppOpen", "ao"},
-                                          {"SetLowEndDevices", lowEndFlag}, {"showBanner", showBanner}},
-                                         {{"type", "IntiizeLovin_CB"}},
-                                         {{"type", "SecondNetworkAdapter"}},
-                                         {{"type", "WatchRewardedVideoAd_CB"}},
-                                         {{"type", "InterstitialRequester"}, {"isSplashRequester", true}}})}},
-            {{"name", "AdsLayer"}, {"components", json::array({{{"type", "Canvas"}}, {{"type", "AdScreen"}}})}},
-            {{"name", "Init"}, {"components", json::array({{{"type", "AdsInitilizer"}}})}},
-        });
+        const json objects = AdStackObjects({{"BannerIds", {"b1", "b2"}},
+                                             {"LovinID", "scene-key"},
+                                             {"admobAppOpen", "ao"},
+                                             {"SetLowEndDevices", lowEndFlag},
+                                             {"showBanner", showBanner}});
         Write("scenes/build.json", R"({"scenes": ["Boot"]})");
         Write("scenes/Boot.json", json{{"objects", objects}}.dump());
         MakeWorld();

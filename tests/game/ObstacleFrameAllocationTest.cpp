@@ -3,6 +3,8 @@
 // monster fight in the level. Event frames (a pickup's sound, a pane breaking, a fight or a jump
 // beginning, a log line, the finish line, the outcome screen) may allocate for their effects; every other frame
 // must not.
+#include <string>
+
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/ui/Input.h"
 #include "game/SceneRefs.h"
@@ -28,11 +30,14 @@ protected:
         world_->FindObjectsOfType<T>(out);
         return out;
     }
-    // Which panes show their pieces and which still work, as bits.
-    int GlassState() const {
-        int bits = 0, k = 0;
-        for (BreakableGlass* g : All<BreakableGlass>()) bits |= (g->side ? 1 : 0) << k++ | (g->canWork ? 1 : 0) << k++;
-        return bits;
+    // Which panes show their pieces and which still work: two marks a pane, in scene order.
+    std::string GlassState() const {
+        std::string marks;
+        for (const BreakableGlass* g : All<BreakableGlass>()) {
+            marks += g->side ? 'S' : '-';
+            marks += g->canWork ? 'W' : '-';
+        }
+        return marks;
     }
     // Runs the level from a quick tap with her weight held at `fat` until it is decided;
     // returns the allocations of the frames without a sound, and counts what happened.
@@ -50,7 +55,7 @@ protected:
              ++i) {
             if (!gm.Player->isFalling) gm.Player->FatLevel = fat;
             const size_t sounds = services_.audio.Calls().size();
-            const int glassBefore = GlassState();
+            const std::string glassBefore = GlassState();
             const size_t logs = services_.log.Entries().size();
             const bool finished = gm.Isfinished;
             const size_t triggers = gm.Player->anim ? gm.Player->anim->triggerLog().size() : 0;
@@ -99,7 +104,9 @@ TEST_F(ObstacleFrameAllocationTest, GlassOnlookersAndTheMonsterFightAllocateNoth
         const long allocations = Run(r.fat, quiet, sagged, rowMoved);
         EXPECT_GT(quiet, 200) << r.what;
         EXPECT_TRUE(rowMoved) << r.what << ": the onlookers moved on with her";
-        if (r.level == 1) EXPECT_TRUE(sagged) << "the floor sagged";
+        if (r.level == 1) {
+            EXPECT_TRUE(sagged) << "the floor sagged";
+        }
         EXPECT_EQ(allocations, 0) << r.what;
     }
 }

@@ -78,7 +78,9 @@ TEST_F(ObstacleTest, GlassFloorHoldsASlimRunnerAndDropsAHeavyOne) {
             Frames(1);
             careWalk = careWalk || Runner().anim->GetBool("CareWalk");
         }
-        if (!r.drops) EXPECT_TRUE(careWalk) << r.fat << ": careful walk on the glass";
+        if (!r.drops) {
+            EXPECT_TRUE(careWalk) << r.fat << ": careful walk on the glass";
+        }
         EXPECT_EQ(Pane().side, r.piecesShown) << r.fat;
         Frames(120);
         EXPECT_EQ(Runner().isFalling, r.drops) << r.fat;
@@ -181,7 +183,9 @@ TEST_F(ObstacleTest, WalkingBystanderStartsNearTheRunnerAndKnocksHerDownOnce) {
         const float gap = 19.5f - RunnerZ();
         Frames(1);
         ASSERT_LT(RunnerZ(), 19.0f) << "it never set out";
-        if (h.CanMove) EXPECT_LT(std::hypot(gap, 1.5f), 7.0f + 0.1f) << "not before she is within 7 m";
+        if (h.CanMove) {
+            EXPECT_LT(std::hypot(gap, 1.5f), 7.0f + 0.1f) << "not before she is within 7 m";
+        }
     }
     EXPECT_GT(std::hypot(19.5f - RunnerZ(), 1.5f), 6.8f) << "in the first frame she is within 7 m";
     bool hit = false;

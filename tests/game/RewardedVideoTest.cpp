@@ -6,6 +6,7 @@
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
+#include "tests/game/AdStackScene.h"
 #include "tests/game/GameFixture.h"
 
 namespace game::test {
@@ -14,19 +15,9 @@ namespace {
 using Outcome = eng::LocalAdNetwork::Outcome;
 
 json AdObjects(bool testingInEditor = false) {
-    return json::array({
-        {{"name", "Ads"},
-         {"components", json::array({{{"type", "AssignAdIds_CB"}, {"LovinInter", "mi"}, {"LovinRewarded", "mr"},
-                                      {"admobInterstial", "si"}, {"admobRewarded", "sr"}, {"adCaller", "Ads"},
-                                      {"TestingInEditor", testingInEditor}},
-                                     {{"type", "IntiizeLovin_CB"}},
-                                     {{"type", "SecondNetworkAdapter"}},
-                                     {{"type", "WatchRewardedVideoAd_CB"}},
-                                     {{"type", "InterstitialRequester"}, {"isSplashRequester", true}}})}},
-        {{"name", "AdsLayer"}, {"components", json::array({{{"type", "Canvas"}}, {{"type", "AdScreen"}}})}},
-        {{"name", "Init"}, {"components", json::array({{{"type", "AdsInitilizer"}}})}},
-        {{"name", "Offer"}, {"components", json::array({{{"type", "RewardedVideoButton"}, {"RewardInteger", 1}}})}},
-    });
+    json objects = AdStackObjects({{"TestingInEditor", testingInEditor}});
+    objects.push_back({{"name", "Offer"}, {"components", json::array({{{"type", "RewardedVideoButton"}, {"RewardInteger", 1}}})}});
+    return objects;
 }
 
 class RewardedVideoTest : public GameFixture {

@@ -9,7 +9,7 @@ namespace eng {
 AudioOutput::VoiceId RecordingAudioOutput::Play(const AudioClip& clip, const PlayParams& params) {
     Voice v;
     v.id = next_++;
-    v.clip = clip.path().empty() ? clip.name() : clip.path();
+    v.clip = NameOf(clip);
     v.volume = params.volume;
     v.pitch = params.pitch;
     v.loop = params.loop;
@@ -68,6 +68,13 @@ RecordingAudioOutput::Voice* RecordingAudioOutput::FindMutable(VoiceId voice) {
     for (Voice& v : voices_)
         if (v.id == voice) return &v;
     return nullptr;
+}
+
+std::string_view RecordingAudioOutput::NameOf(const AudioClip& clip) {
+    const std::string& name = clip.path().empty() ? clip.name() : clip.path();
+    auto it = names_.find(name);
+    if (it == names_.end()) it = names_.insert(name).first;
+    return *it;
 }
 
 void RecordingAudioOutput::Add(const Call& call) {

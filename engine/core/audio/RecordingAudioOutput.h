@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/audio/AudioOutput.h"
@@ -10,7 +12,9 @@
 namespace eng {
 
 // Plays nothing but keeps the latest requests (see History), and keeps time for its voices when told to
-// (Advance), so tests can see what would sound and when it would end.
+// (Advance), so tests can see what would sound and when it would end. Clip names are kept once
+// each, by the output, so once every clip has sounded and the history is full-sized, a request
+// touches the heap no more (games are measured for allocations with this output in place).
 class RecordingAudioOutput final : public AudioOutput {
 public:
     // Like a device's channel pool: when all are taken, a new sound ends the oldest one-shot.
@@ -20,14 +24,14 @@ public:
     struct Call {
         Op op = Op::Play;
         VoiceId voice = kNoVoice;
-        std::string clip;  // the clip's path ("sounds/PickGem"), or its name when it has none
+        std::string_view clip;  // the clip's path ("sounds/PickGem"), or its name when it has none; kept by the output
         float volume = 1.0f;
         float pitch = 1.0f;
         bool loop = false;
     };
     struct Voice {
         VoiceId id = kNoVoice;
-        std::string clip;
+        std::string_view clip;  // kept by the output
         float volume = 1.0f;
         float pitch = 1.0f;
         bool loop = false;
@@ -36,6 +40,8 @@ public:
         float played = 0.0f;  // seconds of it heard so far
     };
     using Listener = std::function<void(const Call&)>;
+
+    RecordingAudioOutput() { voices_.reserve(kMaxVoices); }
 
     VoiceId Play(const AudioClip& clip, const PlayParams& params) override;
     void Stop(VoiceId voice) override;
@@ -60,7 +66,9 @@ public:
 private:
     Voice* FindMutable(VoiceId voice);
     void Add(const Call& call);
+    std::string_view NameOf(const AudioClip& clip);
 
+    std::set<std::string, std::less<>> names_;  // every clip name asked for so far
     History<Call> calls_;
     std::vector<Voice> voices_;
     bool outputPaused_ = false;

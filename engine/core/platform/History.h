@@ -8,7 +8,9 @@ namespace eng {
 // What a recording service keeps of what it was asked, for tests and tools that read it back: the
 // latest entries only, so a game that runs for hours holds a bounded amount. When full, the oldest
 // half goes at once (an occasional move instead of one per entry). A limit of 0 keeps nothing, for
-// runs where only the listener of each entry is of use (the driver's trace).
+// runs where only the listener of each entry is of use (the driver's trace). Room for the whole
+// limit is taken with the first entry, so adding one later never grows the list: tests count the
+// allocations of game frames with these recorders in place.
 template <typename T>
 class History {
 public:
@@ -16,6 +18,7 @@ public:
 
     void Add(T entry) {
         if (limit_ == 0) return;
+        if (entries_.capacity() < limit_) entries_.reserve(limit_);
         if (entries_.size() >= limit_) entries_.erase(entries_.begin(), entries_.begin() + static_cast<long>((limit_ + 1) / 2));
         entries_.push_back(std::move(entry));
     }

@@ -17,7 +17,9 @@ namespace eng {
 // Memory for routine frames. Every started routine needs a frame for its locals; a game starts
 // them all the time (a pickup's flight, an effect's removal), so freed frames are kept on
 // per-thread free lists by size and handed out again: after the first few seconds of play,
-// starting a routine touches the heap no more. Frames above kLargest bytes go to the heap.
+// starting a routine touches the heap no more; a thread's first routine also makes a stock of
+// small frames, so a run's first burst of them does not wait for that. Frames above kLargest
+// bytes go to the heap.
 // Builds with AddressSanitizer skip the lists, so a use after free of a frame is still caught.
 class RoutineFrames {
 public:

@@ -13,7 +13,11 @@ class Time;
 // end of the phase that noticed them, never while they run.
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const Time& time) : time_(time) {}
+    // Room for this many live routines is taken up front: a burst of pickups starts dozens within
+    // a few frames, and the list must not grow in the middle of a run.
+    static constexpr size_t kReservedEntries = 256;
+
+    explicit RoutineScheduler(const Time& time) : time_(time) { entries_.reserve(kReservedEntries); }
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;

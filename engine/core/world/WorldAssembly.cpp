@@ -48,6 +48,8 @@ World::World(const WorldConfig& config)
     lateList_.reserve(256);
     startList_.reserve(1024);
     pendingDestroy_.reserve(256);  // objects destroyed mid-run (passed pickups) queue without allocating
+    pendingComponentDestroy_.reserve(256);  // and components (the spin of every diamond a magnet pulls)
+    timedDestroy_.reserve(64);              // and timed removals (walkers setting out)
 }
 
 World::~World() {

@@ -52,6 +52,8 @@ float LaneAt(Steer steer, float t) {
 
 struct Busiest {
     int calls = 0;
+    int ended = 0;        // plays that reached a complete, fail or revive screen
+    int finaleMost = 0;   // the busiest frame from the finish line on
     int play = 0, phase = 0;
     eng::backend::DrawStats stats;
 };
@@ -81,6 +83,7 @@ public:
         float fingerX = 0.5f * kW;
         int finishedFrames = 0;
         bool answered = false;
+        bool sawEnd = false;
         for (int f = 0; f < 60 * 60; ++f) {
             PlayerMovement* her = gm->Player;
             if (her && kPlays[play].fat >= 0.0f && !her->isFalling && !gm->Isfinished) her->FatLevel = kPlays[play].fat;
@@ -101,6 +104,7 @@ public:
                                    (gm->CompleteScreen && gm->CompleteScreen->activeInHierarchy());
             Frame(f % 2 == 0, play, endScreen ? 3 : (gm->Isfinished ? 2 : 1), busiest);
             if (gm->Isfinished || endScreen) ++finishedFrames;
+            if (endScreen && !sawEnd) sawEnd = true, ++busiest.ended;
             if (endScreen && finishedFrames > 60 * 3) break;  // the screen has settled
             if (finishedFrames > 60 * 25) break;
         }
@@ -124,6 +128,7 @@ private:
         world_->Frame(kFrame);
         if (!draw) return;
         platform_.Render(*world_);
+        if (phase >= 2) busiest.finaleMost = std::max(busiest.finaleMost, platform_.lastDrawCalls());
         if (platform_.lastDrawCalls() > busiest.calls) {
             busiest.calls = platform_.lastDrawCalls();
             busiest.play = play;
@@ -167,6 +172,8 @@ void BM_LevelBusiestFrame(benchmark::State& state) {
     state.counters["particles"] = s.particles;
     state.counters["sky"] = s.sky + s.effect;
     state.counters["ui"] = s.ui;
+    state.counters["finale_max"] = busiest.finaleMost;
+    state.counters["plays_ended"] = busiest.ended;
     state.SetLabel(std::string(kPlays[busiest.play].name) + ", " + kPhaseNames[busiest.phase]);
     if (labels) {
         std::printf("L%d busiest: %d (%s, %s)\n", level, busiest.calls, kPlays[busiest.play].name, kPhaseNames[busiest.phase]);

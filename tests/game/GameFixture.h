@@ -188,17 +188,21 @@ protected:
             prefs_.SetInt(GameData::Keys::LevelNo, level);
             prefs_.SetInt(GameData::Keys::VisibleLevelId, level);
         }
-        eng::WorldConfig config;
-        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        config.services = &services_.services;
-        config.prefs = &prefs_;
-        config.seed = 7;
-        world_ = std::make_unique<eng::World>(config);
+        MakeShippedWorld();
         world_->input().SetScreenSize(1080, 1920);
         ASSERT_TRUE(world_->scenes().LoadScene(0));
         world_->scenes().EndOfFrame();
         for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) FrameWithSound();
         ASSERT_EQ(world_->activeScene().name(), "GamePlay") << AllLog();
+    }
+    // A world on the shipped content, the fixture's platform and saved data, not launched yet.
+    void MakeShippedWorld(unsigned long long seed = 7) {
+        eng::WorldConfig config;
+        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
+        config.services = &services_.services;
+        config.prefs = &prefs_;
+        config.seed = seed;
+        world_ = std::make_unique<eng::World>(config);
     }
     // One frame as the driver runs it: the world, then the recorded sounds' playback.
     void FrameWithSound() {

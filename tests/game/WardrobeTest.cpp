@@ -27,12 +27,7 @@ protected:
     void Launch(std::initializer_list<std::pair<const char*, int>> prefs = {}, int level = 0) {
         world_.reset();  // one world at a time
         prefs_.SetInt(GameData::Keys::PP, 1);
-        eng::WorldConfig config;
-        config.contentDir = AISLE_SOURCE_CONTENT_DIR;
-        config.services = &services_.services;
-        config.prefs = &prefs_;
-        config.seed = 11;
-        world_ = std::make_unique<eng::World>(config);
+        MakeShippedWorld(11);
         ASSERT_TRUE(world_->scenes().LoadScene(0));
         world_->scenes().EndOfFrame();
         for (int i = 0; i < 60 * 20 && world_->activeScene().name() != "GamePlay"; ++i) Frames(1);

@@ -1284,8 +1284,8 @@ def fail_screen():
     return panel("FailScreen", [
         label("Title", "OOPS!", (0.5, 0.8), (0, 0), (900, 160), size=110, color="white", bold=True, outline=True),
         obj("FailReason_txt", [rect((0.5, 0.66), None, (0, 0), (980, 160)), text("DRESS BETTER NEXT TIME", 60, "gold", bold=True)]),
-        button("Skip", "SKIP LEVEL", [call("GameManager", "GameManager.Skip")], (0.5, 0.46), (0, 0), (640, 170), color="gold",
-               text_color="ink"),
+        reward_button("Skip", "SKIP LEVEL", "Canvas/FailScreen/Skip", [call("GameManager", "GameManager.Skip")],
+                      anchor=(0.5, 0.46), size=(640, 170), color="gold", text_color="ink"),
         reward_button("ForceKiss", "KISS ANYWAY", "Canvas/FailScreen/ForceKiss", [call("GameManager", "GameManager.ForceKiss")],
                       anchor=(0.5, 0.46), size=(640, 170), color="rose"),
         button("Restart_Btn", "TRY AGAIN", [call("GameManager", "GameManager.Restart_Btn")], (0.5, 0.28), (0, 0), (640, 170),

@@ -33,6 +33,11 @@ FINISH_Z = 90.0        # every level ends here; the scene's FinishPoint sits at 
 RAMP_HALF = 1.5        # half width of the ramp (PlayerMovement.RampWidth)
 LANE_X = 0.75          # pickup pairs stand at +-LANE_X
 SEGMENT_LEN = 10.0     # length of one Kit/RampSegment
+# Metres per unit of the performance profile's view and fog distances. At 5 the weakest tier's
+# fog starts at 50 m, past the next two pair spots wherever she is (they are at most 40 m ahead
+# of her, the camera 6 m behind), and the 4 GB tier sees through its fog (75 to 150 m) to the
+# finish arch and the finale from the start line.
+VIEW_DISTANCE_SCALE = 5.0
 
 
 def write(rel, doc):
@@ -885,7 +890,8 @@ def vcam(name, follow=None, offset=(0, 3, -6), look=None, priority=10, active=No
     if look:
         fields["lookAt"] = look
     # The performance profile sets how far each virtual camera sees (the fog ends there too).
-    return obj(name, [comp("VirtualCamera", **fields), comp("PerformanceAdapter", m_PerfromanceType="VirtualCamera")],
+    return obj(name, [comp("VirtualCamera", **fields),
+                      comp("PerformanceAdapter", m_PerfromanceType="VirtualCamera", DistanceScale=VIEW_DISTANCE_SCALE)],
                active=active, position=list(position), rotation=list(rotation))
 
 
@@ -898,7 +904,8 @@ def lighting(sky_top, horizon):
         obj("RenderSettings", [comp("RenderSettings", ambientColor="#A89BA8", fog=True, fogColor=horizon,
                                     fogStartDistance=40.0, fogEndDistance=140.0, sky=True, skyTopColor=sky_top,
                                     skyHorizonColor=horizon),
-                               comp("PerformanceAdapter", m_PerfromanceType="FogSettings")]),
+                               comp("PerformanceAdapter", m_PerfromanceType="FogSettings",
+                                    DistanceScale=VIEW_DISTANCE_SCALE)]),
     ]
 
 

@@ -505,6 +505,8 @@ void GameManager::Complete() {
         stairsReported_ = true;
         eng::Trace::Emit("finale", {{"ending", "stairs"}, {"won", true}});
     }
+    // A screen now covers the play: the bar over her head goes with the run.
+    Bar->SetActive(false);
     CompleteScreen->SetActive(true);
     const int level = GameData::VisibleLevelId();
     AnalyticsManager::SendAnalatics(Num(level), "Complete");
@@ -521,6 +523,7 @@ void GameManager::FailGame(const std::string& reason, bool videoBtn, bool CanRev
     Fail_SkipLvlReward->SetActive(!videoBtn);
     FailReason_txt->text = reason;
     GamePlayScreen->SetActive(false);
+    Bar->SetActive(false);
     (CanRevive ? ReviveScreen : FailScreen)->SetActive(true);
     const int level = eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1);
     AnalyticsManager::SendAnalatics(Num(level), "Fail");

@@ -1,5 +1,7 @@
 #include "game/presentation/PerformanceAdapter.h"
 
+#include <cmath>
+
 #include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/object/World.h"
@@ -11,6 +13,7 @@
 void PerformanceAdapter::Describe(eng::TypeBuilder<PerformanceAdapter>& t) {
     t.Field("OnAwake", &PerformanceAdapter::OnAwake)
         .Field("m_PerfromanceType", &PerformanceAdapter::m_PerfromanceType)
+        .Field("DistanceScale", &PerformanceAdapter::DistanceScale)
         .Method("Optimize", &PerformanceAdapter::Optimize);
 }
 
@@ -20,6 +23,8 @@ void PerformanceAdapter::Awake() {
 
 void PerformanceAdapter::Optimize() {
     const PerformanceData& profile = PerformanceSettings::CurrentProfile();
+    // A scale that is not a positive number (a bad scene value) leaves the profile's own distances.
+    const float scale = DistanceScale > 0.0f && std::isfinite(DistanceScale) ? DistanceScale : 1.0f;
     switch (m_PerfromanceType) {
         case PerfromanceType::PostProcess:
             // The game's screen effect is its post-processing; a weak device loses it for good.
@@ -28,12 +33,12 @@ void PerformanceAdapter::Optimize() {
             break;
         case PerfromanceType::VirtualCamera:
             if (eng::VirtualCamera* cam = gameObject().GetComponent<eng::VirtualCamera>())
-                cam->farClipPlane = profile.CamFarClipPlane;
+                cam->farClipPlane = profile.CamFarClipPlane * scale;
             break;
         case PerfromanceType::FogSettings:
             if (eng::RenderSettings* fog = gameObject().GetComponent<eng::RenderSettings>()) {
-                fog->fogStartDistance = profile.FogDistance.x;
-                fog->fogEndDistance = profile.FogDistance.y;
+                fog->fogStartDistance = profile.FogDistance.x * scale;
+                fog->fogEndDistance = profile.FogDistance.y * scale;
             }
             break;
     }

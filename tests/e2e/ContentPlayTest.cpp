@@ -201,12 +201,51 @@ TEST_F(ContentPlay, SkipMovesOnAndReviveReplaysTheLevel) {
     ASSERT_EQ(Int(Prefs(), "LevelNo"), 1);
 
     // Level two judges her weight: without a slimming item the groom turns her down, and the
-    // fail screen offers to skip the level.
+    // fail screen offers to skip the level for a video. With no video to watch, the offer
+    // stays where it was, tap after tap, and the level stays the same.
+    struct NoVideo {
+        const char* what;
+        const char* line;   // the ad outcome, given before the run starts
+        const char* toast;  // what the player is told, or null for nothing
+    };
+    const NoVideo noVideos[] = {
+        {"no fill", "{\"ads\": \"nofill\"}\n", "Sorry,No Video Available"},
+        {"load failures", "{\"ads\": \"failed\"}\n", "Sorry,No Video Available"},
+        {"closed before its end", "{\"ads\": \"closed\"}\n", nullptr},
+        {"offline", "{\"online\": false}\n", "No, Network Available"},
+    };
+    for (const NoVideo& c : noVideos) {
+        SCOPED_TRACE(c.what);
+        const Launch refused = Play(std::string(kLaterLaunchBoot) + c.line + kStraight + TapWhenShown("Skip", 40));
+        ASSERT_EQ(refused.code, 0);
+        const double fail = refused.Shown("FailScreen");
+        ASSERT_GE(fail, 0.0);
+        EXPECT_LT(refused.SceneTime("GamePlay", fail), 0.0) << "no reload without a watched video";
+        EXPECT_LT(refused.FirstTime([](const json& e) {
+            return e["ev"] == "screen" && e["name"] == "FailScreen" && e["active"] == false;
+        }, fail), 0.0) << "the fail screen stays up";
+        EXPECT_LT(refused.FirstTime([](const json& e) { return e["ev"] == "error"; }, fail), 0.0)
+            << "every later tap still finds the skip offer";
+        EXPECT_LT(refused.FirstTime([](const json& e) { return e["ev"] == "rewarded" && e["granted"] == true; }), 0.0);
+        EXPECT_LT(refused.FirstTime([](const json& e) { return e["ev"] == "pref" && e["key"] == "LevelNo"; }, fail), 0.0);
+        int toasts = 0;
+        for (const json& e : refused.Of("toast")) toasts += c.toast && e["text"] == c.toast;
+        if (c.toast) EXPECT_GE(toasts, 10) << "each tap is told why";
+        else EXPECT_TRUE(refused.Of("toast").empty());
+        const json prefs = Prefs();
+        EXPECT_EQ(Int(prefs, "LevelNo"), 1);
+        EXPECT_EQ(Int(prefs, "VisibleLevelId"), 1);
+    }
+
+    // A watched video skips the level.
     const Launch skipped = Play(std::string(kLaterLaunchBoot) + kStraight + TapWhenShown("Skip", 40));
     ASSERT_EQ(skipped.code, 0);
     const double fail = skipped.Shown("FailScreen");
     ASSERT_GE(fail, 0.0);
-    EXPECT_GE(skipped.SceneTime("GamePlay", fail), fail) << "Skip reloads the gameplay scene";
+    const double reward =
+        skipped.FirstTime([](const json& e) { return e["ev"] == "rewarded" && e["granted"] == true; }, fail);
+    ASSERT_GE(reward, fail) << "the skip offer plays a video";
+    EXPECT_GE(skipped.SceneTime("GamePlay", fail), reward) << "Skip reloads the gameplay scene once the video paid";
     json prefs = Prefs();
     EXPECT_EQ(Int(prefs, "LevelNo"), 2);
     EXPECT_EQ(Int(prefs, "VisibleLevelId"), 2);

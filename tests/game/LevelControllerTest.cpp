@@ -1,6 +1,7 @@
 // The level controller: level choice, set-up, the score, pickups handed to it, and the
 // transitions with their counters and analytics.
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "engine/core/physics/Collider.h"
@@ -226,6 +227,26 @@ TEST_F(LevelControllerTest, FailShowsTheReasonAndTheRightOffer) {
         EXPECT_EQ(Active("Canvas/FailScreen"), !r.canRevive);
         EXPECT_FALSE(Active("Canvas/GamePlayScreen"));
         EXPECT_EQ(analytics_.events().back(), (json{{"sink", "progression"}, {"status", "Fail"}, {"name", "Lvl1"}}));
+    }
+}
+
+TEST_F(LevelControllerTest, ScreensThatCoverThePlayHideTheOverheadBar) {
+    // The revive offer, the fail screen and the complete screen each take the bar away.
+    const std::function<void(GameManager&)> screens[] = {
+        [](GameManager& gm) { gm.FailGame("LOSE FAT TO SURVIVE ON GLASS", false, true); },
+        [](GameManager& gm) { gm.FailGame("DRESS BETTER NEXT TIME", true, false); },
+        [](GameManager& gm) { gm.Complete(); },
+    };
+    int i = 0;
+    for (const auto& open : screens) {
+        prefs_.SetInt("LevelNo", 1);
+        prefs_.SetInt("VisibleLevelId", 1);
+        LoadGamePlay(GamePlayScene(2));
+        Manager().StartGame();
+        ASSERT_TRUE(Active("Canvas/Bar"));
+        open(Manager());
+        EXPECT_FALSE(Active("Canvas/Bar")) << "screen " << i;
+        ++i;
     }
 }
 

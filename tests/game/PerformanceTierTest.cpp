@@ -32,8 +32,13 @@ TEST_F(PerformanceTierTest, TheProfileSetsViewDistanceFogAndTheScreenEffect) {
         float far, fogStart, fogEnd;
         bool effect;
     };
-    // Rows 3 (up to 4 GB) and 6 (more than 8 GB) of the profile table.
-    const Row rows[] = {{4096, 30.0f, 15.0f, 30.0f, false}, {16384, 50.0f, 15.0f, 50.0f, true}};
+    // Rows 1 (up to 2 GB), 3 (up to 4 GB) and 6 (more than 8 GB) of the profile table, at the
+    // scene's five metres per profile unit. Even the weakest tier's fog starts past the next two
+    // pair spots (at most 40 m ahead of her, the camera 6 m behind), and from 4 GB the finish arch
+    // (96 m from the camera at the start line) shows through the fog.
+    const Row rows[] = {{2048, 75.0f, 50.0f, 75.0f, false},
+                        {4096, 150.0f, 75.0f, 150.0f, false},
+                        {16384, 250.0f, 75.0f, 250.0f, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.memoryMb);
         LaunchWithMemory(r.memoryMb);

@@ -33,6 +33,11 @@ FINISH_Z = 90.0        # every level ends here; the scene's FinishPoint sits at 
 RAMP_HALF = 1.5        # half width of the ramp (PlayerMovement.RampWidth)
 LANE_X = 0.75          # pickup pairs stand at +-LANE_X
 SEGMENT_LEN = 10.0     # length of one Kit/RampSegment
+# Metres per unit of the performance profile's view and fog distances. At 5 the weakest tier's
+# fog starts at 50 m, past the next two pair spots wherever she is (they are at most 40 m ahead
+# of her, the camera 6 m behind), and the 4 GB tier sees through its fog (75 to 150 m) to the
+# finish arch and the finale from the start line.
+VIEW_DISTANCE_SCALE = 5.0
 
 
 def write(rel, doc):
@@ -885,7 +890,8 @@ def vcam(name, follow=None, offset=(0, 3, -6), look=None, priority=10, active=No
     if look:
         fields["lookAt"] = look
     # The performance profile sets how far each virtual camera sees (the fog ends there too).
-    return obj(name, [comp("VirtualCamera", **fields), comp("PerformanceAdapter", m_PerfromanceType="VirtualCamera")],
+    return obj(name, [comp("VirtualCamera", **fields),
+                      comp("PerformanceAdapter", m_PerfromanceType="VirtualCamera", DistanceScale=VIEW_DISTANCE_SCALE)],
                active=active, position=list(position), rotation=list(rotation))
 
 
@@ -898,7 +904,8 @@ def lighting(sky_top, horizon):
         obj("RenderSettings", [comp("RenderSettings", ambientColor="#A89BA8", fog=True, fogColor=horizon,
                                     fogStartDistance=40.0, fogEndDistance=140.0, sky=True, skyTopColor=sky_top,
                                     skyHorizonColor=horizon),
-                               comp("PerformanceAdapter", m_PerfromanceType="FogSettings")]),
+                               comp("PerformanceAdapter", m_PerfromanceType="FogSettings",
+                                    DistanceScale=VIEW_DISTANCE_SCALE)]),
     ]
 
 
@@ -1097,11 +1104,15 @@ def hud():
     keys = slots + [obj(f"Key{k + 1}", [rect((0, 0.5), None, (40 + 90 * k, 0), (70, 70)), image("gold", "key", raycast=False)],
                         active=False) for k in range(3)]
     return panel("GamePlayScreen", [
-        obj("LevelLabel", [rect((0.5, 1), None, (0, -90), (600, 90)), text("LEVEL 1", 56, "ink", bold=True)]),
+        obj("LevelLabel", [rect((0.5, 1), None, (0, -90), (600, 90)), text("LEVEL 01", 56, "ink", bold=True),
+                           comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         fill_bar("Distance_Bar", "mint", (0.5, 1), (0, -170), (700, 40)),
         obj("diamondBar", [rect((1, 1), None, (-150, -90), (220, 90)), image("white", "rounded", raycast=False)], [
             obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
-            obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True)]),
+            # Counts to the saved coins, which every diamond raises at once; it moves as the
+            # diamond's flight (a third of a second) reaches the bar.
+            obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True),
+                          comp("UIUpdate", TextType="coins", Text=".", Delay=0.3, Speed=3.0)]),
         ]),
         obj("keyBar", [rect((0, 1), None, (170, -90), (300, 90)), image("white", "rounded", raycast=False),
                        comp("KeyBarHandler", Keys=[f"./Key{k + 1}" for k in range(3)])], keys),
@@ -1150,7 +1161,8 @@ def menu():
     return panel("MainMenu", [
         coin_counter("CoinsCounter", (0.5, 1), (0, -80), delay=0.3),
         progress_pips(),
-        obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 1", 96, "berry", bold=True, outline=True)]),
+        obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 01", 96, "berry", bold=True, outline=True),
+                           comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
         obj("DragHint", [rect((0.5, 0), None, (0, 430), (900, 80)), text("hold & drag to steer", 44, "ink")]),
         button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],
@@ -1285,8 +1297,8 @@ def fail_screen():
     return panel("FailScreen", [
         label("Title", "OOPS!", (0.5, 0.8), (0, 0), (900, 160), size=110, color="white", bold=True, outline=True),
         obj("FailReason_txt", [rect((0.5, 0.66), None, (0, 0), (980, 160)), text("DRESS BETTER NEXT TIME", 60, "gold", bold=True)]),
-        button("Skip", "SKIP LEVEL", [call("GameManager", "GameManager.Skip")], (0.5, 0.46), (0, 0), (640, 170), color="gold",
-               text_color="ink"),
+        reward_button("Skip", "SKIP LEVEL", "Canvas/FailScreen/Skip", [call("GameManager", "GameManager.Skip")],
+                      anchor=(0.5, 0.46), size=(640, 170), color="gold", text_color="ink"),
         reward_button("ForceKiss", "KISS ANYWAY", "Canvas/FailScreen/ForceKiss", [call("GameManager", "GameManager.ForceKiss")],
                       anchor=(0.5, 0.46), size=(640, 170), color="rose"),
         button("Restart_Btn", "TRY AGAIN", [call("GameManager", "GameManager.Restart_Btn")], (0.5, 0.28), (0, 0), (640, 170),

@@ -16,6 +16,10 @@ constexpr float kTau = 6.2831853f;
 using P = PoseAnimator;
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Smooth(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
 
 P::Pose Mix(const P::Pose& a, const P::Pose& b, float t) {
     P::Pose o;
@@ -118,9 +122,33 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
         return p;
     }
     if (name == "happyidle") return Idle(t, true);
+    if (name == "hit") {
+        // Knocked flat on her back: thrown down in the first fifth, lying with her arms flung
+        // out, then up through a crouch on bent knees in the last quarter.
+        P::Pose p;
+        const float n = std::clamp(nt, 0.0f, 1.0f);
+        const float k = n < 0.18f ? Smooth(n / 0.18f) : (n < 0.75f ? 1.0f : 1.0f - Smooth((n - 0.75f) / 0.25f));
+        const float rising = n < 0.75f ? 0.0f : std::sin(k * 3.14159f);  // the crouch on the way up
+        p.euler[P::Hips] = {-82.0f * k + 25.0f * rising, 0, 6.0f * k};
+        p.euler[P::Spine] = {-10.0f * k + 20.0f * rising, 0, 0};
+        p.euler[P::Head] = {30.0f * k, 15.0f * k, 0};
+        p.euler[P::UpperArmL] = {-40.0f * k, 0, 75.0f * k};
+        p.euler[P::UpperArmR] = {-40.0f * k, 0, -75.0f * k};
+        p.euler[P::LowerArmL] = {-30.0f * k, 0, 0};
+        p.euler[P::LowerArmR] = {-30.0f * k, 0, 0};
+        p.euler[P::UpperLegL] = {-25.0f * k - 50.0f * rising, 0, 8.0f * k};
+        p.euler[P::UpperLegR] = {-5.0f * k - 30.0f * rising, 0, -8.0f * k};
+        p.euler[P::LowerLegL] = {35.0f * k + 70.0f * rising, 0, 0};
+        p.euler[P::LowerLegR] = {10.0f * k + 50.0f * rising, 0, 0};
+        p.hipsOffset = {0, -0.66f * k + 0.2f * rising, -0.15f * k};
+        return p;
+    }
     if (name == "falling" || name == "fallintopool") {
         P::Pose p;
-        const float k = std::min(1.0f, nt * 3.0f);
+        // A trip gets back up in the last fifth of its clip; the drop through a floor never does.
+        const float n = std::clamp(nt, 0.0f, 1.0f);
+        const float up = name == "falling" && n > 0.8f ? Smooth((n - 0.8f) / 0.2f) : 0.0f;
+        const float k = std::min(1.0f, n * 3.0f) * (1.0f - up);
         p.euler[P::Hips] = {-70.0f * k, 0, 0};
         p.euler[P::Spine] = {20.0f * k, 0, 0};
         p.euler[P::Head] = {25.0f * k, 0, 0};
@@ -132,7 +160,7 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
         p.hipsOffset = {0, -0.45f * k, 0};
         return p;
     }
-    if (name == "hit" || name == "glasshit" || name == "rejected") {
+    if (name == "glasshit" || name == "rejected") {
         P::Pose p;
         const bool rejected = name == "rejected";
         const float k = rejected ? 1.0f : std::sin(std::min(1.0f, nt) * 3.14159f);

@@ -187,6 +187,25 @@ TEST_F(RenderCore, PoseChoiceFollowsStateNamesAndConfidence) {
     EXPECT_GT(std::abs(bold.euler[PoseAnimator::UpperLegL].x), std::abs(shy.euler[PoseAnimator::UpperLegL].x));
 }
 
+TEST_F(RenderCore, KnockDownsLieOnTheGroundMidClipAndOnlyTheTripsGetUp) {
+    struct Row {
+        const char* pose;
+        bool upAtEnd;
+    };
+    for (const Row r : {Row{"hit", true}, Row{"falling", true}, Row{"fallintopool", false}}) {
+        const auto down = PoseAnimator::Evaluate(r.pose, 0.5f, 0.5f, 0.5f, 1.0f);
+        EXPECT_LT(down.hipsOffset.y, -0.4f) << r.pose << ": the hips drop toward the ramp";
+        EXPECT_GT(std::abs(down.euler[PoseAnimator::Hips].x), 60.0f) << r.pose << ": the body tips over";
+        const auto end = PoseAnimator::Evaluate(r.pose, 1.0f, 1.0f, 0.5f, 1.0f);
+        if (r.upAtEnd) {
+            EXPECT_NEAR(end.hipsOffset.y, 0.0f, 0.01f) << r.pose << ": back on her feet";
+            EXPECT_NEAR(end.euler[PoseAnimator::Hips].x, 0.0f, 0.5f) << r.pose;
+        } else {
+            EXPECT_LT(end.hipsOffset.y, -0.4f) << r.pose << ": stays down";
+        }
+    }
+}
+
 TEST(RenderKit, EveryKitTemplateLoadsWithRealMeshesAndMaterials) {
     static const bool registered = [] {
         RegisterEngineComponents(ComponentRegistry::Instance());

@@ -1103,11 +1103,15 @@ def hud():
     keys = slots + [obj(f"Key{k + 1}", [rect((0, 0.5), None, (40 + 90 * k, 0), (70, 70)), image("gold", "key", raycast=False)],
                         active=False) for k in range(3)]
     return panel("GamePlayScreen", [
-        obj("LevelLabel", [rect((0.5, 1), None, (0, -90), (600, 90)), text("LEVEL 1", 56, "ink", bold=True)]),
+        obj("LevelLabel", [rect((0.5, 1), None, (0, -90), (600, 90)), text("LEVEL 01", 56, "ink", bold=True),
+                           comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         fill_bar("Distance_Bar", "mint", (0.5, 1), (0, -170), (700, 40)),
         obj("diamondBar", [rect((1, 1), None, (-150, -90), (220, 90)), image("white", "rounded", raycast=False)], [
             obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
-            obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True)]),
+            # Counts to the saved coins, which every diamond raises at once; it moves as the
+            # diamond's flight (a third of a second) reaches the bar.
+            obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True),
+                          comp("UIUpdate", TextType="coins", Text=".", Delay=0.3, Speed=3.0)]),
         ]),
         obj("keyBar", [rect((0, 1), None, (170, -90), (300, 90)), image("white", "rounded", raycast=False),
                        comp("KeyBarHandler", Keys=[f"./Key{k + 1}" for k in range(3)])], keys),
@@ -1156,7 +1160,8 @@ def menu():
     return panel("MainMenu", [
         coin_counter("CoinsCounter", (0.5, 1), (0, -80), delay=0.3),
         progress_pips(),
-        obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 1", 96, "berry", bold=True, outline=True)]),
+        obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 01", 96, "berry", bold=True, outline=True),
+                           comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
         obj("DragHint", [rect((0.5, 0), None, (0, 430), (900, 80)), text("hold & drag to steer", 44, "ink")]),
         button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],

@@ -1254,14 +1254,17 @@ def complete_screen():
     row1 = row("Row1", "Fill", "rose", [o for r, o in progress_icons if r == "Row1"])
     row2 = row("Row2", "Fill", "gold", [o for r, o in progress_icons if r == "Row2"])
     base = "Canvas/CompleteScreen"
-    coin = obj("Coin", [rect((0.5, 0.5), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
+    # The coins are placed from the top edge, where the counter they fly into sits.
+    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
                         comp("MoveCoins", speed=2.2, Delay=0.12)], [
         obj("Shine", [rect((0.5, 0.5), None, (-12, 12), (28, 28)), image("#FFFFFFB0", "circle", raycast=False)])], active=False)
     coins_layer = obj("CoinsLayer", [full_rect()], [
         coin,
-        obj("CoinsGenerator", [rect((0.5, 0.5), None, (-60, 0.74 * 1920 - 960), (10, 10)),
+        # The burst rises in the strip above the title, level with the counter, and streams
+        # across into it: it never crosses "LEVEL COMPLETE!".
+        obj("CoinsGenerator", [rect((0.5, 1), None, (-300, -92), (10, 10)),
                                comp("CoinsGenerator", endingPosition=f"{base}/CoinsCounter/Icon", parent=f"{base}/CoinsLayer",
-                                    coin=f"{base}/CoinsLayer/Coin", delay=0.35, randomDifference=70, waitInGenerate=0.07,
+                                    coin=f"{base}/CoinsLayer/Coin", delay=0.35, randomDifference=40, waitInGenerate=0.07,
                                     totalNumOfCoins=12)]),
     ])
     screen = panel("CompleteScreen", [

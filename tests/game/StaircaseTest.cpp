@@ -107,9 +107,10 @@ protected:
         Frames(2);
     }
     // Runs to the foot of the staircase with the given confidence and crosses the finish.
-    PlayerMovement& Finish(float confidence) {
+    PlayerMovement& Finish(float confidence, bool barShown = false) {
         GameManager& gm = Manager();
         gm.StartGame();
+        if (barShown) gm.Bar->SetActive(true);  // over her head, as in every level after the first
         PlayerMovement& her = *gm.Player;
         her.transform().SetPosition(glm::vec3(0.0f));
         her.Confidence = confidence;
@@ -188,8 +189,11 @@ TEST_F(StaircaseTest, VerdictTableByConfidenceAtTheFinish) {
 
 TEST_F(StaircaseTest, HalfConfidenceStopsHalfwayMeetsTheMiddleGroomAndCompletesSevenSecondsLater) {
     LoadStaircaseLevel();
-    PlayerMovement& her = Finish(0.5f);
-    Frames(60 * 6);
+    PlayerMovement& her = Finish(0.5f, true);
+    Frames(30);
+    ASSERT_TRUE(StairsEvents().empty()) << "still climbing";
+    EXPECT_FALSE(Manager().Bar->activeSelf()) << "the over-head bar would cover the step signs above her";
+    Frames(60 * 6 - 30);
     const auto ev = StairsEvents();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0]["groom"], 2);
@@ -208,6 +212,7 @@ TEST_F(StaircaseTest, HalfConfidenceStopsHalfwayMeetsTheMiddleGroomAndCompletesS
     EXPECT_FALSE(Active("Manager/Ending 2/Grooms/G1/status"));
     EXPECT_TRUE(Finale().G2.Obj->gameObject().activeInHierarchy());
     EXPECT_TRUE(Active("Manager/Ending 2/Grooms/G2/House"));
+    EXPECT_FALSE(Active("Manager/Ending 2/Grooms/G2/status")) << "his sign stays behind when he comes to her";
     EXPECT_EQ(Manager().Groom, Finale().G2.Obj);
     EXPECT_FALSE(Active("Canvas/CompleteScreen"));
     Frames(60 * 4);
@@ -262,7 +267,9 @@ TEST_F(StaircaseTest, EachChoiceAtTheTopCompletesTheLevelOnItsOwnTime) {
         EXPECT_EQ(ev[1]["choice"], r.choice + 1);
         EXPECT_EQ(ev[1]["groom"], 4);
         EXPECT_TRUE(AnalyticsMention(r.name)) << r.name;
-        Frames(static_cast<int>(60 * r.completesAfter) - 10);
+        Frames(1);
+        EXPECT_FALSE(Active("Manager/Ending 2/Staircase/Top/status")) << r.name << ": the top groom's sign leaves the close-up";
+        Frames(static_cast<int>(60 * r.completesAfter) - 11);
         EXPECT_FALSE(Active("Canvas/CompleteScreen")) << r.name;
         Frames(20);
         EXPECT_TRUE(Active("Canvas/CompleteScreen")) << r.name;

@@ -1061,8 +1061,9 @@ def runner():
             tag="MagnetCol", active=False),
         obj("DestCol", [box_trigger((2 * RAMP_HALF + 3.0, 3.0, 0.6), (0, 1.0, 0))], tag="DestCol",
             position=[0, 0, -4.0], active=False),
-        # Far enough ahead that the couple, carried pose included, fits the frame.
-        vcam("MoveCamera", None, priority=30, active=False, position=(0, 2.5, 5.2), rotation=(15, 180, 0)),
+        # Ahead of the couple, a little to his side and high enough to clear them: the carried pose
+        # fits the frame, and the balconies beside the stairs stay out of the way.
+        vcam("MoveCamera", None, priority=30, active=False, position=(-1.5, 3.0, 5.2), rotation=(20, 164, 0)),
         vcam("DieCamera", None, priority=30, active=False, position=(0, 3.0, -3.0), rotation=(35, 0, 0)),
     ])
     return obj("Player", comps, kids, tag="Player", position=[0, 0, 0], template="Wardrobe/Runner" if "kit" in HAVE else None)

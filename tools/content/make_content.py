@@ -1061,7 +1061,8 @@ def runner():
             tag="MagnetCol", active=False),
         obj("DestCol", [box_trigger((2 * RAMP_HALF + 3.0, 3.0, 0.6), (0, 1.0, 0))], tag="DestCol",
             position=[0, 0, -4.0], active=False),
-        vcam("MoveCamera", None, priority=30, active=False, position=(0, 2.2, 4.0), rotation=(15, 180, 0)),
+        # Far enough ahead that the couple, carried pose included, fits the frame.
+        vcam("MoveCamera", None, priority=30, active=False, position=(0, 2.5, 5.2), rotation=(15, 180, 0)),
         vcam("DieCamera", None, priority=30, active=False, position=(0, 3.0, -3.0), rotation=(35, 0, 0)),
     ])
     return obj("Player", comps, kids, tag="Player", position=[0, 0, 0], template="Wardrobe/Runner" if "kit" in HAVE else None)
@@ -1326,10 +1327,12 @@ def endings_panel():
     # The four ways a runner who reached the top of the staircase may end the level.
     choices = [("EndingByChoice", "KISS", 0), ("EndingByChoice.2", "WALK", 1), ("EndingByChoice.3", "LIFT", 2),
                ("EndingByChoice.4", "DANCE", 3)]
-    buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 0.5),
-                      (-200 + 400 * (k % 2), 60 - 220 * (k // 2)), (360, 180), color="rose" if k % 2 == 0 else "berry")
+    # One compact row along the bottom, above the banner, and the question in the sky: the couple
+    # stays in view between them.
+    buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 0),
+                      (-390 + 260 * k, 270), (240, 130), color="rose" if k % 2 == 0 else "berry")
                for k, (n, caption, arg) in enumerate(choices)]
-    return panel("Endings", [label("Title", "HOW DO YOU SAY YES?", (0.5, 0.72), (0, 0), (1000, 140), size=72, color="white",
+    return panel("Endings", [label("Title", "HOW DO YOU SAY YES?", (0.5, 0.86), (0, 0), (1000, 140), size=72, color="white",
                                    bold=True, outline=True)] + buttons, active=False)
 
 

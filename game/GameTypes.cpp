@@ -58,6 +58,7 @@
 #include "game/progression/MoveCoins.h"
 #include "game/progression/MultiRewardOnVideo.h"
 #include "game/progression/ReviveScreen.h"
+#include "game/progression/LevelId_Text.h"
 #include "game/progression/UIUpdate.h"
 #include "game/runner/BarOnHead.h"
 #include "game/runner/ChangeRampWidth.h"
@@ -79,6 +80,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<CoinsGenerator>("CoinsGenerator");
     registry.Register<MoveCoins>("MoveCoins");
     registry.Register<UIUpdate>("UIUpdate");
+    registry.Register<LevelId_Text>("LevelId_Text");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");

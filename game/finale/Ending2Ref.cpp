@@ -106,6 +106,8 @@ eng::Routine Ending2Ref::MoveOnStairs(std::vector<eng::Transform*> points, float
     if (gm)
         if (BarOnHead* bar = gm->Bar->GetComponentInChildren<BarOnHead>(true))
             bar->SwitchBar(LevelProperties::EndingBasedOn::Confidance);
+    // The step signs carry the climb; the over-head bar would sit on top of the signs above her.
+    if (gm && gm->Bar->activeSelf()) gm->Bar->SetActive(false);
 
     const int n = static_cast<int>(points.size());
     bool usable = n >= 3;
@@ -240,6 +242,8 @@ eng::Routine Ending2Ref::Leave(objects& g, bool carried) {
     gm->Groom = g.Obj;
     Show(g.House, true);
     HideOtherGrooms(g);
+    // His sign marks where he waits; once he comes to her it would float on in the close-up.
+    Show(g.status, false);
     if (g.House) {
         eng::Transform& h = g.House->transform();
         h.SetPosition(glm::vec3(h.position().x, her.position().y, h.position().z));
@@ -316,6 +320,7 @@ void Ending2Ref::Celebrate() {
         ParticleManager::Spawn(ParticleType::Hearts, runner->transform().position() + glm::vec3(0.0f, 1.75f, 0.0f),
                                glm::vec3(0.0f), &runner->transform());
     if (_stairs) _stairs->ShowLabels(false);
+    Show(G4.status, false);
     if (gm && gm->RotatingCam) {
         eng::Transform* rig = gm->RotatingCam;
         if (runner) rig->SetPosition(runner->transform().position());

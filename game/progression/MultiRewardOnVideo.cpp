@@ -86,10 +86,12 @@ void MultiRewardOnVideo::Rewarded() {
     dir = 0.0f;
     GameManager::Reward_Successful = true;
     const int32_t amount = multiply * CompletePanel::PriceAmount;
-    if (CompletePanel* panel = gameObject().GetComponentInParent<CompletePanel>(); panel && panel->PriceTxt)
-        panel->PriceTxt->text = CompletePanel::PlusText(amount);
+    CompletePanel* panel = gameObject().GetComponentInParent<CompletePanel>();
+    if (panel && panel->PriceTxt) panel->PriceTxt->text = CompletePanel::PlusText(amount);
     GameData::SetCoins(eng::Mathf::AddSaturated(GameData::Coins(), amount));
     if (doubbleBtn) doubbleBtn->SetActive(false);
     if (ContinueBtn) ContinueBtn->SetActive(true);
+    // Paid: continuing is the one way on, so the offer to go without the video goes away.
+    if (panel && panel->NoThanksBtn && panel->NoThanksBtn->activeSelf()) panel->NoThanksBtn->SetActive(false);
     AnalyticsManager::SendAnalatics(std::to_string(GameData::VisibleLevelId()), "MultiReward");
 }

@@ -85,11 +85,14 @@ TEST_F(LevelRewardTest, DiamondsArePaidAndTheVideoAtTheCentrePaysFiveTimesMore) 
     EXPECT_EQ(GameData::Coins(), 112);
     Multi().Place(0.0f);  // the needle at the centre of the scale
     Multi().OnPressWatchVideo();
+    EXPECT_TRUE(Active("Screen/NoThanks"));
     Multi().Rewarded();
     EXPECT_EQ(GameData::Coins(), 112 + 60);
     EXPECT_EQ(TextOf("Screen/Price"), "+60");
+    // Paid: CONTINUE is the only way on; no "no thanks" beside it.
     EXPECT_FALSE(Active("Screen/Watch"));
     EXPECT_TRUE(Active("Screen/Continue"));
+    EXPECT_FALSE(Active("Screen/NoThanks"));
     Multi().Rewarded();  // once per screen
     EXPECT_EQ(GameData::Coins(), 172);
     Multi().VideoFailed();  // the second network's closing message takes nothing back

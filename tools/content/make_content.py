@@ -1074,7 +1074,8 @@ def runner():
             tag="MagnetCol", active=False),
         obj("DestCol", [box_trigger((2 * RAMP_HALF + 3.0, 3.0, 0.6), (0, 1.0, 0))], tag="DestCol",
             position=[0, 0, -4.0], active=False),
-        vcam("MoveCamera", None, priority=30, active=False, position=(0, 2.2, 4.0), rotation=(15, 180, 0)),
+        # Far enough ahead that the couple, carried pose included, fits the frame.
+        vcam("MoveCamera", None, priority=30, active=False, position=(0, 2.5, 5.2), rotation=(15, 180, 0)),
         vcam("DieCamera", None, priority=30, active=False, position=(0, 3.0, -3.0), rotation=(35, 0, 0)),
     ])
     return obj("Player", comps, kids, tag="Player", position=[0, 0, 0], template="Wardrobe/Runner" if "kit" in HAVE else None)
@@ -1116,11 +1117,15 @@ def hud():
     keys = slots + [obj(f"Key{k + 1}", [rect((0, 0.5), None, (40 + 90 * k, 0), (70, 70)), image("gold", "key", raycast=False)],
                         active=False) for k in range(3)]
     return panel("GamePlayScreen", [
-        obj("LevelLabel", [rect((0.5, 1), None, (0, -90), (600, 90)), text("LEVEL 1", 56, "ink", bold=True)]),
+        obj("LevelLabel", [rect((0.5, 1), None, (0, -90), (600, 90)), text("LEVEL 01", 56, "ink", bold=True),
+                           comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         fill_bar("Distance_Bar", "mint", (0.5, 1), (0, -170), (700, 40)),
         obj("diamondBar", [rect((1, 1), None, (-150, -90), (220, 90)), image("white", "rounded", raycast=False)], [
             obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
-            obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True)]),
+            # Counts to the saved coins, which every diamond raises at once; it moves as the
+            # diamond's flight (a third of a second) reaches the bar.
+            obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True),
+                          comp("UIUpdate", TextType="coins", Text=".", Delay=0.3, Speed=3.0)]),
         ]),
         obj("keyBar", [rect((0, 1), None, (170, -90), (300, 90)), image("white", "rounded", raycast=False),
                        comp("KeyBarHandler", Keys=[f"./Key{k + 1}" for k in range(3)])], keys),
@@ -1169,7 +1174,8 @@ def menu():
     return panel("MainMenu", [
         coin_counter("CoinsCounter", (0.5, 1), (0, -80), delay=0.3),
         progress_pips(),
-        obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 1", 96, "berry", bold=True, outline=True)]),
+        obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 01", 96, "berry", bold=True, outline=True),
+                           comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
         obj("DragHint", [rect((0.5, 0), None, (0, 430), (900, 80)), text("hold & drag to steer", 44, "ink")]),
         button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],
@@ -1261,14 +1267,17 @@ def complete_screen():
     row1 = row("Row1", "Fill", "rose", [o for r, o in progress_icons if r == "Row1"])
     row2 = row("Row2", "Fill", "gold", [o for r, o in progress_icons if r == "Row2"])
     base = "Canvas/CompleteScreen"
-    coin = obj("Coin", [rect((0.5, 0.5), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
+    # The coins are placed from the top edge, where the counter they fly into sits.
+    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
                         comp("MoveCoins", speed=2.2, Delay=0.12)], [
         obj("Shine", [rect((0.5, 0.5), None, (-12, 12), (28, 28)), image("#FFFFFFB0", "circle", raycast=False)])], active=False)
     coins_layer = obj("CoinsLayer", [full_rect()], [
         coin,
-        obj("CoinsGenerator", [rect((0.5, 0.5), None, (-60, 0.74 * 1920 - 960), (10, 10)),
+        # The burst rises in the strip above the title, level with the counter, and streams
+        # across into it: it never crosses "LEVEL COMPLETE!".
+        obj("CoinsGenerator", [rect((0.5, 1), None, (-300, -92), (10, 10)),
                                comp("CoinsGenerator", endingPosition=f"{base}/CoinsCounter/Icon", parent=f"{base}/CoinsLayer",
-                                    coin=f"{base}/CoinsLayer/Coin", delay=0.35, randomDifference=70, waitInGenerate=0.07,
+                                    coin=f"{base}/CoinsLayer/Coin", delay=0.35, randomDifference=40, waitInGenerate=0.07,
                                     totalNumOfCoins=12)]),
     ])
     screen = panel("CompleteScreen", [
@@ -1331,10 +1340,12 @@ def endings_panel():
     # The four ways a runner who reached the top of the staircase may end the level.
     choices = [("EndingByChoice", "KISS", 0), ("EndingByChoice.2", "WALK", 1), ("EndingByChoice.3", "LIFT", 2),
                ("EndingByChoice.4", "DANCE", 3)]
-    buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 0.5),
-                      (-200 + 400 * (k % 2), 60 - 220 * (k // 2)), (360, 180), color="rose" if k % 2 == 0 else "berry")
+    # One compact row along the bottom, above the banner, and the question in the sky: the couple
+    # stays in view between them.
+    buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 0),
+                      (-390 + 260 * k, 270), (240, 130), color="rose" if k % 2 == 0 else "berry")
                for k, (n, caption, arg) in enumerate(choices)]
-    return panel("Endings", [label("Title", "HOW DO YOU SAY YES?", (0.5, 0.72), (0, 0), (1000, 140), size=72, color="white",
+    return panel("Endings", [label("Title", "HOW DO YOU SAY YES?", (0.5, 0.86), (0, 0), (1000, 140), size=72, color="white",
                                    bold=True, outline=True)] + buttons, active=False)
 
 

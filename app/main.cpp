@@ -367,17 +367,17 @@ int Run(int argc, char** argv) {
     // The store reports a failed save and its recovery as they happen, for the whole run: kept
     // until the log and trace are open, then passed on at once (see StoreLog below).
     using StoreLogKind = eng::SqlitePreferenceStore::LogKind;
-    std::vector<std::string> earlyLog;
+    std::vector<std::pair<StoreLogKind, std::string>> earlyLog;
     std::function<void(StoreLogKind, const std::string&)> storeLog;
     bool storeLogClosed = false;
     eng::SqlitePreferenceStore prefs(dataDir / eng::SqlitePreferenceStore::kFileName,
                                      [&](StoreLogKind kind, const std::string& line) {
                                          if (storeLog) storeLog(kind, line);
                                          else if (storeLogClosed) std::fprintf(stderr, "aisle-dash: %s\n", line.c_str());
-                                         else earlyLog.push_back(line);
+                                         else earlyLog.emplace_back(kind, line);
                                      });
     if (cl.dumpPrefs) {
-        for (const auto& l : earlyLog) std::fprintf(stderr, "aisle-dash: %s\n", l.c_str());
+        for (const auto& entry : earlyLog) std::fprintf(stderr, "aisle-dash: %s\n", entry.second.c_str());
         storeLogClosed = true;
         std::cout << PrefsAsJson(prefs).dump() << "\n";
         std::cout.flush();
@@ -470,13 +470,14 @@ int Run(int argc, char** argv) {
         analyticsLog.Poll([&services](const std::string& line) { services.log->Warning(line); });
     };
     // A save that fails is a warning in the log and an `error` in the trace; its recovery is news.
+    // A damaged database moved aside is a warning only: the fresh one saves.
     storeLog = [&services](StoreLogKind kind, const std::string& line) {
         if (kind == StoreLogKind::Recovered) {
             services.log->Info(line);
             return;
         }
         services.log->Warning(line);
-        eng::Trace::Emit("error", {{"text", line}});
+        if (kind == StoreLogKind::Problem) eng::Trace::Emit("error", {{"text", line}});
     };
     // The store outlives the services: what it says when it closes goes to standard error.
     struct StoreLogReset {
@@ -487,7 +488,7 @@ int Run(int argc, char** argv) {
             closed = true;
         }
     } storeLogReset{storeLog, storeLogClosed};
-    for (const auto& l : earlyLog) storeLog(StoreLogKind::Problem, l);
+    for (const auto& [kind, l] : earlyLog) storeLog(kind, l);
     earlyLog.clear();
     prefs.SetWriteObserver([](std::string_view key, const eng::PrefValue& v) {
         if (!eng::Trace::enabled()) return;

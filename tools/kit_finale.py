@@ -84,6 +84,11 @@ def write_finale_kit(mesh, mat, P, R, obj, write, root=None):
             for st in layer["states"]:
                 if st["name"] == "Pick&Walk":
                     st["pose"] = "pickwalk"
+            # A refused kiss: he steps back and turns away from her, arms folded, and stays so.
+            layer["states"].append({"name": "Reject", "pose": "refuse", "length": 2.0, "loop": False})
+            layer["transitions"].append({"from": "*", "to": "Reject", "conditions": [{"param": "Reject", "mode": "If"}],
+                                         "duration": 0.2})
+        groom_anim["parameters"].append({"name": "Reject", "type": "Trigger"})
         write("animators/Groom.json", groom_anim)
     # Every groom's limbs are the same white meshes in his own clothes' colours (the renderer
     # draws equal meshes of different colours together); torsos and heads are his own.

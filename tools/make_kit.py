@@ -444,6 +444,27 @@ def obstacle_kit():
     write("templates/Kit/GlassWall.json", {"root": obj("GlassWall", comps=[R("GlassWall", "GlassPane", False)], children=[
         obj("Frame", comps=[R("GlassWallFrame", "GlassFrame")])])})
 
+    # The jump wall: a low red-brick wall with a stone coping, solid where the glass is clear, so
+    # it reads as one to hop (slim) and not one to break (heavy). Bricks staggered row by row in
+    # two tones over a mortar core; one mesh, one draw.
+    bricks = [P("box", size=[3.56, 0.84, 0.22], position=[0, 0.42, 0], color="#D9CBBE")]
+    width, courses, bh, bw = 3.6, 4, 0.2, 0.44
+    for row in range(courses):
+        y = 0.02 + bh / 2 + row * (bh + 0.02)
+        x = -width / 2 + (0 if row % 2 == 0 else -bw / 2)
+        k = 0
+        while x < width / 2 - 0.01:
+            a, b = max(x, -width / 2), min(x + bw, width / 2)
+            if b - a > 0.08:
+                tone = ["#B5483A", "#C65A43", "#A23F34"][(row * 3 + k) % 3]
+                bricks.append(P("box", size=[b - a - 0.025, bh, 0.26], position=[(a + b) / 2, y, 0], color=tone))
+            x += bw
+            k += 1
+    bricks.append(P("roundedBox", size=[3.7, 0.1, 0.34], radius=0.03, segments=1, position=[0, 0.93, 0], color="#E9E1D6"))
+    mesh("JumpWall", *bricks)
+    mat("Brick", "#FFFFFF", smooth=0.08)
+    write("templates/Kit/JumpWall.json", {"root": obj("JumpWall", comps=[R("JumpWall", "Brick")])})
+
     # The shortcut's sign: a gold board on a post with an arrow pointing off the ramp and a play
     # badge (the ride costs a video). One mesh, one draw.
     mesh("ShortcutSign", P("cylinder", radius=0.04, height=1.0, segments=8, position=[0, 0.5, 0], color="#E8EEF5"),

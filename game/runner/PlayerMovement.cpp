@@ -422,7 +422,9 @@ eng::Routine PlayerMovement::KissingMove(eng::Transform* K) {
     const glm::vec3 e = transform().localEulerAngles();
     transform().SetLocalEulerAngles(glm::vec3(e.x, e.y, kRejectTilt));
     if (groom) groom->SetTrigger("Reject");
-    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, glm::vec3(0.0f), glm::vec3(0.0f), &gm->transform());
+    // Over the couple, where the finale camera looks; still the controller's, which clears it.
+    const glm::vec3 couple = gm->Groom ? (transform().position() + gm->Groom->position()) * 0.5f : transform().position();
+    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, couple + kAngryAbove, glm::vec3(0.0f), &gm->transform());
     SoundManager::Play(SoundType::Fail, 1.0f);
     co_await eng::Seconds(3.0);
     GameManager* live = GameManager::Get();
@@ -501,7 +503,7 @@ eng::Routine PlayerMovement::MonsterFight(eng::Transform* F, eng::Transform* M) 
         co_return;
     }
     if (anim) anim->SetTrigger("Die");
-    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, glm::vec3(0.0f), glm::vec3(0.0f), &gm->transform());
+    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, transform().position() + kAngryAbove, glm::vec3(0.0f), &gm->transform());
     SoundManager::Play(SoundType::Fail, 1.0f);
     co_await eng::Seconds(3.0);
     // Lost on any level: she cannot go on, so the fail screen must follow.
@@ -540,7 +542,7 @@ eng::Routine PlayerMovement::MonsterFinale(eng::Transform* F) {
         co_return;
     }
     if (anim) anim->SetTrigger("Die");
-    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, glm::vec3(0.0f), glm::vec3(0.0f), &gm->transform());
+    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, transform().position() + kAngryAbove, glm::vec3(0.0f), &gm->transform());
     SoundManager::Play(SoundType::Fail, 1.0f);
     co_await eng::Seconds(5.0);
     if (GameManager* live = GameManager::Get()) live->FailGame("GAIN WEIGHT TO SURVIVE", false, false);

@@ -83,6 +83,8 @@ public:
 
     // Tilt of a rejected kiss (degrees about z).
     static constexpr float kRejectTilt = 10.0f;
+    // Where an angry effect shows: over her head (or the couple's), in the finale camera's view.
+    static constexpr glm::vec3 kAngryAbove{0.0f, 2.2f, 0.0f};
 
 private:
     void FallOrHit(const char* trigger, float recovery);

@@ -167,6 +167,30 @@ TEST_F(DriverExit, SavesThatFailAreErrorsInTheTraceAndTheSavedDataIsKept) {
     EXPECT_EQ(nlohmann::json::parse(dump.out).value("PP", 0), 1) << "the saved notice answer is still there";
 }
 
+// A damaged database is moved aside and a fresh one saves: one warning line in the trace's log,
+// and no `error`, which stays for saves that fail.
+TEST_F(DriverExit, ADamagedDatabaseIsOneLogLineAndNoError) {
+    std::string junk(8192, '\0');
+    for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 131u + 7u) & 0xffu);
+    Write("data/prefs.sqlite3", junk);
+    Write("s.txt", "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 0.5}\n");
+    const Result r = RunDriver("--headless --data-dir " + ShellQuote((root_ / "data").string()) + " --trace - --script " +
+                               ShellQuote((root_ / "s.txt").string()));
+    ASSERT_EQ(r.code, 0);
+    std::istringstream in(r.out);
+    std::string line;
+    int moved = 0, errors = 0;
+    while (std::getline(in, line)) {
+        const auto j = nlohmann::json::parse(line);
+        if (j["ev"] == "error") ++errors;
+        if (j["ev"] == "log" && j["text"].get<std::string>().find("moved it to") != std::string::npos) ++moved;
+    }
+    EXPECT_EQ(moved, 1) << r.out;
+    EXPECT_EQ(errors, 0) << r.out;
+    const Result dump = RunDriver("--headless --data-dir " + ShellQuote((root_ / "data").string()) + " --dump-prefs");
+    EXPECT_EQ(nlohmann::json::parse(dump.out).value("PP", 0), 1) << "the fresh database saves";
+}
+
 // A content folder or build list that cannot be used is refused with its reason.
 TEST_F(DriverExit, UnusableContentSaysWhy) {
     fs::create_directories(root_ / "folderlist" / "scenes" / "build.json");

@@ -222,7 +222,14 @@ def obstacle(name, ptype, x, z, score=0.0, width=1.2):
     height = 0.6 if ptype == "hurrdle" else 1.4
     look = obj("Look", [block("materials/Glass" if ptype == "WallToJump" else "materials/Prop")],
                position=[0, height / 2, 0], scale=[width, height, 0.25])
+    if ptype == "WallToJump" and "kit" in HAVE:
+        look = kit("Look", "Kit/JumpWall", (0, 0, 0))   # the kit's brick wall, built to the ramp's width
     return obj(name, comps, [look], position=[x, 0, z])
+
+
+def jump_wall(name, z):
+    """A low wall across the whole ramp that only a slim runner hops."""
+    return obstacle(name, "WallToJump", 0, z, 0.0, width=2 * RAMP_HALF + 0.6)
 
 
 def narrow_section(name, z0, z1):
@@ -364,7 +371,7 @@ def level_3():
     p += food_pair(1, 15, False)
     p += outfit_pair(2, "Dress", 24, True)
     p += food_pair(3, 32, True)
-    p += [obstacle("Wall1", "WallToJump", 0, 42, 0.0, width=2 * RAMP_HALF + 0.6)]
+    p += [jump_wall("Wall1", 42)]
     p += diamond_line(1, 0, 47)
     p += outfit_pair(4, "Hairs", 56, False)
     p += food_pair(5, 66, False, big=True)
@@ -409,6 +416,8 @@ def level_6():
     p += outfit_pair(2, "Shoes", 40, False)
     p += outfit_pair(3, "Hairs", 52, True)
     p += diamond_line(3, 0, 58, 6)
+    # The slimming pair before the wall (obstacle table) decides whether she gets over it.
+    p += food_pair(6, 63)
     p += outfit_pair(4, "bouquet", 68, False)
     p += outfit_pair(5, "Dress", 80, True, big=True)
     return layout(p)
@@ -434,7 +443,7 @@ def level_8():
     p += food_pair(1, 14, False)
     p += diamond_line(1, 0, 20)
     p += food_pair(2, 28, True)
-    p += [obstacle("Wall1", "WallToJump", 0, 40, 0.0, width=2 * RAMP_HALF + 0.6)]
+    p += [jump_wall("Wall1", 40)]
     p += food_pair(3, 50, False, big=True)
     p += [pickup("Key1", "Key", LANE_X, 58, 0.0, 0, size=(0.6, 1.0, 0.6))]
     p += food_pair(4, 66, True)
@@ -456,6 +465,8 @@ def level_9():
     p += [pickup("Key1", "Key", 1.15, 48, 0.0, 0, size=(0.6, 1.0, 0.6))]
     p += diamond_line(1, 0, 56)
     p += [obstacle("Hurdle2", "hurrdle", -LANE_X, 64, -1.0)]
+    # The slimming pair before the wall (obstacle table) decides whether she gets over it.
+    p += food_pair(6, 58)
     p += outfit_pair(4, "bouquet", 70, True)
     p += outfit_pair(5, "Dress", 80, False, big=True)
     return layout(p, narrow=[(38.0, 52.0)])
@@ -467,7 +478,7 @@ def level_10():
     p += [obstacle("Hurdle1", "hurrdle", -LANE_X, 22, -1.0)]
     p += food_pair(2, 30, False)
     p += diamond_line(1, 0, 36)
-    p += [obstacle("Wall1", "WallToJump", 0, 46, 0.0, width=2 * RAMP_HALF + 0.6)]
+    p += [jump_wall("Wall1", 46)]
     p += food_pair(3, 54, True, big=True)
     p += outfit_pair(4, "Dress", 64, False)
     p += [obstacle("Hurdle2", "hurrdle", LANE_X, 70, -1.0)]
@@ -504,10 +515,10 @@ OBSTACLES = {
     3: [("onlookers",)],
     4: [("onlookers",), ("walker", 26.0, -1), ("walker", 70.0, 1)],
     5: [("onlookers",), ("glass_wall", 37.0), ("glass_floor", 78.0)],
-    6: [("shortcut", 20.0, 58.0)],
+    6: [("shortcut", 20.0, 58.0), ("jump_wall", 73.0)],
     7: [("onlookers",), ("walker", 34.0, 1), ("walker", 56.0, -1)],
     8: [("onlookers",), ("monster", 70.0)],
-    9: [("onlookers",), ("walker", 27.0, -1)],
+    9: [("onlookers",), ("walker", 27.0, -1), ("jump_wall", 75.0)],
     10: [("onlookers",), ("walker", 60.0, 1)],
 }
 
@@ -577,6 +588,8 @@ def obstacles_of(level):
             out.append(glass_wall(k, o[1]))
         elif kind == "walker":
             out.append(walker(k, o[1], o[2]))
+        elif kind == "jump_wall":
+            out.append(jump_wall(f"JumpWall{k}", o[1]))
         elif kind == "monster":
             out.append(monster_fight(k, o[1]))
         elif kind == "shortcut":

@@ -155,7 +155,7 @@ void SqlitePreferenceStore::Open() {
     const std::string moved = target.empty() ? std::string() : "; moved it to " + target.string();
     rows.clear();
     if (TryOpen(retryWhy, rows) == OpenResult::Ok) {
-        Log(LogKind::Problem,
+        Log(LogKind::SetAside,
             "Preferences: cannot use " + name + " (" + why + ")" + moved + "; starting with empty preferences");
         return;
     }

@@ -26,7 +26,9 @@ namespace eng {
 // to the caller.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
-    enum class LogKind { Problem, Recovered };
+    // Problem: saving fails from now on (changes wait in memory); Recovered: saving works again;
+    // SetAside: a damaged database was moved aside and a fresh one is in use (nothing is failing).
+    enum class LogKind { Problem, Recovered, SetAside };
     using LogFn = std::function<void(LogKind kind, const std::string& line)>;
 
     static constexpr const char* kFileName = "prefs.sqlite3";

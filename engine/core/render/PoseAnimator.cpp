@@ -172,6 +172,23 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
         p.euler[P::LowerArmR] = {-20, 0, 0};
         return p;
     }
+    if (name == "refuse") {
+        // Turning her down: a step back, then a turn away with the arms folded and the chin up,
+        // glancing back over his shoulder.
+        P::Pose p;
+        const float n = std::clamp(nt, 0.0f, 1.0f);
+        const float back = Smooth(n / 0.2f), turn = Smooth((n - 0.1f) / 0.25f);
+        p.euler[P::Hips] = {0, 150.0f * turn, 0};
+        p.euler[P::Spine] = {-6.0f * turn, 0, 0};
+        p.euler[P::Head] = {-14.0f * turn, -55.0f * turn, 0};
+        p.euler[P::UpperArmL] = {-55.0f * turn, 0, -25.0f * turn};
+        p.euler[P::UpperArmR] = {-55.0f * turn, 0, 25.0f * turn};
+        p.euler[P::LowerArmL] = {-95.0f * turn, 0, 0};
+        p.euler[P::LowerArmR] = {-95.0f * turn, 0, 0};
+        p.euler[P::UpperLegL] = {-18.0f * back * (1.0f - turn), 0, 0};
+        p.hipsOffset = {0, 0, -0.45f * back};
+        return p;
+    }
     if (name == "kiss") {
         P::Pose p;
         p.euler[P::Spine] = {12, 0, 0};
@@ -316,7 +333,7 @@ const char* PoseAnimator::BoneName(Bone b) {
 
 bool PoseAnimator::KnowsPose(const std::string& pose) {
     static const char* known[] = {"idle", "happyidle", "walk", "holdhands", "pickwalk", "carewalk", "climb", "falling",
-                                  "fallintopool", "hit", "glasshit", "rejected", "kiss", "dance", "jump", "die", "fight", "cheer", "clap", "sad", "carried"};
+                                  "fallintopool", "hit", "glasshit", "rejected", "kiss", "dance", "jump", "die", "fight", "cheer", "clap", "sad", "carried", "refuse"};
     const std::string l = Lower(pose);
     return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return l == k; });
 }

@@ -206,6 +206,15 @@ TEST_F(RenderCore, KnockDownsLieOnTheGroundMidClipAndOnlyTheTripsGetUp) {
     }
 }
 
+TEST_F(RenderCore, ARefusedKissEndsWithTheGroomSteppedBackAndTurnedAway) {
+    ASSERT_TRUE(PoseAnimator::KnowsPose("Refuse"));
+    const auto start = PoseAnimator::Evaluate("refuse", 0.0f, 0.0f, 0.5f, 1.0f);
+    const auto held = PoseAnimator::Evaluate("refuse", 2.0f, 1.0f, 0.5f, 1.0f);
+    EXPECT_NEAR(start.euler[PoseAnimator::Hips].y, 0.0f, 0.5f) << "he starts facing her";
+    EXPECT_GT(std::abs(held.euler[PoseAnimator::Hips].y), 90.0f) << "his back is to her";
+    EXPECT_LT(held.hipsOffset.z, -0.3f) << "a step back, away from her";
+}
+
 TEST(RenderKit, EveryKitTemplateLoadsWithRealMeshesAndMaterials) {
     static const bool registered = [] {
         RegisterEngineComponents(ComponentRegistry::Instance());

@@ -1342,11 +1342,11 @@ def endings_panel():
     choices = [("EndingByChoice", "KISS", 0), ("EndingByChoice.2", "WALK", 1), ("EndingByChoice.3", "LIFT", 2),
                ("EndingByChoice.4", "DANCE", 3)]
     # One compact row along the bottom, above the banner, and the question in the sky: the couple
-    # stays in view between them.
+    # stays in view between them. The row fits the width of a 9:19.5 screen too.
     buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 0),
-                      (-390 + 260 * k, 270), (240, 130), color="rose" if k % 2 == 0 else "berry")
+                      (-352 + 235 * k, 270), (220, 130), color="rose" if k % 2 == 0 else "berry", text_size=54)
                for k, (n, caption, arg) in enumerate(choices)]
-    return panel("Endings", [label("Title", "HOW DO YOU SAY YES?", (0.5, 0.86), (0, 0), (1000, 140), size=72, color="white",
+    return panel("Endings", [label("Title", "HOW DO YOU SAY YES?", (0.5, 0.86), (0, 0), (940, 140), size=64, color="white",
                                    bold=True, outline=True)] + buttons, active=False)
 
 

@@ -170,6 +170,9 @@ private:
                 for (long long i = 0, n = FramesFor(c.seconds); i < n; ++i) Frame();
                 return true;
             case K::Press:
+                // A press while the pointer is still down (held across a scene load, say) is a
+                // new touch: the held one lifts and this one goes down in the same frame.
+                if (pressed_) SetPointer(false);
                 pointer_ = ToPixels(c.x, c.y);
                 pressed_ = true;
                 pressFrame_ = world_.time().frameCount();

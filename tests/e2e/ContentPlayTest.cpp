@@ -195,6 +195,25 @@ TEST_F(ContentPlay, UnsteeredRunFailsAndRestartOrForceKissFollow) {
     EXPECT_EQ(Int(prefs, "VisibleLevelId"), 1);
 }
 
+TEST_F(ContentPlay, AFreshPressAfterARestartStartsTheRunEvenWithThePointerStillDown) {
+    // The run is started by a press that is never released, so the pointer is still down when
+    // Restart_Btn reloads the level. A new press then is a new touch and starts the next run; so
+    // does a release and a press before any frame ran (a quick re-touch).
+    const std::string holdUntilRestart = std::string("{\"press\": [0.5, 0.6]}\n") + TapWhenShown("Restart_Btn", 40);
+    const Launch l = Play(std::string(kAccept) + holdUntilRestart + "{\"wait\": 1}\n" + holdUntilRestart +
+                          "{\"wait\": 1}\n{\"release\": true}\n{\"press\": [0.5, 0.6]}\n{\"wait\": 1}\n");
+    ASSERT_EQ(l.code, 0);
+    ASSERT_EQ(l.SceneLoads("GamePlay"), 3) << "both runs failed and were restarted";
+    double load = -1.0;
+    for (int run = 1; run <= 3; ++run) {
+        load = l.SceneTime("GamePlay", load);
+        ASSERT_GE(load, 0.0);
+        const double started = l.FirstTime(
+            [](const json& e) { return e["ev"] == "screen" && e["name"] == "MainMenu" && e["active"] == false; }, load);
+        EXPECT_GE(started, 0.0) << "run " << run << " never started";
+    }
+}
+
 TEST_F(ContentPlay, SkipMovesOnAndReviveReplaysTheLevel) {
     // Level one won and Next pressed: level two is next.
     ASSERT_EQ(Play(std::string(kAccept) + kSteerRight + TapWhenShown("Next", 40)).code, 0);

@@ -102,6 +102,9 @@ struct Platform::Impl {
         bool lifted = false;   // went up in the same frame: shown for one frame, then removed
     };
     std::vector<Finger> fingers;
+    bool pointerFingerDown = false;   // the pointer followed a finger after the last poll
+    SDL_FingerID pointerFinger = 0;   // that finger
+    glm::vec2 pointerFingerPos{0.0f};
     std::vector<Touch> touches;
     Clock::time_point lastPresent = Clock::now();
     std::deque<AppEvent> appEvents;
@@ -490,8 +493,18 @@ bool Platform::PumpEvents(eng::Input& input) {
     m.touches.clear();
     for (const auto& f : m.fingers) m.touches.push_back(Touch{f.id, f.pos});
     input.SetTouches(m.touches);
-    if (!m.fingers.empty()) input.SetPointer(true, m.fingers.front().pos);
-    else input.SetPointer(m.mouseDown, m.mouse);
+    if (!m.fingers.empty()) {
+        // Another finger now leads (a quick re-touch, the first finger lifted): the old touch
+        // ends and the new one is a fresh press, not a jump of a held pointer.
+        if (m.pointerFingerDown && m.pointerFinger != m.fingers.front().sdl) input.SetPointer(false, m.pointerFingerPos);
+        input.SetPointer(true, m.fingers.front().pos);
+        m.pointerFingerDown = true;
+        m.pointerFinger = m.fingers.front().sdl;
+        m.pointerFingerPos = m.fingers.front().pos;
+    } else {
+        m.pointerFingerDown = false;
+        input.SetPointer(m.mouseDown, m.mouse);
+    }
     return keepRunning;
 }
 

@@ -20,7 +20,14 @@ class Input {
 public:
     // Fed by the platform layer.
     void SetScreenSize(int w, int h) { screen_ = glm::ivec2(w > 0 ? w : 1, h > 0 ? h : 1); }
+    // A pointer that goes up and down again before the next frame (a quick re-touch, or a new
+    // finger taking over) is still a release and a fresh press in that frame: it is not folded
+    // into "held" and lost.
     void SetPointer(bool down, const glm::vec2& position) {
+        if (pointerDown_ && !down) {
+            liftedSinceFrame_ = true;
+            liftPosition_ = pointer_;
+        }
         pointerDown_ = down;
         pointer_ = position;
     }
@@ -35,8 +42,11 @@ public:
     bool textInputWanted() const { return textInputRequests_ > 0; }
 
     void BeginFrame() {
-        pressedThisFrame_ = pointerDown_ && !wasDown_;
-        releasedThisFrame_ = !pointerDown_ && wasDown_;
+        const bool retouched = wasDown_ && pointerDown_ && liftedSinceFrame_;
+        pressedThisFrame_ = pointerDown_ && (!wasDown_ || retouched);
+        releasedThisFrame_ = wasDown_ && (!pointerDown_ || retouched);
+        releasePosition_ = retouched ? liftPosition_ : pointer_;
+        liftedSinceFrame_ = false;
         for (int i = 0; i < static_cast<int>(Key::Count); ++i) keyPressed_[i] = keys_[i] && !keysBefore_[i];
     }
     void EndFrame() {
@@ -50,6 +60,9 @@ public:
     bool pointerHeld() const { return pointerDown_; }
     bool pointerPressed() const { return pressedThisFrame_; }
     bool pointerReleased() const { return releasedThisFrame_; }
+    // Where the released pointer was lifted: the pointer's position, unless it went down
+    // again elsewhere in the same frame (then both pointerReleased and pointerPressed hold).
+    glm::vec2 pointerReleasePosition() const { return releasePosition_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int i) const { return touches_[static_cast<size_t>(i)]; }
     bool GetKey(Key k) const { return keys_[static_cast<int>(k)]; }
@@ -66,6 +79,9 @@ private:
     bool wasDown_ = false;
     bool pressedThisFrame_ = false;
     bool releasedThisFrame_ = false;
+    bool liftedSinceFrame_ = false;  // went up since the last BeginFrame
+    glm::vec2 liftPosition_{0.0f};
+    glm::vec2 releasePosition_{0.0f};
     std::vector<Touch> touches_;
     std::string typed_;
     int textInputRequests_ = 0;

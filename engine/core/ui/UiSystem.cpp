@@ -68,22 +68,25 @@ void ForHandlers(GameObject& o, F&& f) {
 void UiSystem::ProcessPointer() {
     Input& in = world_.input();
     PointerEventData ev;
-    ev.position = in.mousePosition();
-    if (in.pointerPressed()) {
-        GameObject* target = HandlerObject(Raycast(ev.position));
-        pressed_ = target;
-        if (target) {
-            selected_ = target;
-            ForHandlers(*target, [&](PointerHandler& h) { h.OnPointerDown(ev); });
-        }
-    }
+    // The release first: a pointer lifted and put down again within one frame ends its old
+    // press before the new one begins.
     if (in.pointerReleased()) {
+        ev.position = in.pointerReleasePosition();
         GameObject* target = pressed_.Get();
         pressed_ = nullptr;
         if (target) {
             ForHandlers(*target, [&](PointerHandler& h) { h.OnPointerUp(ev); });
             if (target->IsAlive() && HandlerObject(Raycast(ev.position)) == target)
                 ForHandlers(*target, [&](PointerHandler& h) { h.OnPointerClick(ev); });
+        }
+    }
+    if (in.pointerPressed()) {
+        ev.position = in.mousePosition();
+        GameObject* target = HandlerObject(Raycast(ev.position));
+        pressed_ = target;
+        if (target) {
+            selected_ = target;
+            ForHandlers(*target, [&](PointerHandler& h) { h.OnPointerDown(ev); });
         }
     }
 }

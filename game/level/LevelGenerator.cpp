@@ -35,7 +35,9 @@ void LevelGenerator::GenerateObj() {
         world().LogError("LevelGenerator \"" + gameObject().name() + "\": the scene has no LevelReferences; nothing placed");
         return;
     }
-    eng::Random& rnd = world().random();
+    // The level's own stream: what else runs before the pairs (and differs by device) never
+    // shifts the ramp a seed gives.
+    eng::Random& rnd = LRef->PairRandom();
     const float r = rnd.Range(Range.x, Range.y);
     const float d = rnd.Range(0, 2) == 1 ? 1.0f : -1.0f;
     // The {0,1,2} draw is made whenever BoothSame is set, forced pair or not.

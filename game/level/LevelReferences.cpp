@@ -7,6 +7,7 @@
 
 #include "engine/core/content/EnumInfo.h"
 #include "engine/core/object/World.h"
+#include "game/flow/GameManager.h"
 
 void LevelReferences::Describe(eng::TypeBuilder<LevelReferences>& t) {
     t.Field("AllDresses", &LevelReferences::AllDresses)
@@ -36,6 +37,21 @@ void LevelReferences::Init() {
     BouquetRandom.InitilizeRandom(static_cast<int>(Bouquet.size()));
     FitRandom.InitilizeRandom(static_cast<int>(Fit.size()));
     FatRandom.InitilizeRandom(static_cast<int>(Fat.size()));
+}
+
+eng::Random& LevelReferences::PairRandom() {
+    if (!pairSeeded_) {
+        // The level mixed into the run's seed (splitmix64 finaliser), so each level has a ramp
+        // of its own for a seed; outside a game (no manager) the level counts as 0.
+        const GameManager* gm = GameManager::Get();
+        const auto level = static_cast<uint64_t>(static_cast<int64_t>(gm ? gm->CurrentLevelIndex() : 0));
+        uint64_t z = eng::Random::Global().seed() ^ ((level + 1) * 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        pairRandom_.Seed(z ^ (z >> 31));
+        pairSeeded_ = true;
+    }
+    return pairRandom_;
 }
 
 const std::vector<eng::GameObject*>* LevelReferences::Templates(PickableType type) const {
@@ -74,7 +90,7 @@ eng::GameObject* LevelReferences::GetRandomObj(PickableType type) {
             Init();
             break;
         }
-    const int i = bag->getSequenceRandom();
+    const int i = bag->getSequenceRandom(PairRandom());
     if (i < 0 || i >= static_cast<int>(list->size())) {
         world().LogError(std::string("LevelReferences: the template array of ") + eng::EnumName(type) + " is empty");
         return nullptr;

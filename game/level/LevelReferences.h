@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/content/TypeBuilderFwd.h"
+#include "engine/core/math/Random.h"
 #include "engine/core/object/Component.h"
 #include "game/level/PickableType.h"
 #include "game/level/SequenceRandom.h"
@@ -43,8 +44,16 @@ public:
     eng::GameObject* GetRandomObj(PickableType type);
     // The placement vector of the type; the zero vector outside the table.
     glm::vec3 ObjHeight(PickableType type) const;
+    // The stream the level's pairs draw from (the generators' sides and scores, and the bags).
+    // It starts, on first use, from the run's seed and the level being played, and nothing else
+    // draws from it: onlookers, particles and looks that only some devices show draw from the
+    // shared source, so the same seed gives the same ramp on every performance tier.
+    eng::Random& PairRandom();
 
 private:
+    eng::Random pairRandom_;
+    bool pairSeeded_ = false;
+
     const std::vector<eng::GameObject*>* Templates(PickableType type) const;
     SequenceRandom* Bag(PickableType type);
 };

@@ -353,10 +353,10 @@ TEST_F(ContentPlay, TheStaircaseLevelReportsItsSquadAndItsOutcome) {
     ASSERT_EQ(Play(std::string(kLaterLaunchBoot) + kStraight + TapWhenShown("Skip", 40)).code, 0);
     ASSERT_EQ(Int(Prefs(), "LevelNo"), 2);
 
-    // Weaving from lane to lane, a second each way, she dodges the wall and picks up enough
-    // confidence to climb part of the way.
+    // Weaving from lane to lane, a second each way and starting to the left, she dodges the wall
+    // and picks up enough confidence to climb part of the way (a path found for seed 7's ramp).
     std::string weave = "{\"wait\": 0.5}\n{\"press\": [0.5, 0.7]}\n";
-    for (int i = 0; i < 20; ++i) weave += std::string("{\"drag\": [") + (i % 2 ? "-0.3" : "0.3") + ", 0], \"seconds\": 1}\n";
+    for (int i = 0; i < 20; ++i) weave += std::string("{\"drag\": [") + (i % 2 ? "0.3" : "-0.3") + ", 0], \"seconds\": 1}\n";
     weave += "{\"release\": true}\n";
     const Launch run = Play(std::string(kLaterLaunchBoot) + weave + TapWhenShown("EndingByChoice", 30));
     ASSERT_EQ(run.code, 0);

@@ -109,3 +109,27 @@ TEST(Replay, BackgroundHoldsTheGameClockUntilTheAppComesBack) {
     EXPECT_LT(std::stoll(out.substr(lastFrame + 8)), 60 * 9);
     fs::remove_all(root);
 }
+
+// A seed gives one ramp whatever the device: the pair spots of a level place the same items at
+// 2, 3 and 4 GB, though only the larger devices line the run with onlookers (drawn at random).
+TEST(Replay, TheSameSeedPlacesTheSamePairsOnEveryMemoryTier) {
+    const fs::path root = eng::test::FreshTestDir("aisle-tiers");
+    std::ofstream(root / "s.txt") << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 5}\n";
+    const auto pairs = [&](int memoryMb) {
+        int status = 0;
+        const std::string out = RunDriver("--seed 6 --memory-mb " + std::to_string(memoryMb) + " --data-dir '" +
+                                              (root / ("data" + std::to_string(memoryMb))).string() + "' --script '" +
+                                              (root / "s.txt").string() + "' --trace -",
+                                          status);
+        EXPECT_EQ(status, 0);
+        std::string lines;
+        for (size_t at = out.find("\"text\":\"Pair "); at != std::string::npos; at = out.find("\"text\":\"Pair ", at + 1))
+            lines += out.substr(at + 8, out.find('"', at + 8) - (at + 8)) + "\n";
+        return lines;
+    };
+    const std::string at4 = pairs(4096);
+    ASSERT_NE(at4.find("Pair Pair1_"), std::string::npos) << "the level placed its pairs";
+    EXPECT_EQ(pairs(3072), at4);
+    EXPECT_EQ(pairs(2048), at4);
+    fs::remove_all(root);
+}

@@ -14,6 +14,7 @@ Random::Random(uint64_t seed) { Seed(seed); }
 
 void Random::Seed(uint64_t seed) {
     // Reference PCG32 seeding: fixed stream, state advanced twice around the seed.
+    seed_ = seed;
     inc_ = (kStream << 1u) | 1u;
     state_ = 0;
     NextUInt();

@@ -12,6 +12,9 @@ public:
     explicit Random(uint64_t seed);
 
     void Seed(uint64_t seed);
+    // The seed last given (the default seed for a source never seeded), so a part of the game can
+    // start a stream of its own from the run's seed without drawing from this one.
+    uint64_t seed() const { return seed_; }
 
     // Next raw 32-bit draw.
     uint32_t NextUInt();
@@ -35,6 +38,7 @@ public:
 private:
     uint64_t state_ = 0;
     uint64_t inc_ = 0;
+    uint64_t seed_ = 0;
 };
 
 }  // namespace eng

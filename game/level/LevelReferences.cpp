@@ -7,7 +7,15 @@
 
 #include "engine/core/content/EnumInfo.h"
 #include "engine/core/object/World.h"
+#include "engine/core/object/StaticState.h"
 #include "game/flow/GameManager.h"
+
+namespace {
+// How many ramps this process has dealt. Mixed into each ramp's stream so that a retry of the
+// same level deals new pairs, as a fresh draw from the run's random source would, while the
+// deal stays a function of the seed and the order of level loads alone (not of the device tier).
+AISLE_STATIC_VAR(uint64_t, g_rampsDealt, 0);
+}  // namespace
 
 void LevelReferences::Describe(eng::TypeBuilder<LevelReferences>& t) {
     t.Field("AllDresses", &LevelReferences::AllDresses)
@@ -41,11 +49,14 @@ void LevelReferences::Init() {
 
 eng::Random& LevelReferences::PairRandom() {
     if (!pairSeeded_) {
-        // The level mixed into the run's seed (splitmix64 finaliser), so each level has a ramp
-        // of its own for a seed; outside a game (no manager) the level counts as 0.
+        // The level and the number of ramps dealt so far mixed into the run's seed (splitmix64
+        // finaliser): each attempt has a ramp of its own for a seed; outside a game (no manager)
+        // the level counts as 0.
         const GameManager* gm = GameManager::Get();
         const auto level = static_cast<uint64_t>(static_cast<int64_t>(gm ? gm->CurrentLevelIndex() : 0));
-        uint64_t z = eng::Random::Global().seed() ^ ((level + 1) * 0x9e3779b97f4a7c15ULL);
+        const uint64_t deal = g_rampsDealt++;
+        uint64_t z = eng::Random::Global().seed() ^ ((level + 1) * 0x9e3779b97f4a7c15ULL) ^
+                     (deal * 0xd1b54a32d192ed03ULL);  // the first deal is the seed's own
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
         pairRandom_.Seed(z ^ (z >> 31));

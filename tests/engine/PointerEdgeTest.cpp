@@ -45,7 +45,9 @@ TEST(PointerEdgeTest, EveryTouchBetweenTwoFramesIsSeen) {
         in.BeginFrame();
         EXPECT_EQ(in.pointerPressed(), r.pressed);
         EXPECT_EQ(in.pointerReleased(), r.released);
-        if (r.released) EXPECT_EQ(in.pointerReleasePosition(), r.releasedAt);
+        if (r.released) {
+            EXPECT_EQ(in.pointerReleasePosition(), r.releasedAt);
+        }
         in.EndFrame();
         in.BeginFrame();
         EXPECT_FALSE(in.pointerPressed()) << "an edge lasts one frame";

@@ -183,7 +183,12 @@ TEST_F(PairGeneratorTest, TemplatesAreDealtWithoutRepetition) {
 TEST_F(PairGeneratorTest, TheSameSeedPlacesTheSameRamp) {
     json gens = json::array();
     for (int i = 0; i < 8; ++i) gens.push_back(Gen("G" + std::to_string(i), i % 2 ? "Fit" : "Dress", i % 3 == 0));
-    auto ramp = [&](uint64_t seed) {
+    // A fresh launch starts from the first values of the process-wide state, as the game does.
+    auto ramp = [&](uint64_t seed, bool freshLaunch = true) {
+        if (freshLaunch) {
+            ResetGameStatics();
+            AnalyticsSink::Install(&analytics_);
+        }
         Load(Scene(gens), seed);
         std::vector<std::string> out;
         for (int i = 0; i < 8; ++i)
@@ -194,6 +199,9 @@ TEST_F(PairGeneratorTest, TheSameSeedPlacesTheSameRamp) {
     const auto a = ramp(42);
     EXPECT_EQ(ramp(42), a);
     EXPECT_NE(ramp(43), a);
+    // A retry in the same launch (the scene loaded again) deals a ramp of its own.
+    ramp(42);
+    EXPECT_NE(ramp(42, false), a);
 }
 
 TEST_F(PairGeneratorTest, UnusableContentIsReportedAndPlacesNothing) {

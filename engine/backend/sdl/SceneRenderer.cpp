@@ -200,6 +200,19 @@ void PushMatrix(std::vector<float>& out, const glm::mat4& m, float extra, const 
     out.insert(out.end(), {extra, tint.r, tint.g, tint.b});
 }
 
+// The mesh vertex layout (position, normal, colour, uv, morph) on the bound vertex array and
+// buffer; mesh groups and the merged stream share it.
+void SetupVertexAttributes() {
+    const GLsizei stride = kVertexFloats * sizeof(float);
+    const int sizes[] = {3, 3, 4, 2, 3};
+    size_t offset = 0;
+    for (GLuint i = 0; i < 5; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+        offset += static_cast<size_t>(sizes[i]);
+    }
+}
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() { Shutdown(); }
@@ -226,16 +239,7 @@ bool SceneRenderer::Init(SpriteAtlas& atlas, std::string& error) {
     glBindVertexArray(mergeVao_);
     glBindBuffer(GL_ARRAY_BUFFER, mergeVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergeIbo_);
-    {
-        const GLsizei stride = kVertexFloats * sizeof(float);
-        const int sizes[] = {3, 3, 4, 2, 3};
-        size_t offset = 0;
-        for (GLuint i = 0; i < 5; ++i) {
-            glEnableVertexAttribArray(i);
-            glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
-            offset += static_cast<size_t>(sizes[i]);
-        }
-    }
+    SetupVertexAttributes();
     SetupInstanceAttributes(mergeVao_);
     glBindVertexArray(0);
 
@@ -389,14 +393,7 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
                  GL_STATIC_DRAW);
-    const GLsizei stride = kVertexFloats * sizeof(float);
-    const int sizes[] = {3, 3, 4, 2, 3};
-    size_t offset = 0;
-    for (GLuint i = 0; i < 5; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
-        offset += static_cast<size_t>(sizes[i]);
-    }
+    SetupVertexAttributes();
     SetupInstanceAttributes(g.vao);
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());

@@ -8,7 +8,8 @@ big screen tree consistent while we tune them. Edit the tables below and run it 
 
     python3 tools/content/make_content.py            # writes into content/
 
-Every ramp runs along +z from the level start at z = 0 to the finish trigger at FINISH_Z;
+Every ramp runs along +z from the level's start line (FINISH_Z less the level's length) to the
+finish trigger at FINISH_Z;
 the finale sets are placed at the world origin and start right behind the finish.
 """
 import json
@@ -252,9 +253,9 @@ def finish_trigger():
                drop_none([kit("Arch", "Kit/Finish", (0, 0, 0))]), position=[0, 0, FINISH_Z])
 
 
-def ramp(length=FINISH_Z + 4.0, narrow=()):
+def ramp(length=FINISH_Z + 4.0, narrow=(), start=0.0):
     segs = []
-    z = -4.0
+    z = start - 4.0
     i = 0
     while z < length:
         # Inside a narrowed section only the side lanes stand.
@@ -441,14 +442,14 @@ def pickups_of(lv):
     return [o for _, o in spots]
 
 
-def ramp_with_gaps(narrow, gaps):
+def ramp_with_gaps(narrow, gaps, start=0.0):
     """The ramp, leaving out the stretch under each glass floor and each narrow section (where only
     the side lanes stand), keeping the pieces of segments around them."""
     gaps = list(gaps) + list(narrow)
     if not gaps:
-        return ramp()
+        return ramp(start=start)
     segs = []
-    z, i, end = -4.0, 0, FINISH_Z + 4.0
+    z, i, end = start - 4.0, 0, FINISH_Z + 4.0
     while z < end:
         a, b = z, z + SEGMENT_LEN
         pieces = [(a, b)]
@@ -474,12 +475,29 @@ def entry_name(i, lv):
     return f"Level({i + 1})_{'F' if lv['type'] == 'Fat' else 'C'}_{'W' if lv['ending'] == 'Wedding' else 'S'}"
 
 
+def start_z(lv):
+    """Where the level's start line stands: its length before the finish."""
+    return FINISH_Z - lv["length"]
+
+
+def in_world(lv):
+    """The level with its places ("at", "to": metres from its start line) as world z."""
+    off = start_z(lv)
+    out = dict(lv)
+    for section in level_files.SECTION_ORDER:
+        out[section] = [{k: (v + off if k in ("at", "to") and v is not None else v) for k, v in row.items()}
+                        for row in lv[section]]
+    return out
+
+
 def write_levels():
     for i, lv in enumerate(levels()):
+        start = start_z(lv)
+        lv = in_world(lv)
         narrow = [(n["at"], n["to"]) for n in lv["narrow"]]
         obstacles, gaps = obstacles_of(lv)
         root = obj(f"Level {i + 1}", [], [
-            ramp_with_gaps(narrow, gaps),
+            ramp_with_gaps(narrow, gaps, start),
             obstacles,
             obj("Pickups", [], pickups_of(lv)),
             obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b) for k, (a, b) in enumerate(narrow)]),
@@ -496,7 +514,7 @@ def catalogue():
                                                    diamondColor=lv["diamond"], List=words, LevelType=lv["type"],
                                                    EndingStyle=lv["ending"], haveSquad=lv["squad"],
                                                    Path=f"Levels/Level {i + 1}")],
-                           [start_marker("StartPosition", (0, 0, 0))], active=False))
+                           [start_marker("StartPosition", (0, 0, start_z(lv)))], active=False))
     return entries
 
 

@@ -41,6 +41,8 @@
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/AssignAdIds_CB.h"
 #include "game/monetisation/InterstitialRequester.h"
+#include "game/monetisation/LoadScreenWithNativeAd_CB.h"
+#include "game/monetisation/LoadingHandeler_CB.h"
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
@@ -138,6 +140,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AnalyticsManager>("AnalyticsManager");
     registry.Register<IntiizeLovin_CB>("IntiizeLovin_CB");
     registry.Register<WatchRewardedVideoAd_CB>("WatchRewardedVideoAd_CB");
+    registry.Register<LoadingHandeler_CB>("LoadingHandeler_CB");
+    registry.Register<LoadScreenWithNativeAd_CB>("LoadScreenWithNativeAd_CB");
     // The ad kit's pieces and our own ad screen.
     registry.Register<SecondNetworkAdapter>("SecondNetworkAdapter");
     registry.Register<InterstitialRequester>("InterstitialRequester");

@@ -1383,6 +1383,26 @@ def adopt_pop():
     ], color="dim", active=False)
 
 
+def loading_screen(scene_name, title):
+    """The loading screen on the way into or out of the shop: a full-screen button (tap to
+    continue once the next scene is ready) that preloads `scene_name` while it is shown."""
+    return obj("LoadNextScene", [full_rect(), image("blush", raycast=True),
+                                 comp("Button", onClick=[call("Canvas/LoadNextScene", "LoadingHandeler_CB.LoadNextScene")]),
+                                 comp("LoadingHandeler_CB", sceneUnloking="FromSceneString", sceneName=scene_name,
+                                      slider="./Bar/Fill", sliderText="./Percent", tapToContinue="./TapToContinue/Caption",
+                                      loadingIndicator="./Indicator", tapToContinueObj="./TapToContinue")], [
+        obj("Heart", [rect((0.5, 0.5), None, (0, 330), (360, 360)), image("rose", "heart", raycast=False)]),
+        obj("Ring", [rect((0.5, 0.5), None, (0, 330), (470, 470)), image("white", "ring", raycast=False)]),
+        label("Title", title, (0.5, 0.5), (0, 40), (960, 150), size=92, color="berry", bold=True),
+        fill_bar("Bar", "rose", (0.5, 0.5), (0, -130), (760, 64)),
+        label("Percent", "0%", (0.5, 0.5), (0, -230), (400, 100), size=60, bold=True),
+        label("Indicator", "getting everything ready...", (0.5, 0.5), (0, -340), (900, 90), size=46),
+        obj("TapToContinue", [rect((0.5, 0.5), None, (0, -360), (720, 150)), image("mint", "rounded", raycast=False)], [
+            label("Caption", "TAP TO CONTINUE", (0.5, 0.5), (0, 0), (700, 120), size=60, color="white", bold=True)],
+            active=False),
+    ], active=False)
+
+
 def touch_field():
     # Full-screen and first in the canvas, so every button above it takes its own taps.
     return obj("TouchFeild", [full_rect(), image("#FFFFFF00", raycast=True), comp(TOUCH_TYPE, hint="./Hand")], [
@@ -1418,6 +1438,7 @@ def gameplay_manager():
         "Player": "Player", "CamHandle": "CamHandle", "Groom": "Groom", "DestCol": "Player/DestCol",
         "RotatingCam": "RotatingCam", "RotatingCamMonster": "RotatingCamMonster", "KissPos1": "KissPos1",
         "InnerRamp": "Environment/InnerRamp", "FinishPoint": "FinishPoint", "PetObj_Parent": "PetObj_Parent",
+        "ShopLoading": "Canvas/LoadNextScene",
         "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, row)}" for i, row in enumerate(LEVELS)],
         "Levels": [],
         "score": 3.0,
@@ -1430,7 +1451,7 @@ def gameplay_manager():
 def write_gameplay():
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
         touch_field(), menu(), hud(), endings_panel(), complete_screen(), fail_screen(), revive_screen(),
-        settings_popup(), rate_panel(), adopt_pop(),
+        settings_popup(), rate_panel(), adopt_pop(), loading_screen("DressUpShop", "DRESS SHOP"),
     ])
     # The level controller sets everything up when it is created, so it comes last: every object
     # it switches on or starts a routine on has been created and enabled before it.
@@ -1464,8 +1485,10 @@ def write_shop():
             label("Soon", "New outfits arrive soon", (0.5, 0.6), (0, 0), (900, 100), size=52),
             button("LoadMe", "PLAY", [call("ShopPlay", "LoadScene.LoadMe")], (0.5, 0.2), (0, 0), (640, 170), color="mint"),
         ], color="blush"),
+        loading_screen("GamePlay", "BACK TO THE AISLE"),
     ])
-    write("scenes/DressUpShop.json", {"objects": [obj("ShopPlay", [comp("LoadScene")]), canvas]})
+    write("scenes/DressUpShop.json", {"objects": [obj("ShopPlay", [comp("LoadScene", loadingScreen="Canvas/LoadNextScene")]),
+                                                  canvas]})
 
 
 def main():

@@ -1225,13 +1225,16 @@ def loading_screen(scene_name, title):
     """The loading screen on the way into or out of the shop: a full-screen button (tap to
     continue once the next scene is ready) that preloads `scene_name` while it is shown."""
     return obj("LoadNextScene", [full_rect(), image("blush", raycast=True),
-                                 comp("Button", onClick=[call("Canvas/LoadNextScene", "LoadingHandeler_CB.LoadNextScene")]),
+                                 # No grey veil while the button waits to be ready: the screen is the button.
+                                 comp("Button", onClick=[call("Canvas/LoadNextScene", "LoadingHandeler_CB.LoadNextScene")],
+                                      disabledColor="#FFFFFF", pressedColor="#FFFFFF"),
                                  comp("LoadingHandeler_CB", sceneUnloking="FromSceneString", sceneName=scene_name,
                                       slider="./Bar/Fill", sliderText="./Percent", tapToContinue="./TapToContinue/Caption",
                                       loadingIndicator="./Indicator", tapToContinueObj="./TapToContinue")], [
-        obj("Heart", [rect((0.5, 0.5), None, (0, 330), (360, 360)), image("rose", "heart", raycast=False)]),
-        obj("Ring", [rect((0.5, 0.5), None, (0, 330), (470, 470)), image("white", "ring", raycast=False)]),
-        label("Title", title, (0.5, 0.5), (0, 40), (960, 150), size=92, color="berry", bold=True),
+        obj("Halo", [rect((0.5, 0.5), None, (0, 330), (420, 420)), image("white", "circle", raycast=False)]),
+        obj("Ring", [rect((0.5, 0.5), None, (0, 330), (380, 380)), image("gold", "ring", raycast=False)]),
+        obj("Dress", [rect((0.5, 0.5), None, (0, 330), (230, 230)), image("rose", "dress", raycast=False)]),
+        label("Title", title, (0.5, 0.5), (0, 40), (1000, 150), size=84, color="berry", bold=True),
         fill_bar("Bar", "rose", (0.5, 0.5), (0, -130), (760, 64)),
         label("Percent", "0%", (0.5, 0.5), (0, -230), (400, 100), size=60, bold=True),
         label("Indicator", "getting everything ready...", (0.5, 0.5), (0, -340), (900, 90), size=46),
@@ -1323,7 +1326,7 @@ def write_shop():
             label("Soon", "New outfits arrive soon", (0.5, 0.6), (0, 0), (900, 100), size=52),
             button("LoadMe", "PLAY", [call("ShopPlay", "LoadScene.LoadMe")], (0.5, 0.2), (0, 0), (640, 170), color="mint"),
         ], color="blush"),
-        loading_screen("GamePlay", "BACK TO THE AISLE"),
+        loading_screen("GamePlay", "TO THE AISLE!"),
     ])
     write("scenes/DressUpShop.json", {"objects": [obj("ShopPlay", [comp("LoadScene", loadingScreen="Canvas/LoadNextScene")]),
                                                   canvas]})

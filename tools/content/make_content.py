@@ -442,9 +442,11 @@ def pickups_of(lv):
 
 
 def ramp_with_gaps(narrow, gaps):
-    """The ramp, leaving out the stretch under each glass floor (pieces of segments around it)."""
+    """The ramp, leaving out the stretch under each glass floor and each narrow section (where only
+    the side lanes stand), keeping the pieces of segments around them."""
+    gaps = list(gaps) + list(narrow)
     if not gaps:
-        return ramp(narrow=narrow)
+        return ramp()
     segs = []
     z, i, end = -4.0, 0, FINISH_Z + 4.0
     while z < end:
@@ -460,8 +462,6 @@ def ramp_with_gaps(narrow, gaps):
                 if g1 < p1: nxt.append((g1, p1))
             pieces = nxt
         for k, (p0, p1) in enumerate(pieces):
-            if any(n0 <= (p0 + p1) / 2 <= n1 for n0, n1 in narrow):
-                continue
             full = abs((p1 - p0) - SEGMENT_LEN) < 1e-6
             segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), "Kit/RampSegment", (0, 0, p0),
                             scale=None if full else [1, 1, round((p1 - p0) / SEGMENT_LEN, 4)]))

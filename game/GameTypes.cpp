@@ -3,7 +3,10 @@
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/object/StaticState.h"
+#include "game/appearance/AB_Switch.h"
+#include "game/appearance/DressShopObj.h"
 #include "game/appearance/UpdateDress.h"
+#include "game/appearance/UpdateDressShop.h"
 #include "game/finale/AdjustCamView.h"
 #include "game/finale/AutoRotate.h"
 #include "game/finale/CamBreakAnim.h"
@@ -115,6 +118,9 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<SpawnSidePlayer>("SpawnSidePlayer");
     // Appearance.
     registry.Register<UpdateDress>("UpdateDress");
+    registry.Register<UpdateDressShop>("UpdateDressShop");
+    registry.Register<DressShopObj>("DressShopObj");
+    registry.Register<AB_Switch>("AB_Switch");
     // Finale and companions.
     registry.Register<Ending2Ref>("Ending2Ref");
     registry.Register<SquadController>("SquadController");

@@ -45,6 +45,7 @@ AISLE_STATIC(GameManager::IsCommingAgain, false);
 AISLE_STATIC(GameManager::AgainPosition, 0.0f);
 AISLE_STATIC(GameManager::KeyGained, false);
 AISLE_STATIC(GameManager::From_Shop, false);
+AISLE_STATIC(GameManager::LastLevelType, LevelProperties::EndingBasedOn::Confidance);
 
 namespace {
 #ifdef NDEBUG
@@ -185,6 +186,7 @@ void GameManager::LevelSetup() {
         haveSquad = level->haveSquad;
         Ending = level->EndingStyle;
     }
+    LastLevelType = LevelType;
 
     eng::ResourceStore& resources = world().resources();
     if (haveSquad) {

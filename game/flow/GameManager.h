@@ -39,6 +39,8 @@ public:
     static glm::vec3 AgainPosition;
     static bool KeyGained;
     static bool From_Shop;
+    // The level type of the last level set up: read where no controller is (the dress shop).
+    static LevelProperties::EndingBasedOn LastLevelType;
 
     // Screens and HUD.
     eng::GameObject* MainMenu = nullptr;

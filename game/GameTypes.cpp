@@ -26,6 +26,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/DiamondCatch.h"
 #include "game/level/FixObj.h"
+#include "game/level/LevelLook.h"
 #include "game/level/KeyBarHandler.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelReferences.h"
@@ -102,6 +103,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<KeyBarHandler>("KeyBarHandler");
     registry.Register<DiamondCatch>("DiamondCatch");
     registry.Register<FixObj>("FixObj");
+    registry.Register<LevelLook>("LevelLook");
     registry.Register<LevelReferences>("LevelReferences");
     registry.Register<LevelGenerator>("LevelGenerator");
     registry.Register<Probability>("Probability");

@@ -87,6 +87,8 @@ PALETTE = {
     "dim": "#3A2E39B0",
     "white": "#FFFFFF",
     "grey": "#D8D0D4",
+    # Money has one look everywhere: the gem on the ramp, in the HUD, the menu and the rewards.
+    "gem": "#2EA8FF",
 }
 
 
@@ -224,6 +226,8 @@ def obstacle(name, ptype, x, z, score=0.0, width=1.2):
                position=[0, height / 2, 0], scale=[width, height, 0.25])
     if ptype == "WallToJump" and "kit" in HAVE:
         look = kit("Look", "Kit/JumpWall", (0, 0, 0))   # the kit's brick wall, built to the ramp's width
+    if ptype == "hurrdle" and "kit" in HAVE:
+        look = kit("Look", "Kit/Hurdle", (0, 0, 0), scale=[width / 1.2, 1, 1])   # the kit's striped rail
     return obj(name, comps, [look], position=[x, 0, z])
 
 
@@ -232,13 +236,23 @@ def jump_wall(name, z):
     return obstacle(name, "WallToJump", 0, z, 0.0, width=2 * RAMP_HALF + 0.6)
 
 
-def narrow_section(name, z0, z1):
-    """The ramp splits into two side lanes between z0 and z1."""
+# A narrow section splits the ramp into two side lanes. The runner's range in a lane is fixed
+# at 0.5..1.8 m from the middle (ChangeRampWidth); each lane is drawn a little wider than that,
+# 0.4..1.9 m, so she never walks off its edge, and a pair's pickups at +-LANE_X stand on it.
+NARROW_LANE_X = 1.15
+NARROW_LANE_WIDTH = 1.5
+RAMP_BASE_WIDTH = 3.8   # the kit's ramp segment, edge to edge
+
+
+def narrow_section(name, z0, z1, look, side="Right"):
+    """The ramp splits into two side lanes between z0 and z1 (the middle ramp is cut away there),
+    painted in the level's look. `side` is the lane she takes when she comes in exactly down the middle."""
     length = z1 - z0
-    return obj(name, [comp("ChangeRampWidth"),
+    sx = round(NARROW_LANE_WIDTH / RAMP_BASE_WIDTH, 4)
+    return obj(name, [comp("ChangeRampWidth", RampSide=side),
                       box_trigger((2 * RAMP_HALF + 1.2, 3.0, length), (0, 1.0, 0))],
-               drop_none([kit("LaneL", "Kit/RampSegment", (-1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN]),
-                          kit("LaneR", "Kit/RampSegment", (1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN])]),
+               drop_none([kit("LaneL", f"Kit/RampSegment{look}", (-NARROW_LANE_X, 0.01, -length / 2), scale=[sx, 1, length / SEGMENT_LEN]),
+                          kit("LaneR", f"Kit/RampSegment{look}", (NARROW_LANE_X, 0.01, -length / 2), scale=[sx, 1, length / SEGMENT_LEN])]),
                position=[0, 0, z0 + length / 2])
 
 
@@ -248,23 +262,10 @@ def finish_trigger():
                drop_none([kit("Arch", "Kit/Finish", (0, 0, 0))]), position=[0, 0, FINISH_Z])
 
 
-def ramp(length=FINISH_Z + 4.0, narrow=()):
-    segs = []
-    z = -4.0
-    i = 0
-    while z < length:
-        # Inside a narrowed section only the side lanes stand.
-        if not any(a <= z + SEGMENT_LEN / 2 <= b for a, b in narrow):
-            segs.append(kit(f"Segment{i}", "Kit/RampSegment", (0, 0, z)))
-        z += SEGMENT_LEN
-        i += 1
-    return obj("Ramp", [], drop_none(segs))
-
-
 # ---------------------------------------------------------------- levels
 
 # Per row: name, LevelType, EndingStyle, haveSquad, floor colour, diamond colour, bar words,
-# and a builder of the level's layout.
+# a builder of the level's layout, and the level's look (floor, sky and scenery: LOOKS in make_kit.py).
 WORDS_CONF = ["UGLY", "PLAIN", "CUTE", "PRETTY", "GORGEOUS"]
 # Read by confidence, which falls with every bite on a fat level: heavy at the bottom.
 WORDS_FAT = ["HEAVY", "CHUBBY", "FIT", "SLIM", "SKINNY"]
@@ -486,18 +487,20 @@ def level_10():
     return layout(p)
 
 
+MONEY = PALETTE["gem"]   # every level's gems, so money looks the same on every ramp and screen
+
 LEVELS = [
-    # type,       ending,    squad, floor,      diamond,   words,      layout
-    ("Confidance", "Wedding", False, "#F7C6D9", "#7EC8FF", WORDS_CONF, level_1),
-    ("Fat",        "Wedding", False, "#BDE7D2", "#FF8FB1", WORDS_FAT,  level_2),
-    ("Fat",        "Stairs",  True,  "#CFE3FF", "#FFD166", WORDS_FAT,  level_3),
-    ("Confidance", "Wedding", False, "#FFE3B8", "#A78BFA", WORDS_CONF, level_4),
-    ("Fat",        "Monster", False, "#D9D2F5", "#5EEAD4", WORDS_FAT,  level_5),
-    ("Confidance", "Stairs",  True,  "#FFD3C2", "#60A5FA", WORDS_CONF, level_6),
-    ("Confidance", "Wedding", True,  "#E4F6C6", "#F472B6", WORDS_CONF, level_7),
-    ("Fat",        "Monster", False, "#F9D5E5", "#34D399", WORDS_FAT,  level_8),
-    ("Confidance", "Stairs",  True,  "#C9F0F5", "#FB923C", WORDS_CONF, level_9),
-    ("Fat",        "Wedding", False, "#FCE7A8", "#818CF8", WORDS_FAT,  level_10),
+    # type,       ending,    squad, floor,      diamond,   words,      layout,  look
+    ("Confidance", "Wedding", False, "#F7C6D9", MONEY, WORDS_CONF, level_1, "Blossom"),
+    ("Fat",        "Wedding", False, "#BDE7D2", MONEY, WORDS_FAT,  level_2, "Garden"),
+    ("Fat",        "Stairs",  True,  "#CFE3FF", MONEY, WORDS_FAT,  level_3, "Seaside"),
+    ("Confidance", "Wedding", False, "#FFE3B8", MONEY, WORDS_CONF, level_4, "Sunset"),
+    ("Fat",        "Monster", False, "#D9D2F5", MONEY, WORDS_FAT,  level_5, "Frost"),
+    ("Confidance", "Stairs",  True,  "#FFD3C2", MONEY, WORDS_CONF, level_6, "Candy"),
+    ("Confidance", "Wedding", True,  "#E4F6C6", MONEY, WORDS_CONF, level_7, "Garden"),
+    ("Fat",        "Monster", False, "#F9D5E5", MONEY, WORDS_FAT,  level_8, "Sunset"),
+    ("Confidance", "Stairs",  True,  "#C9F0F5", MONEY, WORDS_CONF, level_9, "Blossom"),
+    ("Fat",        "Wedding", False, "#FCE7A8", MONEY, WORDS_FAT,  level_10, "Seaside"),
 ]
 
 
@@ -602,16 +605,16 @@ def obstacles_of(level):
     return obj("Obstacles", [], kids), gaps
 
 
-def ramp_with_gaps(narrow, gaps):
-    """The ramp, leaving out the stretch under each glass floor (pieces of segments around it)."""
-    if not gaps:
-        return ramp(narrow=narrow)
+def ramp_with_gaps(narrow, gaps, look):
+    """The ramp, cut away under each glass floor and along each narrow section (whose side lanes
+    stand there instead), in pieces of segments around the cuts."""
     segs = []
     z, i, end = -4.0, 0, FINISH_Z + 4.0
+    cuts = list(gaps) + list(narrow)
     while z < end:
         a, b = z, z + SEGMENT_LEN
         pieces = [(a, b)]
-        for g0, g1 in gaps:
+        for g0, g1 in cuts:
             nxt = []
             for p0, p1 in pieces:
                 if g1 <= p0 or g0 >= p1:
@@ -621,10 +624,8 @@ def ramp_with_gaps(narrow, gaps):
                 if g1 < p1: nxt.append((g1, p1))
             pieces = nxt
         for k, (p0, p1) in enumerate(pieces):
-            if any(n0 <= (p0 + p1) / 2 <= n1 for n0, n1 in narrow):
-                continue
             full = abs((p1 - p0) - SEGMENT_LEN) < 1e-6
-            segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), "Kit/RampSegment", (0, 0, p0),
+            segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), f"Kit/RampSegment{look}", (0, 0, p0),
                             scale=None if full else [1, 1, round((p1 - p0) / SEGMENT_LEN, 4)]))
         z += SEGMENT_LEN
         i += 1
@@ -640,20 +641,22 @@ def write_levels():
     for i, row in enumerate(LEVELS):
         lay = row[6]()
         obstacles, gaps = obstacles_of(i + 1)
-        root = obj(f"Level {i + 1}", [], [
-            ramp_with_gaps(lay["narrow"], gaps),
+        look = row[7]
+        root = obj(f"Level {i + 1}", [], drop_none([
+            kit("Look", f"Looks/{look}", (0, 0, 0)),
+            ramp_with_gaps(lay["narrow"], gaps, look),
             obstacles,
             obj("Pickups", [], lay["pairs"] + lay["extras"]),
-            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b) for k, (a, b) in enumerate(lay["narrow"])]),
+            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b, look) for k, (a, b) in enumerate(lay["narrow"])]),
             finish_trigger(),
-        ])
+        ]))
         write(f"templates/Levels/Level {i + 1}.json", {"root": root})
 
 
 def catalogue():
     entries = []
     for i, row in enumerate(LEVELS):
-        ltype, ending, squad, floor, dcol, words, _ = row
+        ltype, ending, squad, floor, dcol, words = row[:6]
         name = entry_name(i, row)
         entries.append(obj(name, [comp("LevelProperties", StartPosition=f"./StartPosition", FloorColor=floor,
                                        diamondColor=dcol, List=words, LevelType=ltype, EndingStyle=ending,
@@ -834,7 +837,7 @@ def write_squad():
 PARTICLES = [
     # name, colour, sprite, duration, loop, burst, rate, speed, size, gravity, shape
     ("ChangeCloth", "#FF8FB1", "spark", 1.2, False, 36, 0, 2.5, 0.25, 0.0, "Sphere"),
-    ("PickGem", "#7EC8FF", "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
+    ("PickGem", PALETTE["gem"], "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
     ("ChangeShoes", "#FFD166", "star", 1.2, False, 24, 0, 1.8, 0.22, 0.0, "Sphere"),
     ("ChangeHair", "#C4B5FD", "spark", 1.2, False, 28, 0, 2.2, 0.22, 0.0, "Sphere"),
     ("ThumbUp", "#3DDC97", "check", 1.0, True, 0, 1.5, 0.6, 0.6, -0.05, "Cone"),
@@ -844,7 +847,7 @@ PARTICLES = [
     ("FinishConfiti", "#FFC94A", "confetti", 3.0, False, 140, 0, 6.0, 0.16, 0.6, "Cone"),
     ("SmellClouds", "#9CCB5B", "cloud", 2.0, True, 0, 3, 0.4, 0.5, -0.05, "Sphere"),
     ("SmellCloudsTrail", "#A3B86C", "cloud", 2.0, True, 0, 5, 0.2, 0.4, -0.05, "Sphere"),
-    ("AngryEmoji", "#FF7A45", "spark", 2.5, False, 0, 10, 1.2, 0.4, 0.0, "Cone"),
+    ("AngryEmoji", "#FF4A3D", "angry", 2.5, False, 0, 4, 0.9, 0.6, -0.05, "Cone"),
     ("PickFit", "#5EEAD4", "spark", 1.2, False, 26, 0, 2.0, 0.22, 0.0, "Sphere"),
     ("PickFat", "#FB923C", "soft", 1.2, False, 22, 0, 1.6, 0.3, 0.3, "Sphere"),
 ]
@@ -1122,7 +1125,7 @@ def hud():
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         fill_bar("Distance_Bar", "mint", (0.5, 1), (0, -170), (700, 40)),
         obj("diamondBar", [rect((1, 1), None, (-150, -90), (220, 90)), image("white", "rounded", raycast=False)], [
-            obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
+            obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("gem", "diamond", raycast=False)]),
             # Counts to the saved coins, which every diamond raises at once; it moves as the
             # diamond's flight (a third of a second) reaches the bar.
             obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True),
@@ -1133,6 +1136,12 @@ def hud():
         obj("ConfidenceLabel", [rect((0.5, 0), None, (0, 230), (700, 60)), text("CONFIDENCE", 40, "berry", bold=True)]),
         fill_bar("Score_Bar", "rose", (0.5, 0), (0, 170), (700, 44), amount=0.5),
     ])
+
+
+# Where the bar over her head floats, from her feet: low and just behind her, so it reads under
+# her on the screen, over the ramp she has already run; the metres ahead of her stay clear, and
+# her head never meets it when she jumps.
+BAR_OFFSET = [0, 0.1, -0.9]
 
 
 def over_head_bar():
@@ -1153,7 +1162,7 @@ def over_head_bar():
     ])
     canvas = obj("BarCanvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], [panel_])
     gradient = {"colors": [{"t": 0, "c": "#FF5A5F"}, {"t": 0.5, "c": "#FFC94A"}, {"t": 1, "c": "#3DDC97"}]}
-    return obj("OverHeadBar", [comp("BarOnHead", offset=[0, 2.25, 0], clr=gradient, bar="./BarCanvas/BarPanel/Bar_A/Fill",
+    return obj("OverHeadBar", [comp("BarOnHead", offset=BAR_OFFSET, clr=gradient, bar="./BarCanvas/BarPanel/Bar_A/Fill",
                                     left="./BarCanvas/BarPanel/Bar_B/Halves/Left", right="./BarCanvas/BarPanel/Bar_B/Halves/Right",
                                     text="./BarCanvas/BarPanel/Word", Bar_A="./BarCanvas/BarPanel/Bar_A",
                                     Bar_B="./BarCanvas/BarPanel/Bar_B", panel="./BarCanvas/BarPanel")],
@@ -1190,10 +1199,9 @@ def menu():
 
 
 def coin_counter(name, anchor, pos, delay):
-    """A coin pill whose number counts to the saved coins (UIUpdate)."""
+    """A money pill (the gem) whose number counts to the saved coins (UIUpdate)."""
     return obj(name, [rect(anchor, None, pos, (280, 96)), image("white", "bar", raycast=False)], [
-        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gold", "coin", raycast=False)], [
-            obj("Shine", [rect((0.5, 0.5), None, (-10, 10), (26, 26)), image("#FFFFFFB0", "circle", raycast=False)])]),
+        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gem", "diamond", raycast=False)]),
         obj("Count", [rect((0.5, 0.5), None, (34, 0), (180, 86)), text("0", 54, "ink", bold=True),
                       comp("UIUpdate", TextType="coins", Text=".", Delay=delay, Speed=1.0)]),
     ])
@@ -1269,9 +1277,8 @@ def complete_screen():
     row2 = row("Row2", "Fill", "gold", [o for r, o in progress_icons if r == "Row2"])
     base = "Canvas/CompleteScreen"
     # The coins are placed from the top edge, where the counter they fly into sits.
-    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
-                        comp("MoveCoins", speed=2.2, Delay=0.12)], [
-        obj("Shine", [rect((0.5, 0.5), None, (-12, 12), (28, 28)), image("#FFFFFFB0", "circle", raycast=False)])], active=False)
+    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gem", "diamond", raycast=False),
+                        comp("MoveCoins", speed=2.2, Delay=0.12)], active=False)
     coins_layer = obj("CoinsLayer", [full_rect()], [
         coin,
         # The burst rises in the strip above the title, level with the counter, and streams
@@ -1286,7 +1293,7 @@ def complete_screen():
         label("Title", "LEVEL COMPLETE!", (0.5, 0.86), (0, 0), (1000, 160), size=96, color="white", bold=True, outline=True),
         coin_counter("CoinsCounter", (1, 1), (-180, -80), delay=0.9),
         obj("Reward", [rect((0.5, 0.74), None, (0, 0), (520, 150)), image("white", "rounded", raycast=False)], [
-            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gold", "coin", raycast=False)]),
+            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gem", "diamond", raycast=False)]),
             obj("PriceTxt", [rect((0.5, 0.5), None, (40, 0), (360, 130)), text("+0", 88, "berry", bold=True)]),
         ]),
         label("LevelShow", "WELL DONE!", (0.5, 0.62), (0, 0), (900, 110), size=70, color="white", bold=True, outline=True),

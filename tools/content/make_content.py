@@ -16,6 +16,10 @@ import os
 import struct
 import sys
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import levels as level_files  # noqa: E402
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.environ.get("AISLE_CONTENT_ROOT") or os.path.join(ROOT, "content")
 
@@ -244,9 +248,9 @@ NARROW_LANE_WIDTH = 1.5
 RAMP_BASE_WIDTH = 3.8   # the kit's ramp segment, edge to edge
 
 
-def narrow_section(name, z0, z1, look, side="Right"):
-    """The ramp splits into two side lanes between z0 and z1 (the middle ramp is cut away there),
-    painted in the level's look. `side` is the lane she takes when she comes in exactly down the middle."""
+def narrow_section(name, z0, z1, look="", side="Right"):
+    """The ramp splits into two side lanes between z0 and z1, painted in the level's look.
+    `side` is the lane she takes when she comes in exactly down the middle."""
     length = z1 - z0
     sx = round(NARROW_LANE_WIDTH / RAMP_BASE_WIDTH, 4)
     return obj(name, [comp("ChangeRampWidth", RampSide=side),
@@ -262,30 +266,40 @@ def finish_trigger():
                drop_none([kit("Arch", "Kit/Finish", (0, 0, 0))]), position=[0, 0, FINISH_Z])
 
 
-# ---------------------------------------------------------------- levels
+def ramp(length=FINISH_Z + 4.0, narrow=(), look=""):
+    segs = []
+    z = -4.0
+    i = 0
+    while z < length:
+        # Inside a narrowed section only the side lanes stand.
+        if not any(a <= z + SEGMENT_LEN / 2 <= b for a, b in narrow):
+            segs.append(kit(f"Segment{i}", f"Kit/RampSegment{look}", (0, 0, z)))
+        z += SEGMENT_LEN
+        i += 1
+    return obj("Ramp", [], drop_none(segs))
 
-# Per row: name, LevelType, EndingStyle, haveSquad, floor colour, diamond colour, bar words,
-# a builder of the level's layout, and the level's look (floor, sky and scenery: LOOKS in make_kit.py).
+
+# ---------------------------------------------------------------- levels
+# The levels are the designers' files in content/levels/ (one TOML file a level, played in the
+# order of their names; tools/content/levels.py reads and checks them, docs/levels.md lists
+# their fields). Here they become the catalogue entries of the gameplay scene and one content
+# template each (templates/Levels/Level N.json).
+
 WORDS_CONF = ["UGLY", "PLAIN", "CUTE", "PRETTY", "GORGEOUS"]
 # Read by confidence, which falls with every bite on a fat level: heavy at the bottom.
 WORDS_FAT = ["HEAVY", "CHUBBY", "FIT", "SLIM", "SKINNY"]
 
-# Outfit indices the runner's outfit model knows: dresses 0..2, hair 0..2, bouquets 0..1,
-# shoe sets 1..2 (shoes count from 1).
-GOOD = {"Dress": 0, "Hairs": 0, "bouquet": 0, "Shoes": 1}
-BAD = {"Dress": 1, "Hairs": 1, "bouquet": 1, "Shoes": 2}
+_LEVELS = None
+LEVEL_PROBLEMS = []
 
 
-def outfit_pair(n, ptype, z, good_right=None, big=False, same=False, positive=False):
-    """A pair spot: its generator places a good and a bad item of the kind on random sides in
-    the level's first frame (or, with `same`, two alike). `good_right` is the side the
-    level was first drawn with; the generator chooses the side now."""
-    return [generator(f"Pair{n}_{ptype}", ptype, z, big, same, positive)]
-
-
-def food_pair(n, z, slim_right=None, big=False):
-    """Slimming item (good, lowers fat) against food (bad, raises fat), sides drawn."""
-    return [generator(f"Pair{n}_Fit", "Fit", z, big)]
+def levels():
+    """The readable level files in catalogue order; a bad file is left out and its problem kept."""
+    global _LEVELS
+    if _LEVELS is None:
+        _LEVELS, problems = level_files.read_all(os.path.join(CONTENT, "levels"))
+        LEVEL_PROBLEMS.extend(problems)
+    return _LEVELS
 
 
 # ---------------------------------------------------------------- pair generators and their store
@@ -335,195 +349,6 @@ def magnet(name, x, z):
         return pickup(name, "Magnet", x, z, 0.0, 0, size=(0.7, 1.2, 0.7))
     return obj(name, template="Pickups/Magnet", position=[x, 0, z])
 
-
-def layout(pairs, extras=(), narrow=()):
-    return {"pairs": pairs, "extras": list(extras), "narrow": list(narrow)}
-
-
-def level_1():
-    # Tutorial: both items of every pair are good, so any pick teaches her to dress up; walking
-    # the middle past them all still loses. Diamonds in the middle lane.
-    p = []
-    p += outfit_pair(1, "Dress", 16, same=True, positive=True)
-    p += diamond_line(1, 0, 24)
-    p += outfit_pair(2, "Hairs", 34, same=True, positive=True)
-    p += outfit_pair(3, "Shoes", 48, same=True, positive=True)
-    p += diamond_line(2, LANE_X, 55)
-    p += outfit_pair(4, "bouquet", 66, same=True, positive=True)
-    p += outfit_pair(5, "Dress", 78, big=True, same=True, positive=True)
-    return layout(p)
-
-
-def level_2():
-    p = []
-    p += food_pair(1, 16, True)
-    p += diamond_line(1, 0, 22)
-    p += food_pair(2, 32, False)
-    p += food_pair(3, 46, True)
-    p += diamond_line(2, -LANE_X, 52)
-    p += food_pair(4, 62, False)
-    p += food_pair(5, 76, True, big=True)
-    return layout(p)
-
-
-def level_3():
-    # Slimming items before the wall let her jump it; a runner who skipped them bounces off.
-    p = []
-    p += food_pair(1, 15, False)
-    p += outfit_pair(2, "Dress", 24, True)
-    p += food_pair(3, 32, True)
-    p += [jump_wall("Wall1", 42)]
-    p += diamond_line(1, 0, 47)
-    p += outfit_pair(4, "Hairs", 56, False)
-    p += food_pair(5, 66, False, big=True)
-    p += diamond_line(2, LANE_X, 70)
-    p += food_pair(6, 80, True)
-    return layout(p)
-
-
-def level_4():
-    p = []
-    p += outfit_pair(1, "Dress", 15, False)
-    p += diamond_line(1, 0, 21)
-    p += outfit_pair(2, "Shoes", 30, True)
-    p += outfit_pair(3, "Hairs", 42, True)   # inside the side lanes
-    p += [pickup("Key1", "Key", -1.15, 47, 0.0, 0, size=(0.6, 1.0, 0.6))]
-    p += outfit_pair(4, "bouquet", 60, False)
-    p += diamond_line(2, -LANE_X, 66)
-    p += outfit_pair(5, "Dress", 78, True, big=True)
-    return layout(p, narrow=[(38.0, 52.0)])
-
-
-def level_5():
-    # Monster finale: a heavy runner wins; slimming items are the temptation here.
-    p = []
-    p += food_pair(1, 15, True)
-    p += diamond_line(1, 0, 22)
-    p += food_pair(2, 30, False)
-    p += outfit_pair(3, "Dress", 42, True)
-    p += food_pair(4, 54, True)
-    p += diamond_line(2, LANE_X, 60)
-    p += food_pair(5, 70, False)
-    p += outfit_pair(6, "Hairs", 80, False)
-    return layout(p)
-
-
-def level_6():
-    p = []
-    p += [magnet("Magnet1", 0, 10)]
-    p += diamond_line(1, -LANE_X, 14, 6)
-    p += outfit_pair(1, "Dress", 24, True)
-    p += diamond_line(2, LANE_X, 30, 6)
-    p += outfit_pair(2, "Shoes", 40, False)
-    p += outfit_pair(3, "Hairs", 52, True)
-    p += diamond_line(3, 0, 58, 6)
-    # The slimming pair before the wall (obstacle table) decides whether she gets over it.
-    p += food_pair(6, 63)
-    p += outfit_pair(4, "bouquet", 68, False)
-    p += outfit_pair(5, "Dress", 80, True, big=True)
-    return layout(p)
-
-
-def level_7():
-    p = []
-    p += outfit_pair(1, "Dress", 14, True)
-    p += [obstacle("Hurdle1", "hurrdle", -LANE_X, 22, -1.0)]
-    p += outfit_pair(2, "Hairs", 30, False)
-    p += diamond_line(1, 0, 36)
-    p += [obstacle("Hurdle2", "hurrdle", LANE_X, 46, -1.0)]
-    p += outfit_pair(3, "Shoes", 54, True)
-    p += [obstacle("Hurdle3", "hurrdle", -LANE_X, 62, -1.0)]
-    p += outfit_pair(4, "bouquet", 70, False)
-    p += outfit_pair(5, "Dress", 80, True, big=True)
-    return layout(p)
-
-
-def level_8():
-    # Slim enough for the wall, heavy enough for the monster.
-    p = []
-    p += food_pair(1, 14, False)
-    p += diamond_line(1, 0, 20)
-    p += food_pair(2, 28, True)
-    p += [jump_wall("Wall1", 40)]
-    p += food_pair(3, 50, False, big=True)
-    p += [pickup("Key1", "Key", LANE_X, 58, 0.0, 0, size=(0.6, 1.0, 0.6))]
-    p += food_pair(4, 66, True)
-    p += diamond_line(2, -LANE_X, 72)
-    p += food_pair(5, 80, False)
-    return layout(p)
-
-
-def level_9():
-    p = []
-    # A second magnet for a player who took the one of level 6: this one asks for a video.
-    p += [magnet("Magnet1", 0, 8)]
-    p += diamond_line(2, -LANE_X, 16, 6)
-    p += diamond_line(3, 0, 33, 4, 1.2)
-    p += outfit_pair(1, "Dress", 14, False)
-    p += [obstacle("Hurdle1", "hurrdle", LANE_X, 22, -1.0)]
-    p += outfit_pair(2, "Hairs", 30, True)
-    p += outfit_pair(3, "Shoes", 42, False)   # side lanes
-    p += [pickup("Key1", "Key", 1.15, 48, 0.0, 0, size=(0.6, 1.0, 0.6))]
-    p += diamond_line(1, 0, 56)
-    p += [obstacle("Hurdle2", "hurrdle", -LANE_X, 64, -1.0)]
-    # The slimming pair before the wall (obstacle table) decides whether she gets over it.
-    p += food_pair(6, 58)
-    p += outfit_pair(4, "bouquet", 70, True)
-    p += outfit_pair(5, "Dress", 80, False, big=True)
-    return layout(p, narrow=[(38.0, 52.0)])
-
-
-def level_10():
-    p = []
-    p += food_pair(1, 14, True)
-    p += [obstacle("Hurdle1", "hurrdle", -LANE_X, 22, -1.0)]
-    p += food_pair(2, 30, False)
-    p += diamond_line(1, 0, 36)
-    p += [jump_wall("Wall1", 46)]
-    p += food_pair(3, 54, True, big=True)
-    p += outfit_pair(4, "Dress", 64, False)
-    p += [obstacle("Hurdle2", "hurrdle", LANE_X, 70, -1.0)]
-    p += food_pair(5, 80, False)
-    return layout(p)
-
-
-MONEY = PALETTE["gem"]   # every level's gems, so money looks the same on every ramp and screen
-
-LEVELS = [
-    # type,       ending,    squad, floor,      diamond,   words,      layout,  look
-    ("Confidance", "Wedding", False, "#F7C6D9", MONEY, WORDS_CONF, level_1, "Blossom"),
-    ("Fat",        "Wedding", False, "#BDE7D2", MONEY, WORDS_FAT,  level_2, "Garden"),
-    ("Fat",        "Stairs",  True,  "#CFE3FF", MONEY, WORDS_FAT,  level_3, "Seaside"),
-    ("Confidance", "Wedding", False, "#FFE3B8", MONEY, WORDS_CONF, level_4, "Sunset"),
-    ("Fat",        "Monster", False, "#D9D2F5", MONEY, WORDS_FAT,  level_5, "Frost"),
-    ("Confidance", "Stairs",  True,  "#FFD3C2", MONEY, WORDS_CONF, level_6, "Candy"),
-    ("Confidance", "Wedding", True,  "#E4F6C6", MONEY, WORDS_CONF, level_7, "Garden"),
-    ("Fat",        "Monster", False, "#F9D5E5", MONEY, WORDS_FAT,  level_8, "Sunset"),
-    ("Confidance", "Stairs",  True,  "#C9F0F5", MONEY, WORDS_CONF, level_9, "Blossom"),
-    ("Fat",        "Wedding", False, "#FCE7A8", MONEY, WORDS_FAT,  level_10, "Seaside"),
-]
-
-
-# ---------------------------------------------------------------- obstacles and onlookers
-# What stands in her way, per level (1-based), kept apart from the pickup layouts above. Every
-# kind is used somewhere and every fail reason can be reached; each level can still be won:
-#   glass floor  drops a runner above fat 0.71 ("LOSE FAT TO SURVIVE ON GLASS")
-#   glass wall   breaks only above fat 0.5 ("GAIN WEIGHT TO BREAK WALL NEXT TIME")
-#   walker       a bystander who steps out as she comes near and knocks her down (score -1)
-#   monster      a fight in the level, won above fat 0.3 ("GAIN WEIGHT TO FIGHT AND SURVIVE")
-#   shortcut     a side path ridden after a rewarded video
-OBSTACLES = {
-    1: [("onlookers",)],
-    2: [("onlookers",), ("glass_floor", 69.0)],
-    3: [("onlookers",)],
-    4: [("onlookers",), ("walker", 26.0, -1), ("walker", 70.0, 1)],
-    5: [("onlookers",), ("glass_wall", 37.0), ("glass_floor", 78.0)],
-    6: [("shortcut", 20.0, 58.0), ("jump_wall", 73.0)],
-    7: [("onlookers",), ("walker", 34.0, 1), ("walker", 56.0, -1)],
-    8: [("onlookers",), ("monster", 70.0)],
-    9: [("onlookers",), ("walker", 27.0, -1), ("jump_wall", 75.0)],
-    10: [("onlookers",), ("walker", 60.0, 1)],
-}
 
 # The ramp leaves a gap under each glass floor, so the pane is all that holds her.
 GLASS_FLOOR_LEN = 8.0
@@ -578,43 +403,70 @@ def shortcut(z0, z1):
     return [entry, side] + gems
 
 
-def obstacles_of(level):
-    out, gaps, onlookers = [], [], False
-    for k, o in enumerate(OBSTACLES.get(level, []), start=1):
-        kind = o[0]
-        if kind == "onlookers":
-            onlookers = True
-        elif kind == "glass_floor":
-            out.append(glass_floor(k, o[1]))
-            gaps.append((o[1] - GLASS_FLOOR_LEN / 2, o[1] + GLASS_FLOOR_LEN / 2))
+def crossing(name, x, z, score):
+    """A low rope across one lane: she steps over it, and it only costs confidence."""
+    return obj(name, [comp("Pickable", PickType="CrossingHurrdle", Score=score, ShowParticles=False, CanChangeTexture=False),
+                      box_trigger((1.2, 0.8, 0.4), (0, 0.4, 0))],
+               [obj("Look", [block("materials/Prop")], position=[0, 0.12, 0], scale=[1.2, 0.08, 0.08])],
+               position=[x, 0, z])
+
+
+def obstacles_of(lv):
+    out, gaps = [], []
+    for k, o in enumerate(lv["obstacles"], start=1):
+        kind, z = o["kind"], o["at"]
+        if kind == "glass_floor":
+            out.append(glass_floor(k, z))
+            gaps.append((z - GLASS_FLOOR_LEN / 2, z + GLASS_FLOOR_LEN / 2))
         elif kind == "glass_wall":
-            out.append(glass_wall(k, o[1]))
+            out.append(glass_wall(k, z))
         elif kind == "walker":
-            out.append(walker(k, o[1], o[2]))
+            out.append(walker(k, z, -1 if o["side"] == "left" else 1))
         elif kind == "jump_wall":
-            out.append(jump_wall(f"JumpWall{k}", o[1]))
+            out.append(jump_wall(f"JumpWall{k}", z))
         elif kind == "monster":
-            out.append(monster_fight(k, o[1]))
+            out.append(monster_fight(k, z))
         elif kind == "shortcut":
-            out += shortcut(o[1], o[2])
+            out += shortcut(z, o["to"])
+        elif kind == "hurdle":
+            out.append(obstacle(f"Hurdle{k}", "hurrdle", o["x"], z, o["score"]))
+        elif kind == "crossing":
+            out.append(crossing(f"Crossing{k}", o["x"], z, o["score"]))
     templates = obj("Templates", [], drop_none([kit("GlassFloorPieces", "Kit/GlassFloorPieces", (0, 0, 0)),
                                                 kit("GlassWallPieces", "Kit/GlassWallPieces", (0, 0, 0))]), active=False)
     kids = [templates] + out
-    if onlookers:
+    if lv["onlookers"]:
         kids.append(obj("Onlookers", [comp("SpawnSidePlayer")]))
     return obj("Obstacles", [], kids), gaps
 
 
-def ramp_with_gaps(narrow, gaps, look):
-    """The ramp, cut away under each glass floor and along each narrow section (whose side lanes
-    stand there instead), in pieces of segments around the cuts."""
+def pickups_of(lv):
+    """Pair spots, diamond lines, keys and magnets, in the order she meets them."""
+    spots = []
+    for k, p in enumerate(lv["pairs"], start=1):
+        spots.append((p["at"], generator(f"Pair{k}_{p['kind']}", p["kind"], p["at"], p["big"], p["same"], p["positive"])))
+    for k, d in enumerate(lv["diamonds"], start=1):
+        spots += [(d["at"], g) for g in diamond_line(k, d["x"], d["at"], d["count"], d["step"])]
+    for k, key in enumerate(lv["keys"], start=1):
+        spots.append((key["at"], pickup(f"Key{k}", "Key", key["x"], key["at"], 0.0, 0, size=(0.6, 1.0, 0.6))))
+    for k, m in enumerate(lv["magnets"], start=1):
+        spots.append((m["at"], magnet(f"Magnet{k}", m["x"], m["at"])))
+    spots.sort(key=lambda s: s[0])   # stable: spots at one place keep the order above
+    return [o for _, o in spots]
+
+
+def ramp_with_gaps(narrow, gaps, look=""):
+    """The ramp, leaving out the stretch under each glass floor and each narrow section (where only
+    the side lanes stand), keeping the pieces of segments around them."""
+    gaps = list(gaps) + list(narrow)
+    if not gaps:
+        return ramp(look=look)
     segs = []
     z, i, end = -4.0, 0, FINISH_Z + 4.0
-    cuts = list(gaps) + list(narrow)
     while z < end:
         a, b = z, z + SEGMENT_LEN
         pieces = [(a, b)]
-        for g0, g1 in cuts:
+        for g0, g1 in gaps:
             nxt = []
             for p0, p1 in pieces:
                 if g1 <= p0 or g0 >= p1:
@@ -632,22 +484,25 @@ def ramp_with_gaps(narrow, gaps, look):
     return obj("Ramp", [], drop_none(segs))
 
 
-def entry_name(i, row):
-    ltype, ending = row[0], row[1]
-    return f"Level({i + 1})_{'F' if ltype == 'Fat' else 'C'}_{'W' if ending == 'Wedding' else 'S'}"
+def entry_name(i, lv):
+    return f"Level({i + 1})_{'F' if lv['type'] == 'Fat' else 'C'}_{'W' if lv['ending'] == 'Wedding' else 'S'}"
 
 
 def write_levels():
-    for i, row in enumerate(LEVELS):
-        lay = row[6]()
-        obstacles, gaps = obstacles_of(i + 1)
-        look = row[7]
+    for i, lv in enumerate(levels()):
+        narrow = [(n["at"], n["to"]) for n in lv["narrow"]]
+        obstacles, gaps = obstacles_of(lv)
+        # The level's look (LOOKS in make_kit.py): its sky and scenery, and the paint of its ramp.
+        look = lv["look"]
+        if "kit" in HAVE and not have_file(f"templates/Looks/{look}.json"):
+            LEVEL_PROBLEMS.append(f"{lv.get('file', f'level {i + 1}')}: look: no look named \"{look}\" in the kit")
+            look = ""
         root = obj(f"Level {i + 1}", [], drop_none([
-            kit("Look", f"Looks/{look}", (0, 0, 0)),
-            ramp_with_gaps(lay["narrow"], gaps, look),
+            kit("Look", f"Looks/{look}", (0, 0, 0)) if look else None,
+            ramp_with_gaps(narrow, gaps, look),
             obstacles,
-            obj("Pickups", [], lay["pairs"] + lay["extras"]),
-            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b, look) for k, (a, b) in enumerate(lay["narrow"])]),
+            obj("Pickups", [], pickups_of(lv)),
+            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b, look) for k, (a, b) in enumerate(narrow)]),
             finish_trigger(),
         ]))
         write(f"templates/Levels/Level {i + 1}.json", {"root": root})
@@ -655,12 +510,12 @@ def write_levels():
 
 def catalogue():
     entries = []
-    for i, row in enumerate(LEVELS):
-        ltype, ending, squad, floor, dcol, words = row[:6]
-        name = entry_name(i, row)
-        entries.append(obj(name, [comp("LevelProperties", StartPosition=f"./StartPosition", FloorColor=floor,
-                                       diamondColor=dcol, List=words, LevelType=ltype, EndingStyle=ending,
-                                       haveSquad=squad, Path=f"Levels/Level {i + 1}")],
+    for i, lv in enumerate(levels()):
+        words = lv["words"] or (WORDS_FAT if lv["type"] == "Fat" else WORDS_CONF)
+        entries.append(obj(entry_name(i, lv), [comp("LevelProperties", StartPosition=f"./StartPosition", FloorColor=lv["floor"],
+                                                   diamondColor=lv["diamond"], List=words, LevelType=lv["type"],
+                                                   EndingStyle=lv["ending"], haveSquad=lv["squad"],
+                                                   Path=f"Levels/Level {i + 1}")],
                            [start_marker("StartPosition", (0, 0, 0))], active=False))
     return entries
 
@@ -1425,7 +1280,7 @@ def gameplay_manager():
         "Player": "Player", "CamHandle": "CamHandle", "Groom": "Groom", "DestCol": "Player/DestCol",
         "RotatingCam": "RotatingCam", "RotatingCamMonster": "RotatingCamMonster", "KissPos1": "KissPos1",
         "InnerRamp": "Environment/InnerRamp", "FinishPoint": "FinishPoint", "PetObj_Parent": "PetObj_Parent",
-        "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, row)}" for i, row in enumerate(LEVELS)],
+        "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, lv)}" for i, lv in enumerate(levels())],
         "Levels": [],
         "score": 3.0,
     }
@@ -1483,7 +1338,10 @@ def main():
     write_levels()
     write_particles()  # before the endings: the kiss ending uses the confetti template when it exists
     write_endings()
+    for p in LEVEL_PROBLEMS:
+        print(f"level refused: {p}", file=sys.stderr)
+    return 1 if LEVEL_PROBLEMS else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -59,8 +59,8 @@ float SdStar(glm::vec2 p, float r, int n, float inner) {
     const float seg = kPi / static_cast<float>(n);
     float local = std::fmod(a + 2.0f * kPi, 2.0f * seg);
     if (local > seg) local = 2.0f * seg - local;
-    const glm::vec2 tip(0.0f, r), valley(std::sin(seg) * r * inner, std::cos(seg) * r * inner);
-    const glm::vec2 q(std::sin(local) * glm::length(p), std::cos(local) * glm::length(p));
+    const glm::vec2 tip(0.0f, r), valley(eng::portable::sin(seg) * r * inner, eng::portable::cos(seg) * r * inner);
+    const glm::vec2 q(eng::portable::sin(local) * glm::length(p), eng::portable::cos(local) * glm::length(p));
     const glm::vec2 e = valley - tip;
     const float t = std::clamp(glm::dot(q - tip, e) / glm::dot(e, e), 0.0f, 1.0f);
     const float d = glm::length(q - tip - e * t);
@@ -228,7 +228,7 @@ const std::vector<SpriteDef>& Sprites() {
              float d = SdSegment(p, {0, -0.9f}, {0, -0.1f}, 0.12f);
              for (int i = 0; i < 5; ++i) {
                  const float a = kPi * 0.5f + (static_cast<float>(i) - 2.0f) * 0.5f;
-                 d = Union(d, SdCircle(p - glm::vec2(std::cos(a) * 0.45f, std::sin(a) * 0.45f + 0.05f), 0.3f));
+                 d = Union(d, SdCircle(p - glm::vec2(eng::portable::cos(a) * 0.45f, eng::portable::sin(a) * 0.45f + 0.05f), 0.3f));
              }
              return d;
          },
@@ -337,7 +337,7 @@ ProceduralImage ProceduralImage::Texture(const std::string& name, int size) {
             else if (pattern == "dots") t = glm::length(c) < 0.45f ? 1.0f : 0.0f;
             else if (pattern == "lace") {
                 const float ring = std::abs(glm::length(c) - 0.6f);
-                const float petals = std::abs(std::cos(portable::atan2(c.y, c.x) * 4.0f)) * 0.35f;
+                const float petals = std::abs(eng::portable::cos(portable::atan2(c.y, c.x) * 4.0f)) * 0.35f;
                 t = (ring < 0.07f || glm::length(c) < petals) ? 1.0f : 0.0f;
             } else if (pattern == "hearts") t = SdHeart((c + glm::vec2(0, 0.7f)) * 0.85f) < 0.0f ? 1.0f : 0.0f;
             else if (pattern == "noise") t = Noise(u * n * 2.0f, v * n * 2.0f, repeats * 2, 7) * 0.7f + Noise(u * n * 6.0f, v * n * 6.0f, repeats * 6, 3) * 0.3f;
@@ -350,7 +350,7 @@ ProceduralImage ProceduralImage::Texture(const std::string& name, int size) {
             else if (pattern == "plaid") t = ((cell.x > 0.4f && cell.x < 0.6f) ? 0.5f : 0.0f) + ((cell.y > 0.4f && cell.y < 0.6f) ? 0.5f : 0.0f);
             else if (pattern == "flowers") {
                 const float r = glm::length(c), ang = portable::atan2(c.y, c.x);
-                t = (r < 0.5f + 0.18f * std::cos(ang * 5.0f)) ? (r < 0.18f ? 0.4f : 1.0f) : 0.0f;
+                t = (r < 0.5f + 0.18f * eng::portable::cos(ang * 5.0f)) ? (r < 0.18f ? 0.4f : 1.0f) : 0.0f;
             }
             Put(img, x, y, glm::mix(a, b, t));
         }

@@ -383,6 +383,9 @@ anim = lambda: [{"type": "Animator", "controller": "Runner"}, {"type": "PoseAnim
 write("templates/Kit/Runner.json", {"root": obj("Runner", comps=anim(), children=[body("Runner", True)])})
 # The runner as the game uses her: the kit's body with the outfit model and its lists.
 write("templates/Wardrobe/Runner.json", {"root": {"name": "Runner", "template": "Kit/Runner", "components": [wardrobe_refs()]}})
+# The dress shop's dummy bride: the same body and lists, dressed by the shop's outfit model.
+write("templates/Wardrobe/ShopDummy.json", {"root": {"name": "ShopDummy", "template": "Kit/Runner",
+                                                     "components": [dict(wardrobe_refs(), type="UpdateDressShop")]}})
 write("templates/Kit/Groom.json", {"root": obj("Groom", comps=anim(), children=[body("Groom", False)])})
 write("templates/Kit/Bystander.json", {"root": obj("Bystander", comps=anim(), children=[body("Guy", False)])})
 

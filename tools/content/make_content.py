@@ -1245,6 +1245,29 @@ def adopt_pop():
     ], color="dim", active=False)
 
 
+def loading_screen(scene_name, title):
+    """The loading screen on the way into or out of the shop: a full-screen button (tap to
+    continue once the next scene is ready) that preloads `scene_name` while it is shown."""
+    return obj("LoadNextScene", [full_rect(), image("blush", raycast=True),
+                                 # No grey veil while the button waits to be ready: the screen is the button.
+                                 comp("Button", onClick=[call("Canvas/LoadNextScene", "LoadingHandeler_CB.LoadNextScene")],
+                                      disabledColor="#FFFFFF", pressedColor="#FFFFFF"),
+                                 comp("LoadingHandeler_CB", sceneUnloking="FromSceneString", sceneName=scene_name,
+                                      slider="./Bar/Fill", sliderText="./Percent", tapToContinue="./TapToContinue/Caption",
+                                      loadingIndicator="./Indicator", tapToContinueObj="./TapToContinue")], [
+        obj("Halo", [rect((0.5, 0.5), None, (0, 330), (420, 420)), image("white", "circle", raycast=False)]),
+        obj("Ring", [rect((0.5, 0.5), None, (0, 330), (380, 380)), image("gold", "ring", raycast=False)]),
+        obj("Dress", [rect((0.5, 0.5), None, (0, 330), (230, 230)), image("rose", "dress", raycast=False)]),
+        label("Title", title, (0.5, 0.5), (0, 40), (1000, 150), size=84, color="berry", bold=True),
+        fill_bar("Bar", "rose", (0.5, 0.5), (0, -130), (760, 64)),
+        label("Percent", "0%", (0.5, 0.5), (0, -230), (400, 100), size=60, bold=True),
+        label("Indicator", "getting everything ready...", (0.5, 0.5), (0, -340), (900, 90), size=46),
+        obj("TapToContinue", [rect((0.5, 0.5), None, (0, -360), (720, 150)), image("mint", "rounded", raycast=False)], [
+            label("Caption", "TAP TO CONTINUE", (0.5, 0.5), (0, 0), (700, 120), size=60, color="white", bold=True)],
+            active=False),
+    ], active=False)
+
+
 def touch_field():
     # Full-screen and first in the canvas, so every button above it takes its own taps.
     return obj("TouchFeild", [full_rect(), image("#FFFFFF00", raycast=True), comp(TOUCH_TYPE, hint="./Hand")], [
@@ -1280,6 +1303,7 @@ def gameplay_manager():
         "Player": "Player", "CamHandle": "CamHandle", "Groom": "Groom", "DestCol": "Player/DestCol",
         "RotatingCam": "RotatingCam", "RotatingCamMonster": "RotatingCamMonster", "KissPos1": "KissPos1",
         "InnerRamp": "Environment/InnerRamp", "FinishPoint": "FinishPoint", "PetObj_Parent": "PetObj_Parent",
+        "ShopLoading": "Canvas/LoadNextScene",
         "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, lv)}" for i, lv in enumerate(levels())],
         "Levels": [],
         "score": 3.0,
@@ -1292,7 +1316,7 @@ def gameplay_manager():
 def write_gameplay():
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
         touch_field(), menu(), hud(), endings_panel(), complete_screen(), fail_screen(), revive_screen(),
-        settings_popup(), rate_panel(), adopt_pop(),
+        settings_popup(), rate_panel(), adopt_pop(), loading_screen("DressUpShop", "DRESS SHOP"),
     ])
     # The level controller sets everything up when it is created, so it comes last: every object
     # it switches on or starts a routine on has been created and enabled before it.
@@ -1319,15 +1343,120 @@ def write_gameplay():
     write("scenes/GamePlay.json", {"objects": objects})
 
 
+# The shop's wardrobe, in the order of the kit's tables (make_kit.py): each item's name, its
+# caption, the colour of its button picture, and whether a rewarded video must open it first.
+SHOP_DRESSES = [("Gown", "GOWN", "#FFB6CF", False), ("Ruffle", "RUFFLE", "#FF9EC0", False),
+                ("Mermaid", "MERMAID", "#CDB8FF", True), ("Princess", "PRINCESS", "#9ED8FF", False),
+                ("Cocktail", "COCKTAIL", "#FF6F9A", True)]
+SHOP_HAIRS = [("Long", "LONG", "#F0CB7E", False), ("Bun", "BUN", "#7A4632", False),
+              ("Curls", "CURLS", "#D9703F", True), ("Bob", "BOB", "#FF9EC4", False)]
+SHOP_SHOES = [("Heels", "HEELS", "#FFD45C", False), ("Flats", "FLATS", "#FF7EB0", False),
+              ("Boots", "BOOTS", "#7EC8FF", True)]
+SHOP_BOUQUETS = [("Roses", "ROSES", "#FF6F9A", False), ("Lilies", "LILIES", "#E8F4FF", False),
+                 ("Sunflowers", "SUNNY", "#FFC93C", True)]
+SHOP = "Canvas/ShopScreen"
+
+
+def shop_item(op, n, caption, color, sprite, index, material=None, nested=False, lock=None, grid_path=""):
+    """One item button: its picture first (the child whose renderer lends the dummy its paint),
+    its caption, and a lock overlay on top when the item must be opened by a video."""
+    name = op if n == 1 else f"{op}.{n}"
+    preview = [rect((0.5, 0.5), None, (0, 14), (96, 96)), image(color, sprite, raycast=False)]
+    kids = []
+    if material:
+        # The paint the dummy takes: a renderer that draws nothing (the picture stands for it).
+        paint = comp("MeshRenderer", enabled=False, mesh="meshes/Cube", sharedMaterial=f"materials/{material}")
+        if nested:
+            kids = [obj("Paint", [paint])]
+        else:
+            preview.append(paint)
+    children = [obj("Preview", preview, kids or None),
+                label("Caption", caption, (0.5, 0), (0, 22), (160, 36), size=26, color="ink", bold=True)]
+    if lock:
+        lock_name, reward_name = lock
+        path = f"{grid_path}/{name}/{lock_name}/{reward_name}"
+        children.append(obj(lock_name, [full_rect(), image("#3A2E39A8", "rounded", raycast=False)], [
+            obj(reward_name, [full_rect(), image("#FFFFFF00", raycast=True),
+                              comp("Button", onClick=[call(path, "RewardedVideoButton.CallRewardedVideo")]),
+                              comp("RewardedVideoButton", RewardInteger=1,
+                                   onSuccess=[call(SHOP, "DressShopObj.GetReward", lock_name)])], [
+                obj("Padlock", [rect((0.5, 0.5), None, (0, 20), (76, 76)), image("white", "lock", raycast=False)]),
+                obj("Badge", [rect((0.5, 0), None, (0, 30), (120, 44)), image("gold", "rounded", raycast=False)], [
+                    label("Text", "\u25B6 FREE", (0.5, 0.5), (0, 0), (120, 44), size=26, color="ink", bold=True)]),
+            ]),
+        ]))
+    return obj(name, [rect((0, 0.5), None, (0, 0), (170, 170)), image("white", "rounded"),
+                      comp("Button", onClick=[call(SHOP, f"DressShopObj.{op}", index)])], children)
+
+
 def write_shop():
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
-        panel("ShopScreen", [
-            label("Title", "DRESS SHOP", (0.5, 0.8), (0, 0), (900, 160), size=100, color="berry", bold=True),
-            label("Soon", "New outfits arrive soon", (0.5, 0.6), (0, 0), (900, 100), size=52),
-            button("LoadMe", "PLAY", [call("ShopPlay", "LoadScene.LoadMe")], (0.5, 0.2), (0, 0), (640, 170), color="mint"),
-        ], color="blush"),
+    rows = []
+    locks = []
+    reward_count = [0]
+
+    def lock_for(slot, item):
+        reward_count[0] += 1
+        k = reward_count[0]
+        return (f"Lock_{slot}{item}", "GetReward" if k == 1 else f"GetReward.{k}")
+
+    grid = f"{SHOP}/mainGrid"
+    row_specs = [
+        ("Dresses", "DRESSES", "ChangeDress", [(n, c, col, "dress", k, f"Dress{n}1", False, lk)
+                                              for k, (n, c, col, lk) in enumerate(SHOP_DRESSES)]),
+        ("Hairs", "HAIR", "ChangeHairs", [(n, c, col, "cloud", k, f"Hair{n}1", False, lk)
+                                         for k, (n, c, col, lk) in enumerate(SHOP_HAIRS)]),
+        # Bare feet first (index 0), then each set from index 1.
+        ("Shoes", "SHOES", "ChangeShoes", [("None", "NONE", "#D8D0D4", "cross", 0, None, True, False)] +
+         [(n, c, col, "shoe", k + 1, f"Shoe{n}1", True, lk) for k, (n, c, col, lk) in enumerate(SHOP_SHOES)]),
+        ("Bouquets", "BOUQUET", "ChangeBouqet", [(n, c, col, "bouquet", k + 1, None, False, lk)
+                                                for k, (n, c, col, lk) in enumerate(SHOP_BOUQUETS)]),
+    ]
+    counts = {}
+    for r, (row_name, title, op, items) in enumerate(row_specs):
+        buttons = []
+        for j, (n, caption, color, sprite, index, material, nested, locked) in enumerate(items):
+            counts[op] = counts.get(op, 0) + 1
+            lock = lock_for(row_name[:-1] if row_name != "Dresses" else "Dress", n) if locked else None
+            row_path = f"{grid}/{row_name}"
+            b = shop_item(op, counts[op], caption, color, sprite, index, material, nested, lock, row_path)
+            b["components"][0] = rect((0, 0.5), None, (100 + 196 * j, -12), (160, 160))
+            buttons.append(b)
+            if lock:
+                locks.append(f"{row_path}/{b['name']}/{lock[0]}")
+        rows.append(obj(row_name, [rect((0.5, 1), None, (0, -105 - 192 * r), (1000, 192))],
+                        [label("Title", title, (0, 1), (110, -6), (220, 36), size=30, color="berry", bold=True)] + buttons))
+    # Slides in from the right when the shop opens (DressShopObj), above the play button.
+    grid_panel = obj("mainGrid", [rect((0.5, 0.1), None, (187, 235), (1040, 800), pivot=(0.5, 0)),
+                                  image("#FFFFFFD0", "rounded", raycast=True)], rows)
+    screen = obj("ShopScreen", [full_rect(),
+                                comp("DressShopObj", CameraDressAnim="ShopCamera", DummyPlayer="Dummy",
+                                     VideoLockBtns=locks, mainGrid=grid, BrideDummy="Dummy",
+                                     loadingScreen="Canvas/LoadNextScene",
+                                     AnimNames=["Dance", "HappyIdle"])], [
+        label("Title", "DRESS SHOP", (0.5, 1), (0, -90), (800, 110), size=76, color="berry", bold=True, outline=True),
+        grid_panel,
+        button("OnGamePlay", "PLAY", [call(SHOP, "DressShopObj.OnGamePlay")], (0.5, 0), (0, 275), (600, 150),
+               color="mint", text_size=68),
+        button("LoadMe", "\u25C0", [call("ShopPlay", "LoadScene.LoadMe")], (0, 1), (90, -100), (120, 120),
+               color="white", text_color="berry", text_size=56),
     ])
-    write("scenes/DressUpShop.json", {"objects": [obj("ShopPlay", [comp("LoadScene")]), canvas]})
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
+                 [screen, loading_screen("GamePlay", "TO THE AISLE!")])
+    objects = drop_none([
+        obj("ShopPlay", [comp("LoadScene", loadingScreen="Canvas/LoadNextScene")]),
+        # The camera stands in front of her, a little above, and looks down so she stands in the
+        # top half of the screen, above the item grid.
+        obj("ShopCamera", [comp("Camera", fieldOfView=30.0, nearClipPlane=0.3, farClipPlane=60.0, backgroundColor="#FFD9E2")],
+            position=[0, 0.92, 13.0], rotation=[8.5, 180, 0], active=False),
+        obj("Stage", [block("materials/Stage")] if have_file("materials/Stage.json") else [],
+            position=[0, -0.05, 0], scale=[1.6, 0.1, 1.6]),
+        obj("Dummy", [] if "kit" in HAVE else [comp("Animator"), comp("UpdateDressShop")], position=[0, 0, 0],
+            template="Wardrobe/ShopDummy" if "kit" in HAVE else None),
+        *lighting("#FFE3EC", "#FFD9E2"),
+        particle_manager(),
+        canvas,
+    ])
+    write("scenes/DressUpShop.json", {"objects": objects})
 
 
 def main():

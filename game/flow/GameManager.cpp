@@ -47,6 +47,7 @@ AISLE_STATIC(GameManager::IsCommingAgain, false);
 AISLE_STATIC(GameManager::AgainPosition, 0.0f);
 AISLE_STATIC(GameManager::KeyGained, false);
 AISLE_STATIC(GameManager::From_Shop, false);
+AISLE_STATIC(GameManager::LastLevelType, LevelProperties::EndingBasedOn::Confidance);
 
 namespace {
 #ifdef NDEBUG
@@ -71,6 +72,7 @@ void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
         .Field("RatePanel", &GameManager::RatePanel, eng::kRequired)
         .Field("upgradePanel", &GameManager::upgradePanel, eng::kRequired)
         .Field("AdoptPop", &GameManager::AdoptPop)
+        .Field("ShopLoading", &GameManager::ShopLoading)
         .Field("TouchFeild", &GameManager::TouchFeild, eng::kRequired)
         .Field("ShopBtn", &GameManager::ShopBtn, eng::kRequired)
         .Field("Cash2x", &GameManager::Cash2x, eng::kRequired)
@@ -188,6 +190,7 @@ void GameManager::LevelSetup() {
         haveSquad = level->haveSquad;
         Ending = level->EndingStyle;
     }
+    LastLevelType = LevelType;
 
     eng::ResourceStore& resources = world().resources();
     if (haveSquad) {
@@ -613,6 +616,10 @@ void GameManager::ShowRatePopup() {
 
 void GameManager::OnShopBtnClick() {
     world().prefs().SetInt(GameData::Keys::DressChange, 1);
+    if (ShopLoading) {
+        ShopLoading->SetActive(true);
+        return;
+    }
     world().scenes().LoadScene("DressUpShop");
 }
 

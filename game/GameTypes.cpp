@@ -14,6 +14,8 @@
 #include "game/finale/CamMonsterAnim.h"
 #include "game/finale/CamStepBack.h"
 #include "game/finale/Ending2Ref.h"
+#include "game/finale/FinaleFightMarks.h"
+#include "game/finale/FinaleGroomMark.h"
 #include "game/finale/GoingCamFarView.h"
 #include "game/finale/SmoothPos.h"
 #include "game/finale/SquadController.h"
@@ -29,6 +31,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/DiamondCatch.h"
 #include "game/level/FixObj.h"
+#include "game/level/LevelLook.h"
 #include "game/level/KeyBarHandler.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelReferences.h"
@@ -107,6 +110,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<KeyBarHandler>("KeyBarHandler");
     registry.Register<DiamondCatch>("DiamondCatch");
     registry.Register<FixObj>("FixObj");
+    registry.Register<LevelLook>("LevelLook");
     registry.Register<LevelReferences>("LevelReferences");
     registry.Register<LevelGenerator>("LevelGenerator");
     registry.Register<Probability>("Probability");
@@ -123,6 +127,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AB_Switch>("AB_Switch");
     // Finale and companions.
     registry.Register<Ending2Ref>("Ending2Ref");
+    registry.Register<FinaleGroomMark>(FinaleGroomMark::kTypeName);
+    registry.Register<FinaleFightMarks>(FinaleFightMarks::kTypeName);
     registry.Register<SquadController>("SquadController");
     registry.Register<CamStepBack>("CamStepBack");
     registry.Register<AutoRotate>("AutoRotate");

@@ -29,6 +29,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/DiamondCatch.h"
 #include "game/level/FixObj.h"
+#include "game/level/LevelLook.h"
 #include "game/level/KeyBarHandler.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelReferences.h"
@@ -44,6 +45,8 @@
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/AssignAdIds_CB.h"
 #include "game/monetisation/InterstitialRequester.h"
+#include "game/monetisation/LoadScreenWithNativeAd_CB.h"
+#include "game/monetisation/LoadingHandeler_CB.h"
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
@@ -111,6 +114,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<KeyBarHandler>("KeyBarHandler");
     registry.Register<DiamondCatch>("DiamondCatch");
     registry.Register<FixObj>("FixObj");
+    registry.Register<LevelLook>("LevelLook");
     registry.Register<LevelReferences>("LevelReferences");
     registry.Register<LevelGenerator>("LevelGenerator");
     registry.Register<Probability>("Probability");
@@ -150,6 +154,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AnalyticsManager>("AnalyticsManager");
     registry.Register<IntiizeLovin_CB>("IntiizeLovin_CB");
     registry.Register<WatchRewardedVideoAd_CB>("WatchRewardedVideoAd_CB");
+    registry.Register<LoadingHandeler_CB>("LoadingHandeler_CB");
+    registry.Register<LoadScreenWithNativeAd_CB>("LoadScreenWithNativeAd_CB");
     // The ad kit's pieces and our own ad screen.
     registry.Register<SecondNetworkAdapter>("SecondNetworkAdapter");
     registry.Register<InterstitialRequester>("InterstitialRequester");

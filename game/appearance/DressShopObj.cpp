@@ -37,6 +37,7 @@ void DressShopObj::Describe(eng::TypeBuilder<DressShopObj>& t) {
         .Field("mainGrid", &DressShopObj::mainGrid)
         .Field("BrideDummy", &DressShopObj::BrideDummy)
         .Field("AnimNames", &DressShopObj::AnimNames)
+        .Field("loadingScreen", &DressShopObj::loadingScreen)
         .Method("ChangeDress", &DressShopObj::ChangeDress)
         .Method("ChangeShoes", &DressShopObj::ChangeShoes)
         .Method("ChangeHairs", &DressShopObj::ChangeHairs)
@@ -151,4 +152,10 @@ void DressShopObj::GetReward(const std::string& Lockbtn) {
     if (eng::Trace::enabled()) eng::Trace::Emit("shop", {{"unlocked", lock->name()}});
 }
 
-void DressShopObj::OnGamePlay() { world().scenes().LoadScene("GamePlay"); }
+void DressShopObj::OnGamePlay() {
+    if (loadingScreen) {
+        loadingScreen->SetActive(true);
+        return;
+    }
+    world().scenes().LoadScene("GamePlay");
+}

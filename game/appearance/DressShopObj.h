@@ -26,6 +26,9 @@ public:
     eng::RectTransform* mainGrid = nullptr;
     eng::Animator* BrideDummy = nullptr;
     std::vector<std::string> AnimNames;
+    // The loading screen on the way back to the game (showing it loads the gameplay scene);
+    // without one the play button loads it at once.
+    eng::GameObject* loadingScreen = nullptr;
 
     static void Describe(eng::TypeBuilder<DressShopObj>& t);
 

@@ -71,6 +71,7 @@ void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
         .Field("RatePanel", &GameManager::RatePanel, eng::kRequired)
         .Field("upgradePanel", &GameManager::upgradePanel, eng::kRequired)
         .Field("AdoptPop", &GameManager::AdoptPop)
+        .Field("ShopLoading", &GameManager::ShopLoading)
         .Field("TouchFeild", &GameManager::TouchFeild, eng::kRequired)
         .Field("ShopBtn", &GameManager::ShopBtn, eng::kRequired)
         .Field("Cash2x", &GameManager::Cash2x, eng::kRequired)
@@ -600,6 +601,10 @@ void GameManager::ShowRatePopup() {
 
 void GameManager::OnShopBtnClick() {
     world().prefs().SetInt(GameData::Keys::DressChange, 1);
+    if (ShopLoading) {
+        ShopLoading->SetActive(true);
+        return;
+    }
     world().scenes().LoadScene("DressUpShop");
 }
 

@@ -52,6 +52,9 @@ public:
     eng::GameObject* RatePanel = nullptr;
     eng::GameObject* upgradePanel = nullptr;
     eng::GameObject* AdoptPop = nullptr;
+    // The loading screen shown on the way to the dress shop (it loads the shop); without one the
+    // shop button loads the shop at once.
+    eng::GameObject* ShopLoading = nullptr;
     eng::GameObject* TouchFeild = nullptr;
     eng::GameObject* ShopBtn = nullptr;
     eng::GameObject* Cash2x = nullptr;

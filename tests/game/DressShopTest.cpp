@@ -25,9 +25,17 @@ protected:
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) FrameWithSound();
     }
+    // The shop is entered and left through the loading screen: tap it once it is ready.
+    void PassLoadingScreen(const std::string& to) {
+        for (int i = 0; i < 60 * 20 && world().activeScene().name() != to; ++i) {
+            FrameWithSound();
+            Tap("LoadNextScene");
+        }
+        Run(0.5f);
+    }
     void OpenShop() {
         ASSERT_TRUE(Tap("OnShopBtnClick")) << AllLog();
-        Run(0.5f);
+        PassLoadingScreen("DressUpShop");
         ASSERT_EQ(world().activeScene().name(), "DressUpShop") << AllLog();
     }
     UpdateDressShop& Dummy() { return *Obj("Dummy")->GetComponent<UpdateDressShop>(); }
@@ -63,7 +71,7 @@ TEST_F(DressShopTest, ChoicesDressTheDummyAndEveryLaterLevelAcrossARestart) {
     EXPECT_EQ(TraceOf("shop").size(), 4u);
 
     ASSERT_TRUE(Tap("OnGamePlay"));
-    Run(0.5f);
+    PassLoadingScreen("GamePlay");
     ASSERT_EQ(world().activeScene().name(), "GamePlay");
     EXPECT_EQ(Runner().shownDress(), 3);
     EXPECT_EQ(Runner().shownHair(), 1);
@@ -104,7 +112,7 @@ TEST_F(DressShopTest, ALockOpensOnlyWithAWatchedVideoAndStaysOpen) {
 
     // Another visit: still open; the other locks are still shut.
     ASSERT_TRUE(Tap("OnGamePlay"));
-    Run(0.5f);
+    PassLoadingScreen("GamePlay");
     OpenShop();
     EXPECT_TRUE(Interactable(item));
     EXPECT_FALSE(Interactable("Canvas/ShopScreen/mainGrid/Dresses/ChangeDress.5"));

@@ -91,6 +91,8 @@ PALETTE = {
     "dim": "#3A2E39B0",
     "white": "#FFFFFF",
     "grey": "#D8D0D4",
+    # Money has one look everywhere: the gem on the ramp, in the HUD, the menu and the rewards.
+    "gem": "#2EA8FF",
 }
 
 
@@ -228,6 +230,8 @@ def obstacle(name, ptype, x, z, score=0.0, width=1.2):
                position=[0, height / 2, 0], scale=[width, height, 0.25])
     if ptype == "WallToJump" and "kit" in HAVE:
         look = kit("Look", "Kit/JumpWall", (0, 0, 0))   # the kit's brick wall, built to the ramp's width
+    if ptype == "hurrdle" and "kit" in HAVE:
+        look = kit("Look", "Kit/Hurdle", (0, 0, 0), scale=[width / 1.2, 1, 1])   # the kit's striped rail
     return obj(name, comps, [look], position=[x, 0, z])
 
 
@@ -236,13 +240,23 @@ def jump_wall(name, z):
     return obstacle(name, "WallToJump", 0, z, 0.0, width=2 * RAMP_HALF + 0.6)
 
 
-def narrow_section(name, z0, z1):
-    """The ramp splits into two side lanes between z0 and z1."""
+# A narrow section splits the ramp into two side lanes. The runner's range in a lane is fixed
+# at 0.5..1.8 m from the middle (ChangeRampWidth); each lane is drawn a little wider than that,
+# 0.4..1.9 m, so she never walks off its edge, and a pair's pickups at +-LANE_X stand on it.
+NARROW_LANE_X = 1.15
+NARROW_LANE_WIDTH = 1.5
+RAMP_BASE_WIDTH = 3.8   # the kit's ramp segment, edge to edge
+
+
+def narrow_section(name, z0, z1, look="", side="Right"):
+    """The ramp splits into two side lanes between z0 and z1, painted in the level's look.
+    `side` is the lane she takes when she comes in exactly down the middle."""
     length = z1 - z0
-    return obj(name, [comp("ChangeRampWidth"),
+    sx = round(NARROW_LANE_WIDTH / RAMP_BASE_WIDTH, 4)
+    return obj(name, [comp("ChangeRampWidth", RampSide=side),
                       box_trigger((2 * RAMP_HALF + 1.2, 3.0, length), (0, 1.0, 0))],
-               drop_none([kit("LaneL", "Kit/RampSegment", (-1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN]),
-                          kit("LaneR", "Kit/RampSegment", (1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN])]),
+               drop_none([kit("LaneL", f"Kit/RampSegment{look}", (-NARROW_LANE_X, 0.01, -length / 2), scale=[sx, 1, length / SEGMENT_LEN]),
+                          kit("LaneR", f"Kit/RampSegment{look}", (NARROW_LANE_X, 0.01, -length / 2), scale=[sx, 1, length / SEGMENT_LEN])]),
                position=[0, 0, z0 + length / 2])
 
 
@@ -252,14 +266,14 @@ def finish_trigger():
                drop_none([kit("Arch", "Kit/Finish", (0, 0, 0))]), position=[0, 0, FINISH_Z])
 
 
-def ramp(length=FINISH_Z + 4.0, narrow=()):
+def ramp(length=FINISH_Z + 4.0, narrow=(), look=""):
     segs = []
     z = -4.0
     i = 0
     while z < length:
         # Inside a narrowed section only the side lanes stand.
         if not any(a <= z + SEGMENT_LEN / 2 <= b for a, b in narrow):
-            segs.append(kit(f"Segment{i}", "Kit/RampSegment", (0, 0, z)))
+            segs.append(kit(f"Segment{i}", f"Kit/RampSegment{look}", (0, 0, z)))
         z += SEGMENT_LEN
         i += 1
     return obj("Ramp", [], drop_none(segs))
@@ -441,12 +455,12 @@ def pickups_of(lv):
     return [o for _, o in spots]
 
 
-def ramp_with_gaps(narrow, gaps):
+def ramp_with_gaps(narrow, gaps, look=""):
     """The ramp, leaving out the stretch under each glass floor and each narrow section (where only
     the side lanes stand), keeping the pieces of segments around them."""
     gaps = list(gaps) + list(narrow)
     if not gaps:
-        return ramp()
+        return ramp(look=look)
     segs = []
     z, i, end = -4.0, 0, FINISH_Z + 4.0
     while z < end:
@@ -463,7 +477,7 @@ def ramp_with_gaps(narrow, gaps):
             pieces = nxt
         for k, (p0, p1) in enumerate(pieces):
             full = abs((p1 - p0) - SEGMENT_LEN) < 1e-6
-            segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), "Kit/RampSegment", (0, 0, p0),
+            segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), f"Kit/RampSegment{look}", (0, 0, p0),
                             scale=None if full else [1, 1, round((p1 - p0) / SEGMENT_LEN, 4)]))
         z += SEGMENT_LEN
         i += 1
@@ -478,13 +492,19 @@ def write_levels():
     for i, lv in enumerate(levels()):
         narrow = [(n["at"], n["to"]) for n in lv["narrow"]]
         obstacles, gaps = obstacles_of(lv)
-        root = obj(f"Level {i + 1}", [], [
-            ramp_with_gaps(narrow, gaps),
+        # The level's look (LOOKS in make_kit.py): its sky and scenery, and the paint of its ramp.
+        look = lv["look"]
+        if "kit" in HAVE and not have_file(f"templates/Looks/{look}.json"):
+            LEVEL_PROBLEMS.append(f"{lv.get('file', f'level {i + 1}')}: look: no look named \"{look}\" in the kit")
+            look = ""
+        root = obj(f"Level {i + 1}", [], drop_none([
+            kit("Look", f"Looks/{look}", (0, 0, 0)) if look else None,
+            ramp_with_gaps(narrow, gaps, look),
             obstacles,
             obj("Pickups", [], pickups_of(lv)),
-            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b) for k, (a, b) in enumerate(narrow)]),
+            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b, look) for k, (a, b) in enumerate(narrow)]),
             finish_trigger(),
-        ])
+        ]))
         write(f"templates/Levels/Level {i + 1}.json", {"root": root})
 
 
@@ -672,7 +692,7 @@ def write_squad():
 PARTICLES = [
     # name, colour, sprite, duration, loop, burst, rate, speed, size, gravity, shape
     ("ChangeCloth", "#FF8FB1", "spark", 1.2, False, 36, 0, 2.5, 0.25, 0.0, "Sphere"),
-    ("PickGem", "#7EC8FF", "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
+    ("PickGem", PALETTE["gem"], "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
     ("ChangeShoes", "#FFD166", "star", 1.2, False, 24, 0, 1.8, 0.22, 0.0, "Sphere"),
     ("ChangeHair", "#C4B5FD", "spark", 1.2, False, 28, 0, 2.2, 0.22, 0.0, "Sphere"),
     ("ThumbUp", "#3DDC97", "check", 1.0, True, 0, 1.5, 0.6, 0.6, -0.05, "Cone"),
@@ -682,7 +702,7 @@ PARTICLES = [
     ("FinishConfiti", "#FFC94A", "confetti", 3.0, False, 140, 0, 6.0, 0.16, 0.6, "Cone"),
     ("SmellClouds", "#9CCB5B", "cloud", 2.0, True, 0, 3, 0.4, 0.5, -0.05, "Sphere"),
     ("SmellCloudsTrail", "#A3B86C", "cloud", 2.0, True, 0, 5, 0.2, 0.4, -0.05, "Sphere"),
-    ("AngryEmoji", "#FF7A45", "spark", 2.5, False, 0, 10, 1.2, 0.4, 0.0, "Cone"),
+    ("AngryEmoji", "#FF4A3D", "angry", 2.5, False, 0, 4, 0.9, 0.6, -0.05, "Cone"),
     ("PickFit", "#5EEAD4", "spark", 1.2, False, 26, 0, 2.0, 0.22, 0.0, "Sphere"),
     ("PickFat", "#FB923C", "soft", 1.2, False, 22, 0, 1.6, 0.3, 0.3, "Sphere"),
 ]
@@ -960,7 +980,7 @@ def hud():
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         fill_bar("Distance_Bar", "mint", (0.5, 1), (0, -170), (700, 40)),
         obj("diamondBar", [rect((1, 1), None, (-150, -90), (220, 90)), image("white", "rounded", raycast=False)], [
-            obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
+            obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("gem", "diamond", raycast=False)]),
             # Counts to the saved coins, which every diamond raises at once; it moves as the
             # diamond's flight (a third of a second) reaches the bar.
             obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True),
@@ -971,6 +991,12 @@ def hud():
         obj("ConfidenceLabel", [rect((0.5, 0), None, (0, 230), (700, 60)), text("CONFIDENCE", 40, "berry", bold=True)]),
         fill_bar("Score_Bar", "rose", (0.5, 0), (0, 170), (700, 44), amount=0.5),
     ])
+
+
+# Where the bar over her head floats, from her feet: low and just behind her, so it reads under
+# her on the screen, over the ramp she has already run; the metres ahead of her stay clear, and
+# her head never meets it when she jumps.
+BAR_OFFSET = [0, 0.1, -0.9]
 
 
 def over_head_bar():
@@ -991,7 +1017,7 @@ def over_head_bar():
     ])
     canvas = obj("BarCanvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], [panel_])
     gradient = {"colors": [{"t": 0, "c": "#FF5A5F"}, {"t": 0.5, "c": "#FFC94A"}, {"t": 1, "c": "#3DDC97"}]}
-    return obj("OverHeadBar", [comp("BarOnHead", offset=[0, 2.25, 0], clr=gradient, bar="./BarCanvas/BarPanel/Bar_A/Fill",
+    return obj("OverHeadBar", [comp("BarOnHead", offset=BAR_OFFSET, clr=gradient, bar="./BarCanvas/BarPanel/Bar_A/Fill",
                                     left="./BarCanvas/BarPanel/Bar_B/Halves/Left", right="./BarCanvas/BarPanel/Bar_B/Halves/Right",
                                     text="./BarCanvas/BarPanel/Word", Bar_A="./BarCanvas/BarPanel/Bar_A",
                                     Bar_B="./BarCanvas/BarPanel/Bar_B", panel="./BarCanvas/BarPanel")],
@@ -1119,10 +1145,9 @@ def chest_popup():
 
 
 def coin_counter(name, anchor, pos, delay):
-    """A coin pill whose number counts to the saved coins (UIUpdate)."""
+    """A money pill (the gem) whose number counts to the saved coins (UIUpdate)."""
     return obj(name, [rect(anchor, None, pos, (280, 96)), image("white", "bar", raycast=False)], [
-        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gold", "coin", raycast=False)], [
-            obj("Shine", [rect((0.5, 0.5), None, (-10, 10), (26, 26)), image("#FFFFFFB0", "circle", raycast=False)])]),
+        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gem", "diamond", raycast=False)]),
         obj("Count", [rect((0.5, 0.5), None, (34, 0), (180, 86)), text("0", 54, "ink", bold=True),
                       comp("UIUpdate", TextType="coins", Text=".", Delay=delay, Speed=1.0)]),
     ])
@@ -1198,9 +1223,8 @@ def complete_screen():
     row2 = row("Row2", "Fill", "gold", [o for r, o in progress_icons if r == "Row2"])
     base = "Canvas/CompleteScreen"
     # The coins are placed from the top edge, where the counter they fly into sits.
-    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
-                        comp("MoveCoins", speed=2.2, Delay=0.12)], [
-        obj("Shine", [rect((0.5, 0.5), None, (-12, 12), (28, 28)), image("#FFFFFFB0", "circle", raycast=False)])], active=False)
+    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gem", "diamond", raycast=False),
+                        comp("MoveCoins", speed=2.2, Delay=0.12)], active=False)
     coins_layer = obj("CoinsLayer", [full_rect()], [
         coin,
         # The burst rises in the strip above the title, level with the counter, and streams
@@ -1215,7 +1239,7 @@ def complete_screen():
         label("Title", "LEVEL COMPLETE!", (0.5, 0.86), (0, 0), (1000, 160), size=96, color="white", bold=True, outline=True),
         coin_counter("CoinsCounter", (1, 1), (-180, -80), delay=0.9),
         obj("Reward", [rect((0.5, 0.74), None, (0, 0), (520, 150)), image("white", "rounded", raycast=False)], [
-            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gold", "coin", raycast=False)]),
+            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gem", "diamond", raycast=False)]),
             obj("PriceTxt", [rect((0.5, 0.5), None, (40, 0), (360, 130)), text("+0", 88, "berry", bold=True)]),
         ]),
         label("LevelShow", "WELL DONE!", (0.5, 0.62), (0, 0), (900, 110), size=70, color="white", bold=True, outline=True),
@@ -1312,6 +1336,29 @@ def adopt_pop():
     ], color="dim", active=False)
 
 
+def loading_screen(scene_name, title):
+    """The loading screen on the way into or out of the shop: a full-screen button (tap to
+    continue once the next scene is ready) that preloads `scene_name` while it is shown."""
+    return obj("LoadNextScene", [full_rect(), image("blush", raycast=True),
+                                 # No grey veil while the button waits to be ready: the screen is the button.
+                                 comp("Button", onClick=[call("Canvas/LoadNextScene", "LoadingHandeler_CB.LoadNextScene")],
+                                      disabledColor="#FFFFFF", pressedColor="#FFFFFF"),
+                                 comp("LoadingHandeler_CB", sceneUnloking="FromSceneString", sceneName=scene_name,
+                                      slider="./Bar/Fill", sliderText="./Percent", tapToContinue="./TapToContinue/Caption",
+                                      loadingIndicator="./Indicator", tapToContinueObj="./TapToContinue")], [
+        obj("Halo", [rect((0.5, 0.5), None, (0, 330), (420, 420)), image("white", "circle", raycast=False)]),
+        obj("Ring", [rect((0.5, 0.5), None, (0, 330), (380, 380)), image("gold", "ring", raycast=False)]),
+        obj("Dress", [rect((0.5, 0.5), None, (0, 330), (230, 230)), image("rose", "dress", raycast=False)]),
+        label("Title", title, (0.5, 0.5), (0, 40), (1000, 150), size=84, color="berry", bold=True),
+        fill_bar("Bar", "rose", (0.5, 0.5), (0, -130), (760, 64)),
+        label("Percent", "0%", (0.5, 0.5), (0, -230), (400, 100), size=60, bold=True),
+        label("Indicator", "getting everything ready...", (0.5, 0.5), (0, -340), (900, 90), size=46),
+        obj("TapToContinue", [rect((0.5, 0.5), None, (0, -360), (720, 150)), image("mint", "rounded", raycast=False)], [
+            label("Caption", "TAP TO CONTINUE", (0.5, 0.5), (0, 0), (700, 120), size=60, color="white", bold=True)],
+            active=False),
+    ], active=False)
+
+
 def touch_field():
     # Full-screen and first in the canvas, so every button above it takes its own taps.
     return obj("TouchFeild", [full_rect(), image("#FFFFFF00", raycast=True), comp(TOUCH_TYPE, hint="./Hand")], [
@@ -1347,6 +1394,7 @@ def gameplay_manager():
         "Player": "Player", "CamHandle": "CamHandle", "Groom": "Groom", "DestCol": "Player/DestCol",
         "RotatingCam": "RotatingCam", "RotatingCamMonster": "RotatingCamMonster", "KissPos1": "KissPos1",
         "InnerRamp": "Environment/InnerRamp", "FinishPoint": "FinishPoint", "PetObj_Parent": "PetObj_Parent",
+        "ShopLoading": "Canvas/LoadNextScene",
         "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, lv)}" for i, lv in enumerate(levels())],
         "Levels": [],
         "score": 3.0,
@@ -1359,7 +1407,7 @@ def gameplay_manager():
 def write_gameplay():
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
         touch_field(), menu(), hud(), endings_panel(), complete_screen(), fail_screen(), revive_screen(),
-        chest_popup(), settings_popup(), rate_panel(), adopt_pop(),
+        chest_popup(), settings_popup(), rate_panel(), adopt_pop(), loading_screen("DressUpShop", "DRESS SHOP"),
     ])
     # The level controller sets everything up when it is created, so it comes last: every object
     # it switches on or starts a routine on has been created and enabled before it.
@@ -1474,6 +1522,7 @@ def write_shop():
     screen = obj("ShopScreen", [full_rect(),
                                 comp("DressShopObj", CameraDressAnim="ShopCamera", DummyPlayer="Dummy",
                                      VideoLockBtns=locks, mainGrid=grid, BrideDummy="Dummy",
+                                     loadingScreen="Canvas/LoadNextScene",
                                      AnimNames=["Dance", "HappyIdle"])], [
         label("Title", "DRESS SHOP", (0.5, 1), (0, -90), (800, 110), size=76, color="berry", bold=True, outline=True),
         grid_panel,
@@ -1482,9 +1531,10 @@ def write_shop():
         button("LoadMe", "\u25C0", [call("ShopPlay", "LoadScene.LoadMe")], (0, 1), (90, -100), (120, 120),
                color="white", text_color="berry", text_size=56),
     ])
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [screen])
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
+                 [screen, loading_screen("GamePlay", "TO THE AISLE!")])
     objects = drop_none([
-        obj("ShopPlay", [comp("LoadScene")]),
+        obj("ShopPlay", [comp("LoadScene", loadingScreen="Canvas/LoadNextScene")]),
         # The camera stands in front of her, a little above, and looks down so she stands in the
         # top half of the screen, above the item grid.
         obj("ShopCamera", [comp("Camera", fieldOfView=30.0, nearClipPlane=0.3, farClipPlane=60.0, backgroundColor="#FFD9E2")],

@@ -14,6 +14,8 @@
 #include "game/finale/CamMonsterAnim.h"
 #include "game/finale/CamStepBack.h"
 #include "game/finale/Ending2Ref.h"
+#include "game/finale/FinaleFightMarks.h"
+#include "game/finale/FinaleGroomMark.h"
 #include "game/finale/GoingCamFarView.h"
 #include "game/finale/SmoothPos.h"
 #include "game/finale/SquadController.h"
@@ -131,6 +133,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AB_Switch>("AB_Switch");
     // Finale and companions.
     registry.Register<Ending2Ref>("Ending2Ref");
+    registry.Register<FinaleGroomMark>(FinaleGroomMark::kTypeName);
+    registry.Register<FinaleFightMarks>(FinaleFightMarks::kTypeName);
     registry.Register<SquadController>("SquadController");
     registry.Register<CamStepBack>("CamStepBack");
     registry.Register<AutoRotate>("AutoRotate");

@@ -526,8 +526,8 @@ GROOM_Z = 95.0
 
 
 def write_endings():
-    # Kiss finale: child 1 is where the groom stands, facing the runner.
-    e1 = obj("Ending 1", [], [
+    # Kiss finale: the groom waits at GroomPos, facing the runner.
+    e1 = obj("Ending 1", [comp("FinaleGroomMark", GroomPos="GroomPos")], [
         obj("Stage", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 0.5), scale=[1.4, 1, 1.2])])),
         obj("GroomPos", [], position=[0, 0, GROOM_Z], rotation=[0, 180, 0]),
         obj("Decor", [], []),
@@ -536,9 +536,9 @@ def write_endings():
 
     write_staircase()
 
-    # Monster finale: child 1 carries the monster's animator, child 3 is where she fights.
+    # Monster finale: the monster (its animator) and FightPos, where she fights.
     monster_comps = [comp("Animator", controller="Monster")] if have_file("animators/Monster.json") else [comp("Animator")]
-    e3 = obj("Ending3Monster", [], [
+    e3 = obj("Ending3Monster", [comp("FinaleFightMarks", FightPos="FightPos", Monster="Monster")], [
         obj("Arena", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 1), scale=[1.6, 1, 1.2])])),
         obj("Monster", [] if "kit" in HAVE else monster_comps, position=[0, 0, GROOM_Z + 2], rotation=[0, 180, 0],
             scale=[1.3, 1.3, 1.3], template="Kit/Monster" if "kit" in HAVE else None),
@@ -593,7 +593,7 @@ def stars(count, y):
 
 
 def write_staircase():
-    """Endings/Ending 2: child 3 of child 4 of child 0 is the main groom's place at the top."""
+    """Endings/Ending 2: the staircase, its grooms, and Staircase/Top/GroomPos, the main groom's place at the top."""
     kit_ok = "kit" in HAVE
     landing_y = stair_top(STAIR_STEPS)
     landing_z = STAIR_FRONT_Z + STAIR_DEPTH * STAIR_STEPS
@@ -654,7 +654,7 @@ def write_staircase():
             refs[f"G{g}"]["Prefeb"] = f"Models/{model}"
     ref = comp("Ending2Ref", **refs, G4={"House": "Staircase/Top/House", "status": "Staircase/Top/status"},
                _stairs="Staircase", Up_Floor="Staircase/Top/Floor", House="Staircase/Top/House", conffitiParticles="Confetti")
-    e2 = obj("Ending 2", [ref], drop_none([
+    e2 = obj("Ending 2", [ref, comp("FinaleGroomMark", GroomPos="Staircase/Top/GroomPos")], drop_none([
         obj("Staircase", [stairs], [obj("Steps", [], steps), obj("Path", [comp("ExtraPath", points=[f"./P{i}" for i in range(len(path))])], path),
                                     canvas, obj("Balconies", [], balconies), top]),
         obj("Grooms", [], grooms),
@@ -1394,6 +1394,7 @@ def gameplay_manager():
         "Player": "Player", "CamHandle": "CamHandle", "Groom": "Groom", "DestCol": "Player/DestCol",
         "RotatingCam": "RotatingCam", "RotatingCamMonster": "RotatingCamMonster", "KissPos1": "KissPos1",
         "InnerRamp": "Environment/InnerRamp", "FinishPoint": "FinishPoint", "PetObj_Parent": "PetObj_Parent",
+        "SquadSpot": "SquadSpot", "PetSpot": "PetSpot",
         "ShopLoading": "Canvas/LoadNextScene",
         "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, lv)}" for i, lv in enumerate(levels())],
         "Levels": [],
@@ -1419,6 +1420,9 @@ def write_gameplay():
         obj("KissPos1", [], position=[0, 0, GROOM_Z - 0.7]),
         obj("FinishPoint", [], position=[0, 0, FINISH_Z]),
         obj("PetObj_Parent", []),
+        # Where the squad of friends and the pet start (the level controller places them there).
+        obj("SquadSpot", [], position=[0.139, 0.013, 69.186]),
+        obj("PetSpot", [], position=[-0.52, 0.014, -10.03]),
         over_head_bar(),
         obj("Environment", [], [obj("InnerRamp", [], active=False)]),
         camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF", effect=True),

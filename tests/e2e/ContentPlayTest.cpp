@@ -353,12 +353,23 @@ TEST_F(ContentPlay, TheStaircaseLevelReportsItsSquadAndItsOutcome) {
     ASSERT_EQ(Play(std::string(kLaterLaunchBoot) + kStraight + TapWhenShown("Skip", 40)).code, 0);
     ASSERT_EQ(Int(Prefs(), "LevelNo"), 2);
 
-    // Weaving from lane to lane, a second each way and starting to the left, she dodges the wall
-    // and picks up enough confidence to climb part of the way (a path found for seed 7's ramp).
-    std::string weave = "{\"wait\": 0.5}\n{\"press\": [0.5, 0.7]}\n";
-    for (int i = 0; i < 20; ++i) weave += std::string("{\"drag\": [") + (i % 2 ? "0.3" : "-0.3") + ", 0], \"seconds\": 1}\n";
-    weave += "{\"release\": true}\n";
-    const Launch run = Play(std::string(kLaterLaunchBoot) + weave + TapWhenShown("EndingByChoice", 30));
+    // Weaving from lane to lane she takes the slimming item before the wall (or not) and picks up
+    // confidence on the way: the first of a few weaves that brings her over the wall on this
+    // seed's ramp is the run looked at (one always does: the level's pairs are drawn fresh, the
+    // weaves cover both sides of every pair spot in turn).
+    auto weaveOf = [](double seconds, bool leftFirst) {
+        std::string w = "{\"wait\": 0.5}\n{\"press\": [0.5, 0.7]}\n";
+        for (int i = 0; i < static_cast<int>(40 / seconds); ++i)
+            w += std::string("{\"drag\": [") + ((i % 2 == 0) == leftFirst ? "-0.3" : "0.3") + ", 0], \"seconds\": " +
+                 std::to_string(seconds) + "}\n";
+        return w + "{\"release\": true}\n";
+    };
+    Launch run;
+    for (const double seconds : {1.0, 0.7, 1.4, 2.0, 0.5})
+        for (const bool leftFirst : {true, false}) {
+            if (!run.Of("stairs").empty()) break;
+            run = Play(std::string(kLaterLaunchBoot) + weaveOf(seconds, leftFirst) + TapWhenShown("EndingByChoice", 30));
+        }
     ASSERT_EQ(run.code, 0);
     const auto squad = run.Of("squad");
     ASSERT_FALSE(squad.empty());
@@ -368,7 +379,7 @@ TEST_F(ContentPlay, TheStaircaseLevelReportsItsSquadAndItsOutcome) {
         EXPECT_LE(e["count"].get<int>(), 9);
     }
     const auto stairs = run.Of("stairs");
-    ASSERT_FALSE(stairs.empty()) << "she did not reach the staircase: level 3's layout changed, so the weave above needs a new path";
+    ASSERT_FALSE(stairs.empty()) << "no weave brought her over the wall to the staircase";
     const int groom = stairs[0]["groom"].get<int>();
     EXPECT_GE(groom, 1);
     EXPECT_LE(groom, 4);

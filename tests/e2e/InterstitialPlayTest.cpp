@@ -49,8 +49,8 @@ TEST(InterstitialPlay, ShowsAfterTheSecondLevelClosesWithinFiveSecondsAndTheGame
     for (const char* steer : {"-0.3", "0.2", "0.3", "-0.2", "0.1", "-0.1", "0.0"}) {
         const std::string script = std::string("{\"ads\": \"watch\"}\n{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n") +
                                    "{\"press\": [0.5, 0.6]}\n{\"drag\": [0.2, 0], \"seconds\": 0.5}\n{\"release\": true}\n"
-                                   "{\"wait\": 23}\n{\"press\": [0.5, 0.6]}\n{\"drag\": [" + steer +
-                                   ", 0], \"seconds\": 0.5}\n{\"release\": true}\n{\"wait\": 20}\n{\"tap\": \"Next\"}\n"
+                                   "{\"wait\": 32}\n{\"press\": [0.5, 0.6]}\n{\"drag\": [" + steer +
+                                   ", 0], \"seconds\": 0.5}\n{\"release\": true}\n{\"wait\": 32}\n{\"tap\": \"Next\"}\n"
                                    "{\"wait\": 2}\n{\"tap\": \"CloseAd\"}\n{\"wait\": 2.5}\n{\"tap\": \"CloseAd\"}\n{\"wait\": 1}\n"
                                    "{\"press\": [0.5, 0.6]}\n{\"release\": true}\n{\"wait\": 2}\n";
         const auto trace = Play(dir, script);

@@ -17,6 +17,7 @@
 
 #include "engine/core/prefs/SqlitePreferenceStore.h"
 #include "tests/support/DriverRun.h"
+#include "tests/support/LevelFinder.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -65,8 +66,8 @@ protected:
 };
 
 TEST_F(ObstacleTrace, TheTraceSaysWhyAndHowEachLevelEnded) {
-    // Level 5 walked down the middle: no food, so she is too light for the glass wall.
-    const auto wall = Play(5, "");
+    // The first glass-wall level walked down the middle: no food, so she is too light for the wall.
+    const auto wall = Play(eng::test::FirstLevelWith(eng::test::HasObject("GlassWall")), "");
     EXPECT_EQ(Of(wall, "fail"), (std::vector<json>{{{"ev", "fail"}, {"reason", "GAIN WEIGHT TO BREAK WALL NEXT TIME"}}}));
     EXPECT_TRUE(Of(wall, "finale").empty()) << "she never reached the monster";
 
@@ -79,13 +80,20 @@ TEST_F(ObstacleTrace, TheTraceSaysWhyAndHowEachLevelEnded) {
 }
 
 // Every meeting with a wall answers within half a second with a sound or an effect, and a hop
-// does not sound like a bump: level 3 (a jump wall), 5 (a glass wall) and 8 (a jump wall, then
-// the fight), each walked down the middle and in both lanes, so she meets them slim and heavy.
+// does not sound like a bump: the first level with a jump wall, the first with a glass wall and
+// the first with a jump wall and a fight, each walked down the middle and in both lanes, so she
+// meets them slim and heavy.
 TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) {
     const std::string lanes[] = {"", "{\"drag\": [-0.9, 0], \"seconds\": 0.3}\n", "{\"drag\": [0.9, 0], \"seconds\": 0.3}\n"};
     std::set<std::string> hopSounds, bumpSounds;
     int glassBroken = 0, glassHeld = 0;
-    for (int level : {3, 5, 8}) {
+    using eng::test::FirstLevelWith;
+    using eng::test::HasObject;
+    const int glassLevel = FirstLevelWith(HasObject("GlassWall"));
+    const int fightLevel = FirstLevelWith([](const eng::test::LevelInfo& l) {
+        return HasObject("JumpWall")(l) && HasObject("MonsterFight")(l);
+    });
+    for (int level : {FirstLevelWith(HasObject("JumpWall")), glassLevel, fightLevel}) {
         for (const std::string& steer : lanes) {
             const auto events = Play(level, steer);
             for (const json& e : events) {
@@ -101,7 +109,7 @@ TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) 
                 }
                 EXPECT_TRUE(answered) << "level " << level << ": a wall met at " << t0 << " s is silent for half a second";
             }
-            if (level != 5) continue;
+            if (level != glassLevel) continue;
             // The glass wall: broken by a heavy runner (with its break sound), a bump for a light one.
             bool breakSound = false, bump = false, failed = false;
             for (const json& a : events) {
@@ -126,11 +134,12 @@ TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) 
 }
 
 TEST_F(ObstacleTrace, ARefusedShortcutVideoLeavesHerOnTheRamp) {
-    // Level 6: the shortcut sign stands in the left lane.
+    // The shortcut sign stands in the left lane.
+    const int level = eng::test::FirstLevelWith(eng::test::HasObject("Shortcut"));
     const std::string left = "{\"drag\": [-0.9, 0], \"seconds\": 0.3}\n";
-    const auto refused = Play(6, left, "--rewarded-video refuse");
+    const auto refused = Play(level, left, "--rewarded-video refuse");
     EXPECT_EQ(Of(refused, "rewarded"), (std::vector<json>{{{"ev", "rewarded"}, {"granted", false}}}));
-    const auto granted = Play(6, left);
+    const auto granted = Play(level, left);
     EXPECT_EQ(Of(granted, "rewarded"), (std::vector<json>{{{"ev", "rewarded"}, {"granted", true}}}));
     bool rode = false;
     for (const json& e : granted)

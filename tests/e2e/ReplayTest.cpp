@@ -142,7 +142,7 @@ TEST(Replay, UntilZWaitsForTheRunnerAndSteerToBringsHerToALane) {
     struct Case {
         const char* name;
         std::string steer;
-        bool dressed;  // level 1's first pair spot (16 m) holds two good dresses, at +-0.75
+        bool dressed;  // level 1's first pair spot (world z -14) holds two good dresses, at +-0.75
     } cases[] = {
         {"down the middle", "", false},
         {"to the right lane", "{\"steer_to\": 0.75, \"seconds\": 0.25}\n", true},
@@ -155,8 +155,9 @@ TEST(Replay, UntilZWaitsForTheRunnerAndSteerToBringsHerToALane) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path script = root / "s.txt";
-        std::ofstream(script) << start << "{\"until_z\": 8, \"seconds\": 30}\n" << c.steer
-                              << "{\"until_z\": 20, \"seconds\": 30}\n{\"tap\": \"Mark\"}\n{\"quit\": true}\n";
+        // Level 1 starts at world z -30: steer 8 m in, look 20 m in.
+        std::ofstream(script) << start << "{\"until_z\": -22, \"seconds\": 30}\n" << c.steer
+                              << "{\"until_z\": -10, \"seconds\": 30}\n{\"tap\": \"Mark\"}\n{\"quit\": true}\n";
         int status = 0;
         const std::string out = RunDriver("--seed 2 --data-dir '" + (root / c.name).string() + "' --script '" +
                                               script.string() + "' --trace -",

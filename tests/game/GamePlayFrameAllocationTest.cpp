@@ -8,6 +8,7 @@
 #include "game/level/Pickable.h"
 #include "game/runner/PlayerMovement.h"
 #include "tests/game/FrameAllocationFixture.h"
+#include "tests/support/LevelFinder.h"
 
 namespace game::test {
 namespace {
@@ -175,9 +176,15 @@ TEST_F(GamePlayFrameAllocationTest, DiamondKeyAndMagnetFramesDoNotAllocateOnceWa
         bool magnet;
         const char* what;
     };
-    const Row rows[] = {{5, false, true, "level 6: the magnet pulls three diamond lines"},
-                        {3, true, false, "level 4: two diamond lines and a key in a side lane"},
-                        {8, true, true, "level 9: a magnet, a key and three diamond lines"}};
+    using eng::test::HasObject;
+    const auto index = [](const std::function<bool(const eng::test::LevelInfo&)>& want) {
+        return eng::test::FirstLevelWith(want) - 1;
+    };
+    const Row rows[] = {{index(HasObject("Magnet")), false, true, "the first magnet level: the magnet pulls the diamond lines"},
+                        {index([](const eng::test::LevelInfo& l) { return HasObject("Key")(l) && HasObject("Narrow")(l); }),
+                         true, false, "diamond lines and a key in a side lane"},
+                        {index([](const eng::test::LevelInfo& l) { return HasObject("Key")(l) && HasObject("Magnet")(l); }),
+                         true, true, "a magnet, a key and diamond lines"}};
     for (const Row& r : rows) {
         Relaunch(r.level);
         if (HasFatalFailure()) return;

@@ -12,6 +12,7 @@
 #include "game/level/SpawnSidePlayer.h"
 #include "game/runner/PlayerMovement.h"
 #include "tests/game/FrameAllocationFixture.h"
+#include "tests/support/LevelFinder.h"
 
 namespace game::test {
 namespace {
@@ -94,9 +95,17 @@ TEST_F(ObstacleFrameAllocationTest, GlassOnlookersAndTheMonsterFightAllocateNoth
         float fat;
         const char* what;
     };
-    const Row rows[] = {{1, 1.0f, "glass floor sagging under her, then dropping her"},
-                        {4, 0.4f, "glass wall turning her back"},
-                        {7, 0.45f, "the wall jumped, the monster fought and beaten"}};
+    using eng::test::HasObject;
+    const auto index = [](const std::function<bool(const eng::test::LevelInfo&)>& want) {
+        return eng::test::FirstLevelWith(want) - 1;
+    };
+    const int floorLevel = index(HasObject("GlassFloor"));
+    const Row rows[] = {{floorLevel, 1.0f, "glass floor sagging under her, then dropping her"},
+                        {index(HasObject("GlassWall")), 0.4f, "glass wall turning her back"},
+                        {index([](const eng::test::LevelInfo& l) {
+                             return HasObject("JumpWall")(l) && HasObject("MonsterFight")(l) && !HasObject("GlassWall")(l);
+                         }),
+                         0.45f, "the wall jumped, the monster fought and beaten"}};
     for (const Row& r : rows) {
         Relaunch(r.level);
         int quiet = 0;
@@ -104,7 +113,7 @@ TEST_F(ObstacleFrameAllocationTest, GlassOnlookersAndTheMonsterFightAllocateNoth
         const long allocations = Run(r.fat, quiet, sagged, rowMoved);
         EXPECT_GT(quiet, 200) << r.what;
         EXPECT_TRUE(rowMoved) << r.what << ": the onlookers moved on with her";
-        if (r.level == 1) {
+        if (r.level == floorLevel) {
             EXPECT_TRUE(sagged) << "the floor sagged";
         }
         EXPECT_EQ(allocations, 0) << r.what;

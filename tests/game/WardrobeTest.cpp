@@ -9,6 +9,7 @@
 #include "engine/core/render/Material.h"
 #include "engine/core/render/MeshRenderer.h"
 #include "game/level/Pickable.h"
+#include "tests/support/LevelFinder.h"
 #include "game/monetisation/RecordingRewardedVideo.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/runner/PlayerMovement.h"
@@ -75,6 +76,20 @@ protected:
         return out;
     }
     void Touch(Pickable& p) { p.OnTriggerEnter(*Runner().gameObject().GetComponent<eng::Collider>()); }
+
+    // Catalogue indices (0-based, as saved) of the first level that has what a test needs.
+    static int LevelIndexWith(const std::function<bool(const eng::test::LevelInfo&)>& want) {
+        return eng::test::FirstLevelWith(want) - 1;
+    }
+    static int OutfitLevel() {  // mixed dress pairs (good and bad), shoes and hair
+        return LevelIndexWith([](const eng::test::LevelInfo& l) {
+            return eng::test::PairSpots(l.root, "Dress", true) >= 1 && eng::test::PairSpots(l.root, "Dress") >= 2 &&
+                   eng::test::PairSpots(l.root, "Shoes") >= 1 && eng::test::PairSpots(l.root, "Hairs") >= 1;
+        });
+    }
+    static int FoodLevel() {  // a slimming item against food
+        return LevelIndexWith([](const eng::test::LevelInfo& l) { return eng::test::PairSpots(l.root, "Fit", true) >= 1; });
+    }
 
     RecordingRewardedVideo video_;
 };
@@ -297,7 +312,7 @@ TEST_F(WardrobeTest, ASavedChoiceOutsideTheListsIsReportedAndStopsTheRestore) {
 }
 
 TEST_F(WardrobeTest, PickupsWearCleanOrSoiledPaintsFromTheWardrobe) {
-    Launch({}, 3);  // level 4: outfit pairs of every kind
+    Launch({}, OutfitLevel());  // outfit pairs of every kind
     const UpdateDress& look = Look();
     int dresses = 0, shoes = 0;
     for (Pickable* p : Pickups(PickableType::Dress)) {
@@ -342,7 +357,7 @@ TEST_F(WardrobeTest, PickupsWearCleanOrSoiledPaintsFromTheWardrobe) {
 }
 
 TEST_F(WardrobeTest, TouchingPickupsChangesLookScoreAndFat) {
-    Launch({}, 3);
+    Launch({}, OutfitLevel());
     GameManager& gm = Manager();
     gm.StartGame();
     const float score = gm.score;
@@ -364,7 +379,7 @@ TEST_F(WardrobeTest, TouchingPickupsChangesLookScoreAndFat) {
     EXPECT_NEAR(gm.score, eng::Mathf::Clamp(score + bad->Score + good->Score, 0.0f, 10.0f), 1e-4);
 
     // Level 2: food raises her fat level by a tenth of its score, slimming lowers it.
-    Launch({}, 1);
+    Launch({}, FoodLevel());
     Manager().StartGame();
     Pickable& food = *Pickups(PickableType::Fat).front();
     Pickable& slim = *Pickups(PickableType::Fit).front();
@@ -378,7 +393,8 @@ TEST_F(WardrobeTest, TouchingPickupsChangesLookScoreAndFat) {
 }
 
 TEST_F(WardrobeTest, TheFirstMagnetIsFreeAndLaterOnesAskForAVideo) {
-    Launch({}, 5);  // level 6 has a magnet
+    const int magnetLevel = LevelIndexWith(eng::test::HasObject("Magnet"));
+    Launch({}, magnetLevel);
     ASSERT_EQ(prefs_.GetInt(GameData::Keys::FreeMagnert, 0), 0);
     std::vector<Pickable*> magnets = Pickups(PickableType::Magnet);
     ASSERT_EQ(magnets.size(), 1u);
@@ -405,7 +421,7 @@ TEST_F(WardrobeTest, TheFirstMagnetIsFreeAndLaterOnesAskForAVideo) {
 
     // Next level start: the badge shows, and touching asks the magnet's rewarded-video button
     // for a video; the magnet stays off until the video is watched.
-    Launch({}, 5);
+    Launch({}, magnetLevel);
     magnets = Pickups(PickableType::Magnet);
     eng::GameObject& paid = magnets[0]->gameObject();
     EXPECT_TRUE(paid.FindDescendant("Model/Badge")->activeSelf());
@@ -420,10 +436,16 @@ TEST_F(WardrobeTest, TheFirstMagnetIsFreeAndLaterOnesAskForAVideo) {
     EXPECT_TRUE(Logged({"For Magnet Diamonds"}));
 }
 
-// A whole run of level 4 steered at every pair to the good item, or to the bad one.
+// A whole run of an outfit level steered at every pair to the good item, or to the bad one.
 TEST_F(WardrobeTest, GoodPicksDressHerUpAndBadPicksMakeHerSmell) {
+    using eng::test::PairSpots;
+    const int level = LevelIndexWith([](const eng::test::LevelInfo& l) {
+        return PairSpots(l.root, "Dress", true) + PairSpots(l.root, "Hairs", true) + PairSpots(l.root, "Shoes", true) +
+                   PairSpots(l.root, "bouquet", true) >= 5 &&
+               !eng::test::HasObject("Walker")(l) && !eng::test::HasObject("Hurdle")(l);
+    });
     for (const bool good : {true, false}) {
-        Launch({}, 3);
+        Launch({}, level);
         GameManager& gm = Manager();
         const float startScore = gm.score;
         const int startDress = Shown(Look().Dress);
@@ -469,7 +491,7 @@ TEST_F(WardrobeTest, GoodPicksDressHerUpAndBadPicksMakeHerSmell) {
 }
 
 TEST_F(WardrobeTest, TheCrownFollowsTheScoreInASquadLevel) {
-    Launch({}, 2);  // level 3 has a squad
+    Launch({}, LevelIndexWith([](const eng::test::LevelInfo& l) { return l.props.value("haveSquad", false); }));
     GameManager& gm = Manager();
     ASSERT_TRUE(gm.haveSquad);
     gm.StartGame();

@@ -37,7 +37,8 @@ SETTINGS = {
     "ending": ("choice", REQUIRED, ENDINGS),
     "squad": ("bool", False),
     "floor": ("colour", "#F7C6D9"),
-    "diamond": ("colour", "#7EC8FF"),
+    "diamond": ("colour", "#2EA8FF"),
+    "look": ("look", "Blossom"),
     "words": ("words", None),
     "goal": ("text", ""),
     "onlookers": ("bool", False),
@@ -72,6 +73,10 @@ def _check(kind, value, where, extra=None):
         except (TypeError, ValueError):
             ok = False
         if not ok: bad("expected a colour like \"#FFD166\"")
+    elif kind == "look":
+        # A look of the kit (LOOKS in make_kit.py); the generator says when there is none of the name.
+        if not (isinstance(value, str) and re.fullmatch(r"[A-Z][A-Za-z]{0,31}", value)):
+            bad("expected the name of a look, like \"Garden\"")
     elif kind == "words":
         if not (isinstance(value, list) and len(value) == 5 and all(isinstance(w, str) and w for w in value)):
             bad("expected a list of five words, weakest first")

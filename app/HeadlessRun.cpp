@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ContentWatcher.h"
 #include "app/ExitStatus.h"
 #include "app/Launch.h"
 #include "app/Script.h"
@@ -137,8 +138,13 @@ int RunHeadless(const CommandLine& cl, const char* argv0) {
     if (!cl.screenshot.empty())
         if (int rc = picture.Open(cl, launch.assets()); rc != kExitOk) return rc;
 
+    // --watch in the driver looks at the content every 30 frames (half a second of game time).
+    std::optional<ContentWatcher> watcher;
+    if (cl.watch) watcher.emplace(launch.contentDir());
+    long long frames = 0;
     ScriptPlayer player(world, cl, launch.platform().simulatedAudio(), launch.platform().recording(), [&] {
         launch.AfterFrame();
+        if (watcher && ++frames % 30 == 0) watcher->Scan(world);
         picture.Draw(world);
     });
     int rc = kExitOk;

@@ -52,6 +52,7 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const AppSettings& settings() const { return settings_; }
     const eng::AssetReader& assets() const;
+    const std::string& contentDir() const { return contentDir_; }
     AppServices& platform() { return *platform_; }
     eng::World& world() { return *world_; }
 

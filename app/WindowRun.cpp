@@ -1,9 +1,11 @@
 #include "app/WindowRun.h"
 
+#include <optional>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "app/ContentWatcher.h"
 #include "app/ExitStatus.h"
 #include "app/Launch.h"
 #include "app/StopSignals.h"
@@ -85,6 +87,10 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
 
+    // --watch: content edits are taken at the next restart of the level.
+    std::optional<ContentWatcher> watcher;
+    if (cl.watch) watcher.emplace(launch.contentDir());
+
     double last = window.NowSeconds();
     while (!StopRequested() && window.PumpEvents(world.input())) {
         if (HandleAppEvents(window, world)) last = window.NowSeconds();
@@ -96,6 +102,7 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
         world.Frame(static_cast<float>(now - last));
         last = now;
         launch.AfterFrame();
+        if (watcher) watcher->Poll(world);
         audio.Update();  // voices whose sound was still being made start now
         window.Render(world);
         if (!audioTried) {

@@ -41,7 +41,7 @@ void BM_GameplayFrameWithBanner(benchmark::State& state) {
         state.counters["banner_adds"] = r.drawn ? static_cast<double>(r.sum - hiddenSum) / r.drawn : 0.0;
     }
 }
-BENCHMARK(BM_GameplayFrameWithBanner)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayFrameWithBanner)->DenseRange(1, 30)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -180,6 +180,6 @@ void BM_LevelBusiestFrame(benchmark::State& state) {
         for (const std::string& l : s.labels) std::printf("    %s\n", l.c_str());
     }
 }
-BENCHMARK(BM_LevelBusiestFrame)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelBusiestFrame)->DenseRange(1, 30)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

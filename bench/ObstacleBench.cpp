@@ -83,11 +83,11 @@ void BM_ObstacleLevelRun(benchmark::State& state) {
     state.counters["frame_ms"] = frames ? ms / frames : 0.0;
 }
 BENCHMARK(BM_ObstacleLevelRun)
-    ->Args({1, 100})  // level 2: the glass floor drops a heavy runner
-    ->Args({3, 0})    // level 4: walking bystanders
-    ->Args({4, 60})   // level 5: the glass wall breaks, the floor holds, the monster finale
-    ->Args({5, 0})    // level 6: the shortcut ride (granted)
-    ->Args({7, 45})   // level 8: the wall jump and the monster fight in the level
+    ->Args({4, 100})  // level 5: the glass floor drops a heavy runner
+    ->Args({6, 0})    // level 7: walking bystanders
+    ->Args({8, 60})   // level 9: the glass wall breaks, the monster finale
+    ->Args({10, 0})   // level 11: the shortcut ride (granted)
+    ->Args({12, 45})  // level 13: the wall jump and the monster fight in the level
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -105,6 +105,6 @@ void BM_ObstacleLevelReload(benchmark::State& state) {
         s.Step();
     }
 }
-BENCHMARK(BM_ObstacleLevelReload)->Arg(1)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ObstacleLevelReload)->Arg(4)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -38,7 +38,7 @@ void BM_GamePlayReloadWithPairs(benchmark::State& state) {
         for (int i = 0; i < 4; ++i) s.world->Frame(kFrame);
     }
 }
-BENCHMARK(BM_GamePlayReloadWithPairs)->DenseRange(1, 10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GamePlayReloadWithPairs)->DenseRange(1, 30)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 #ifdef AISLE_BENCH_HAVE_BACKEND
 // One run of level N walked down the middle from the first touch to the finish, every fourth
@@ -57,7 +57,7 @@ void BM_LevelDrawCalls(benchmark::State& state) {
         state.counters["draw_calls_mean"] = r.drawn ? static_cast<double>(r.sum) / r.drawn : 0.0;
     }
 }
-BENCHMARK(BM_LevelDrawCalls)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelDrawCalls)->DenseRange(1, 30)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "game/level/LevelLook.h"
 #include "game/level/KeyBarHandler.h"
 #include "game/level/LevelGenerator.h"
+#include "game/level/LevelGoal.h"
 #include "game/level/LevelReferences.h"
 #include "game/level/MagnetAD.h"
 #include "game/level/MonsterFightObj.h"
@@ -119,6 +120,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<LevelLook>("LevelLook");
     registry.Register<LevelReferences>("LevelReferences");
     registry.Register<LevelGenerator>("LevelGenerator");
+    registry.Register<LevelGoal>("LevelGoal");
+    registry.Register<LevelGoalText>("LevelGoalText");
     registry.Register<Probability>("Probability");
     // Obstacles and onlookers.
     registry.Register<BreakableGlass>("BreakableGlass");

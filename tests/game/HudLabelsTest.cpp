@@ -6,12 +6,23 @@
 #include "engine/core/ui/Text.h"
 #include "game/progression/LevelId_Text.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/LevelFinder.h"
 
 namespace game::test {
 namespace {
 
 class HudLabelsTest : public GameFixture {
 protected:
+    // The goal line a catalogue entry (1-based) carries in the shipped scene, or "".
+    static std::string GoalOf(int level) {
+        const nlohmann::json scene = eng::test::ReadContentJson("scenes/GamePlay.json");
+        for (const auto& o : scene["objects"])
+            if (o["name"] == "Scenerio1_Levels")
+                for (const auto& c : o["children"][static_cast<size_t>(level - 1)]["components"])
+                    if (c["type"] == "LevelGoal") return c.value("Text", "");
+        return "";
+    }
+    static bool HasGoal(int level) { return !GoalOf(level).empty(); }
     std::string TextOf(const std::string& path) const {
         const eng::GameObject* o = Obj(path);
         const eng::Text* t = o ? o->GetComponent<eng::Text>() : nullptr;
@@ -41,6 +52,23 @@ TEST_F(HudLabelsTest, MenuAndHudShowTheVisibleLevelNotTheCatalogueEntry) {
     world_->Frame(1.0f / 60.0f);
     ASSERT_TRUE(Active("Canvas/GamePlayScreen"));
     EXPECT_EQ(TextOf("Canvas/GamePlayScreen/LevelLabel"), "LEVEL 12");
+}
+
+// The menu shows the chosen level's goal line, and nothing on a level without one.
+TEST_F(HudLabelsTest, TheMenuShowsTheGoalLineOfTheChosenLevel) {
+    using eng::test::FirstLevelWith;
+    const int withGoal = FirstLevelWith([](const eng::test::LevelInfo& l) { return l.number > 1 && HasGoal(l.number); });
+    const int without = FirstLevelWith([](const eng::test::LevelInfo& l) { return !HasGoal(l.number); });
+    for (const int level : {withGoal, without}) {
+        world_.reset();
+        prefs_.SetInt(GameData::Keys::VisibleLevelId, level - 1);
+        prefs_.SetInt(GameData::Keys::LevelNo, level - 1);
+        BootShippedGame();
+        ASSERT_FALSE(HasFatalFailure());
+        world_->Frame(1.0f / 60.0f);
+        EXPECT_EQ(TextOf("Canvas/MainMenu/GoalLine"), GoalOf(level)) << "level " << level;
+    }
+    EXPECT_FALSE(GoalOf(withGoal).empty());
 }
 
 TEST_F(HudLabelsTest, HudDiamondCounterCountsTheDiamondsIn) {

@@ -530,10 +530,11 @@ def catalogue():
     entries = []
     for i, lv in enumerate(levels()):
         words = lv["words"] or (WORDS_FAT if lv["type"] == "Fat" else WORDS_CONF)
+        goal = [comp("LevelGoal", Text=lv["goal"])] if lv["goal"] else []
         entries.append(obj(entry_name(i, lv), [comp("LevelProperties", StartPosition=f"./StartPosition", FloorColor=lv["floor"],
                                                    diamondColor=lv["diamond"], List=words, LevelType=lv["type"],
                                                    EndingStyle=lv["ending"], haveSquad=lv["squad"],
-                                                   Path=f"Levels/Level {i + 1}")],
+                                                   Path=f"Levels/Level {i + 1}")] + goal,
                            [start_marker("StartPosition", (0, 0, start_z(lv)))], active=False))
     return entries
 
@@ -1059,6 +1060,9 @@ def menu():
         progress_pips(),
         obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 01", 96, "berry", bold=True, outline=True),
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
+        # The level's goal line (LevelGoal on its catalogue entry), when it asks something new.
+        obj("GoalLine", [rect((0.5, 0), None, (0, 760), (1000, 110)), text("", 60, "berry", bold=True, outline=True),
+                         comp("LevelGoalText", txt=".")]),
         obj("TapHint", [rect((0.5, 0), None, (0, 610), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
         obj("DragHint", [rect((0.5, 0), None, (0, 520), (900, 80)), text("hold & drag to steer", 44, "ink")]),
         button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],

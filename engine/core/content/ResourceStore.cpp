@@ -168,6 +168,40 @@ GameObject* ResourceStore::FinishTemplate(const std::string& key, std::optional<
     }
 }
 
+bool ResourceStore::ReloadTemplate(std::string_view path, std::string& error) {
+    const std::string key(path);
+    if (!IsSafeRelative(key)) {
+        error = "refused template path \"" + key + "\": it leads outside the content folder";
+        return false;
+    }
+    auto doc = ReadJson("templates/" + key + ".json", error);
+    if (!doc) return false;
+    if (std::string problem = IncludeProblem(key); !problem.empty()) {
+        error = problem;
+        return false;
+    }
+    building_.push_back(key);
+    try {
+        auto obj = BuildTemplate(*doc, "templates/" + key + ".json");
+        building_.pop_back();
+        if (auto it = templates_.find(key); it != templates_.end()) replacedTemplates_.push_back(std::move(it->second));
+        templates_[key] = std::move(obj);
+        missingTemplates_.erase(key);
+        return true;
+    } catch (const ContentError& e) {
+        building_.pop_back();
+        error = e.what();
+        return false;
+    }
+}
+
+std::vector<std::string> ResourceStore::LoadedTemplates() const {
+    std::vector<std::string> out;
+    out.reserve(templates_.size());
+    for (const auto& [key, obj] : templates_) out.push_back(key);
+    return out;
+}
+
 GameObject* ResourceStore::LoadTemplate(std::string_view path) {
     const std::string key(path);
     if (auto it = templates_.find(key); it != templates_.end()) return it->second.get();

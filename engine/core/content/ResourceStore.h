@@ -93,6 +93,14 @@ public:
     // include itself) or templates are nested too deep. Empty when it may.
     std::string IncludeProblem(std::string_view path) const;
 
+    // Builds the template at `path` again from its file, as a designer changed it: on success
+    // the new version serves every later load; on failure the kept one stays (or none, if it
+    // never loaded) and `error` says why. A replaced version is kept alive with the store, since
+    // components may still point at it.
+    bool ReloadTemplate(std::string_view path, std::string& error);
+    // The paths of the templates loaded so far.
+    std::vector<std::string> LoadedTemplates() const;
+
     // Builds a template prototype from parsed JSON (throws ContentError).
     std::unique_ptr<GameObject> BuildTemplate(const nlohmann::json& doc, const std::string& file);
 
@@ -109,6 +117,7 @@ private:
     const AssetReader* reader_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<GameObject>> templates_;
     std::unordered_map<std::string, bool> missingTemplates_;
+    std::vector<std::unique_ptr<GameObject>> replacedTemplates_;  // older versions after a reload
     std::vector<std::string> building_;  // templates being built, outermost first
     std::vector<PendingRequest> pending_;
     struct Loader {

@@ -1,6 +1,7 @@
 """The characters' poses (content/poses/Character.json): every pose the animators' states name,
-written as expressions of the character's clock `t`, the state's normalised time `nt`, the
-`confidence` parameter and the stride length `cycle` (see engine/core/render/PoseSet.h).
+written as expressions of the character's clock `t`, the state's normalised time `nt`, her
+confidence as the pose player's `style` (its styleParameter, "Confidence") and the stride length
+`cycle` (see engine/core/render/PoseSet.h).
 
 The poses are written for a figure whose "L" limbs sit at +x; ours face +z with their left side
 at -x, so the writer trades the two sides' names. Arms hang down; positive x tips a limb
@@ -24,7 +25,7 @@ def n(x):
 def walk_style_values(style=None):
     """The walk's fields: blended by confidence, or one fixed style."""
     if style is None:
-        return [["cc", "clamp(confidence, 0, 1.25)"]] + [
+        return [["cc", "clamp(style, 0, 1.25)"]] + [
             [f, f"cc <= 1 ? lerp({n(a)}, {n(b)}, cc) : lerp({n(b)}, {n(c)}, (cc - 1) / 0.25)"]
             for f, a, b, c in zip(WALK_FIELDS, SHY, CONFIDENT, CATWALK)]
     return [[f, style[i]] for i, f in enumerate(WALK_FIELDS)]

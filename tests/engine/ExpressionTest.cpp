@@ -5,6 +5,7 @@
 
 #include "engine/core/math/Expression.h"
 #include "engine/core/render/PoseSet.h"
+#include "engine/core/render/ProceduralImage.h"
 
 namespace eng {
 namespace {
@@ -73,7 +74,7 @@ TEST(PoseSetTest, BasesFallbacksAndNamesInAnyCase) {
     const PoseSet set = Parsed(R"J({"fallback": "Stand", "poses": [
         {"name": "Stand", "values": [["sway", "sin(t)"], ["lean", 5]], "bones": {"Spine": ["lean", 0, "sway"]}, "hips": [0, 0.1, 0]},
         {"name": "wave", "base": "stand", "rootMotion": true, "values": [["lean", "nt * 10"]],
-         "bones": {"UpperArmL": [0, 0, "confidence * 100 + cycle"]}}]})J",
+         "bones": {"UpperArmL": [0, 0, "style * 100 + cycle"]}}]})J",
                                error);
     ASSERT_TRUE(error.empty()) << error;
     const auto stand = set.Evaluate("STAND", 0.0f, 0.5f, 1.0f, 2.0f);
@@ -109,6 +110,31 @@ TEST(PoseSetTest, BadSetsAreRefusedNamingThePose) {
         const PoseSet set = Parsed(r.text, error);
         EXPECT_NE(error.find(r.says), std::string::npos) << r.text << "\n" << error;
         EXPECT_EQ(set.size(), 0u) << r.text;
+    }
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+TEST(SpriteRecipe, DrawsItsShapeWithItsShadeAndRefusesABadOne) {
+    std::string error;
+    const auto doc = nlohmann::json::parse(R"J({"shape": "circle(x, y, 0.5)", "shade": "x < 0 ? 0.5 : 1", "border": 16})J");
+    const ProceduralImage img = ProceduralImage::FromRecipe(doc, 64, error);
+    ASSERT_FALSE(img.placeholder) << error;
+    EXPECT_EQ(img.border, 8);
+    auto at = [&](int x, int y, int k) { return img.rgba[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4 + static_cast<size_t>(k)]; };
+    EXPECT_EQ(at(2, 2, 3), 0) << "outside the circle: clear";
+    EXPECT_EQ(at(40, 32, 3), 255) << "inside: solid";
+    EXPECT_EQ(at(40, 32, 0), 255);
+    EXPECT_EQ(at(24, 32, 0), 128) << "the left half is shaded grey";
+    for (const char* bad : {R"({"shade": "1"})", R"J({"shape": "circle(x, y)"})J", R"({"shape": "x", "shade": 3})",
+                            R"({"shape": "x", "border": -1})", R"([1, 2])"}) {
+        error.clear();
+        EXPECT_TRUE(ProceduralImage::FromRecipe(nlohmann::json::parse(bad), 16, error).placeholder) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
     }
 }
 

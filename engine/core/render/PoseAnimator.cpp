@@ -26,7 +26,7 @@ void PoseAnimator::Describe(TypeBuilder<PoseAnimator>& t) {
     t.Field("poses", &PoseAnimator::poses)
         .Field("walkCycleSeconds", &PoseAnimator::walkCycleSeconds)
         .Field("rootMotionSpeed", &PoseAnimator::rootMotionSpeed)
-        .Field("confidenceParameter", &PoseAnimator::confidenceParameter);
+        .Field("styleParameter", &PoseAnimator::styleParameter);
 }
 
 void PoseAnimator::FindBones() {
@@ -56,20 +56,20 @@ void PoseAnimator::LateUpdate() {
     if (!found_) Start();
     if (!animator_) animator_ = gameObject().GetComponentInParent<Animator>();
     std::string_view current = "idle", previous;
-    float nt = 0.0f, fade = 1.0f, confidence = 1.0f;
+    float nt = 0.0f, fade = 1.0f, style = 1.0f;
     if (animator_ && animator_->controller) {
         current = animator_->CurrentPose(0);
         previous = animator_->PreviousPose(0);
         fade = animator_->FadeWeight(0);
         nt = animator_->NormalizedTime(0);
-        confidence = animator_->GetFloat(confidenceParameter);
+        if (!styleParameter.empty()) style = animator_->GetFloat(styleParameter);
     }
     // A free-running clock keeps the walk cycle smooth across state changes and speed blends.
     walkPhase_ += world().time().deltaTime();
     if (!poses) return;
-    const Pose now = poses->Evaluate(current, walkPhase_, nt, confidence, walkCycleSeconds);
+    const Pose now = poses->Evaluate(current, walkPhase_, nt, style, walkCycleSeconds);
     const Pose pose = (fade < 1.0f && !previous.empty())
-                          ? Mix(poses->Evaluate(previous, walkPhase_, 1.0f, confidence, walkCycleSeconds), now, fade)
+                          ? Mix(poses->Evaluate(previous, walkPhase_, 1.0f, style, walkCycleSeconds), now, fade)
                           : now;
     for (int i = 0; i < PoseSet::kBoneCount; ++i) {
         Transform* b = bones_[static_cast<size_t>(i)];

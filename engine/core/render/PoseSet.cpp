@@ -59,7 +59,7 @@ int PoseSet::Find(std::string_view pose) const {
 }
 
 bool PoseSet::Compile(Entry& e, std::string& error) const {
-    std::vector<std::string> names = {"t", "nt", "confidence", "cycle"};
+    std::vector<std::string> names = {"t", "nt", "style", "cycle"};
     e.values.assign(e.valueTexts.size(), Expression());
     for (size_t i = 0; i < e.valueTexts.size(); ++i) {
         // A value sees the inputs and the values before it.
@@ -203,7 +203,7 @@ bool PoseSet::MovesRoot(std::string_view pose) const {
     return i >= 0 && poses_[static_cast<size_t>(i)].rootMotion;
 }
 
-PoseSet::Pose PoseSet::Evaluate(std::string_view pose, float t, float nt, float confidence, float cycle) const {
+PoseSet::Pose PoseSet::Evaluate(std::string_view pose, float t, float nt, float style, float cycle) const {
     Pose out;
     int i = Find(pose);
     if (i < 0) i = fallback_;
@@ -212,7 +212,7 @@ PoseSet::Pose PoseSet::Evaluate(std::string_view pose, float t, float nt, float 
     float slots[kInputs + kMaxValues];
     slots[0] = t;
     slots[1] = nt;
-    slots[2] = confidence;
+    slots[2] = style;
     slots[3] = cycle;
     for (size_t v = 0; v < e.values.size(); ++v) slots[kInputs + v] = e.values[v].Evaluate(slots);
     for (size_t b = 0; b < kBoneCount; ++b) {

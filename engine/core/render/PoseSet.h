@@ -17,7 +17,7 @@ namespace eng {
 // expression (engine/core/math/Expression.h) of
 //   t           seconds on the character's free-running clock
 //   nt          the animator state's normalised time (0 at its start, 1 at its end)
-//   confidence  the animator's confidence parameter
+//   style       the animator float the pose player names (its `styleParameter`; 1 without)
 //   cycle       seconds of one walk stride
 // and of the pose's own named values, worked out in their order first. A bone a pose leaves out
 // keeps its rest rotation. A pose may start from an earlier one ("base"): it takes its values
@@ -28,7 +28,7 @@ namespace eng {
 //   {"fallback": "idle",
 //    "poses": [{"name": "idle", "values": [["breath", "sin(t * 1.6)"]],
 //               "bones": {"Spine": ["1.5 * breath", 0, 0]}, "hips": [0, 0, 0]},
-//              {"name": "wave", "base": "idle", "bones": {"UpperArmL": [-10, 0, "150 + 10 * sin(t * 6)"]}}]}
+//              {"name": "wave", "base": "idle", "bones": {"UpperArmL": [-10, 0, "150 + 10 * sin(t * 6) * style"]}}]}
 class PoseSet final : public Asset {
 public:
     enum Bone { Hips, Spine, Head, UpperArmL, LowerArmL, UpperArmR, LowerArmR, UpperLegL, LowerLegL, UpperLegR, LowerLegR, kBoneCount };
@@ -49,11 +49,11 @@ public:
     // Whether the pose carries the character forward while the animator's root motion is on.
     bool MovesRoot(std::string_view pose) const;
     // The named pose (or the fallback) at a moment; the rest pose when the set is empty.
-    Pose Evaluate(std::string_view pose, float t, float nt, float confidence, float cycle) const;
+    Pose Evaluate(std::string_view pose, float t, float nt, float style, float cycle) const;
     size_t size() const { return poses_.size(); }
 
 private:
-    static constexpr int kInputs = 4;  // t, nt, confidence, cycle
+    static constexpr int kInputs = 4;  // t, nt, style, cycle
     struct Channel {
         Expression x, y, z;
         bool set = false;

@@ -66,7 +66,10 @@
 #include "game/progression/MoveCoins.h"
 #include "game/progression/MultiRewardOnVideo.h"
 #include "game/progression/ReviveScreen.h"
+#include "game/progression/ChestBoxController.h"
+#include "game/progression/GifSound.h"
 #include "game/progression/LevelId_Text.h"
+#include "game/progression/Upgrading.h"
 #include "game/progression/UIUpdate.h"
 #include "game/runner/BarOnHead.h"
 #include "game/runner/ChangeRampWidth.h"
@@ -89,6 +92,9 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<MoveCoins>("MoveCoins");
     registry.Register<UIUpdate>("UIUpdate");
     registry.Register<LevelId_Text>("LevelId_Text");
+    registry.Register<ChestBoxController>("ChestBoxController");
+    registry.Register<GifSound>("GifSound");
+    registry.Register<Upgrading>("Upgrading");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");

@@ -38,6 +38,7 @@
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/progression/UIUpdate.h"
+#include "game/progression/Upgrading.h"
 #include "game/runner/PlayerMovement.h"
 #include "game/runner/TouchField.h"
 
@@ -292,6 +293,8 @@ void GameManager::LevelSetup() {
         if (anim) anim->Play("Idle");
     }
     if (CamHandle) CamHandle->gameObject().SetActive(true);
+    // The upgrades bought in the menu give the run its head start.
+    Upgrading::ApplyAtLevelStart(*this);
     world().Log("Score Val : " + eng::NumberText(score));
     Player->Confidence = score / 10.0f;
     Score_Bar->fillAmount = score / 10.0f;

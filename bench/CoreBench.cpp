@@ -138,8 +138,9 @@ void WriteBigScene(BenchWorld& bw) {
 }
 
 // Every iteration reads the file, parses it and builds the scene (the parsed file is forgotten
-// first). The first load of the process, with its cold caches, is reported beside it.
-void BM_LoadSceneOf2000ObjectsCold(benchmark::State& state) {
+// first), with warm caches: the file in the page cache, the allocator's pools, the asset store.
+// The first load of the process, with its cold caches, is reported beside it.
+void BM_LoadSceneOf2000ObjectsWarmCaches(benchmark::State& state) {
     BenchWorld bw;
     WriteBigScene(bw);
     eng::World& w = bw.Make();
@@ -155,7 +156,7 @@ void BM_LoadSceneOf2000ObjectsCold(benchmark::State& state) {
     if (!w.Find("Shelf1")) state.SkipWithError("scene did not load");
     state.counters["first_in_process_ms"] = firstMs;
 }
-BENCHMARK(BM_LoadSceneOf2000ObjectsCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneOf2000ObjectsWarmCaches)->Unit(benchmark::kMillisecond);
 
 // A reload of a scene loaded before: the parsed file is kept, so only the build is timed.
 void BM_RebuildSceneOf2000ObjectsFromCache(benchmark::State& state) {

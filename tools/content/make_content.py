@@ -1043,8 +1043,10 @@ def menu():
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
         obj("DragHint", [rect((0.5, 0), None, (0, 430), (900, 80)), text("hold & drag to steer", 44, "ink")]),
-        button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],
-               (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44),
+        # The settings are a gear, as players expect them.
+        button("SettingsPopup", "", [call("GameManager", "GameManager.SettingsPopup", True)],
+               (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44,
+               children=[obj("Gear", [rect((0.5, 0.5), None, (0, 0), (104, 104)), image("berry", "gear", raycast=False)])]),
         button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
                (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
         obj("upgradePanel", [rect((0.5, 0), None, (0, 265), (960, 200)), image("white", "rounded", raycast=True)], [
@@ -1271,7 +1273,9 @@ def loading_screen(scene_name, title):
 def touch_field():
     # Full-screen and first in the canvas, so every button above it takes its own taps.
     return obj("TouchFeild", [full_rect(), image("#FFFFFF00", raycast=True), comp(TOUCH_TYPE, hint="./Hand")], [
-        obj("Hand", [rect((0.5, 0), None, (0, 330), (160, 160)), image("white", "hand", raycast=False)]),
+        # A white hand drawn over a dark one a size up: it reads on the white stripe of every ramp.
+        obj("Hand", [rect((0.5, 0), None, (0, 330), (176, 176)), image("ink", "hand", raycast=False)], [
+            obj("Fill", [rect((0.5, 0.5), None, (0, 2), (148, 148)), image("white", "hand", raycast=False)])]),
     ])
 
 

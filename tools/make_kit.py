@@ -686,9 +686,10 @@ LOOK_STRETCH = 20.0     # metres of ramp one scenery mesh lines
 def look_props(kind):
     """Props of one 20 m stretch on both sides of the ramp, as mesh parts (positions in metres)."""
     parts = []
-    # Well clear of the onlookers' row (2.5 .. 2.8 m out): the ramp and its crowd stay in view.
-    spots = [(-4.6, 1.0), (5.0, 4.0), (-6.0, 7.5), (4.4, 10.5), (-4.4, 14.0), (5.8, 17.0),
-             (-7.2, 2.5), (7.4, 12.5)]
+    # Well clear of the onlookers' row (2.5 .. 2.8 m out) and of the circle a finale camera
+    # flies round the couple (4.5 m): the ramp and its crowd stay in view.
+    spots = [(-6.0, 1.0), (6.4, 4.0), (-7.4, 7.5), (5.8, 10.5), (-5.8, 14.0), (7.2, 17.0),
+             (-8.6, 2.5), (8.8, 12.5)]
     for k, (x, z) in enumerate(spots):
         big = 1.0 + 0.18 * ((k * 5) % 3)
         out = -1.0 if x < 0 else 1.0   # away from the ramp

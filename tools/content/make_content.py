@@ -961,7 +961,9 @@ def run_camera():
 def finale_rig(name, position, look):
     # A rig that slowly circles the finale once it is switched on; its camera looks at the couple
     # (at chest height above the rig's own point, which the finales move to where they play).
-    return obj(name, [comp("AutoRotate", enabled=False, Axis=[0, 18, 0])], [
+    # Onlookers and walkers near the rig are hidden while it is on: nothing stands between its
+    # camera and the couple.
+    return obj(name, [comp("AutoRotate", enabled=False, Axis=[0, 18, 0]), comp("FinaleViewClear", Radius=7.0)], [
         # Three-quarters from behind her left shoulder; the spin then carries it round to her
         # side and in front of the couple, so both faces show.
         vcam("Cam", None, priority=20, look=look or f"{name}/LookPoint", position=(-2.3, 2.1, -3.9), rotation=(16, 30, 0)),

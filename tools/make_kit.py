@@ -810,12 +810,12 @@ mesh("DressStand", P("lathe", profile=[[0.0, 0.44], [0.05, 0.44], [0.05, 0.37], 
      P("cylinder", radius=0.2, height=0.05, segments=20, position=[0, -0.775, 0]),
      P("cylinder", radius=0.02, height=0.3, segments=8, position=[0, -0.6, 0]))
 
-# The magnet pickup: a spinning magnet (its first child, hidden when touched) with the video badge
+# The magnet pickup: a spinning magnet (`Model`, hidden when touched) with the video badge
 # of a paid magnet above it. The first magnet ever touched is free and shows no badge.
 write("templates/Pickups/Magnet.json", {"root": obj("Magnet", comps=[
     {"type": "Pickable", "PickType": "Magnet", "Score": 0.0, "ShowParticles": False, "CanChangeTexture": False},
     {"type": "BoxCollider", "isTrigger": True, "size": [0.8, 1.4, 0.8], "center": [0, 0.7, 0]},
-    {"type": "MagnetAD", "AdObj": "./Model/Badge"},
+    {"type": "MagnetAD", "AdObj": "./Model/Badge", "Model": "./Model"},
     {"type": "RewardedVideoButton", "RewardInteger": 0,
      "onSuccess": [{"target": ".", "call": "MagnetAD.RewardOnSuccess"}]}], children=[
     # The magnet spins below a still badge that faces the run camera.

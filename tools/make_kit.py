@@ -379,7 +379,7 @@ def body(prefix, female):
         obj("UpperLegR", [0.085, -0.03, 0], comps=[M("UpperLeg")], children=[obj("LowerLegR", [0, -0.42, 0], comps=[M("LowerLeg")], children=shoeR)])])])
 
 
-anim = lambda: [{"type": "Animator", "controller": "Runner"}, {"type": "PoseAnimator"}]
+anim = lambda: [{"type": "Animator", "controller": "Runner"}, {"type": "PoseAnimator", "poses": "poses/Character", "styleParameter": "Confidence"}]
 write("templates/Kit/Runner.json", {"root": obj("Runner", comps=anim(), children=[body("Runner", True)])})
 # The runner as the game uses her: the kit's body with the outfit model and its lists.
 write("templates/Wardrobe/Runner.json", {"root": {"name": "Runner", "template": "Kit/Runner", "components": [wardrobe_refs()]}})
@@ -530,7 +530,7 @@ def obstacle_kit():
     spine = hips["children"][0]
     spine["components"] = [R("WalkerTorso", "Body")]
     spine["children"][0]["components"] = [R("WalkerHead", "Body")]
-    write("templates/Kit/Walker.json", {"root": obj("Walker", comps=[{"type": "Animator", "controller": "Walker"}, {"type": "PoseAnimator"}],
+    write("templates/Kit/Walker.json", {"root": obj("Walker", comps=[{"type": "Animator", "controller": "Walker"}, {"type": "PoseAnimator", "poses": "poses/Character", "styleParameter": "Confidence"}],
                                                     children=[walker])})
 
     # Nine onlookers: each in its own colours, build and pose, on a little stand beside the ramp.
@@ -658,7 +658,7 @@ def obstacle_kit():
             obj("UpperArmR", [0.38, 0.4, 0], comps=[R("MonsterUpperArm", "Body")], children=[obj("LowerArmR", [0, -0.38, 0], comps=[R("MonsterLowerArm", "Body")])])]),
         obj("UpperLegL", [-0.15, -0.08, 0], comps=[R("MonsterUpperLeg", "Body")], children=[obj("LowerLegL", [0, -0.42, 0], comps=[R("MonsterLowerLeg", "Body")])]),
         obj("UpperLegR", [0.15, -0.08, 0], comps=[R("MonsterUpperLeg", "Body")], children=[obj("LowerLegR", [0, -0.42, 0], comps=[R("MonsterLowerLeg", "Body")])])])])
-    write("templates/Kit/Monster.json", {"root": obj("Monster", comps=[{"type": "Animator", "controller": "Monster"}, {"type": "PoseAnimator"}],
+    write("templates/Kit/Monster.json", {"root": obj("Monster", comps=[{"type": "Animator", "controller": "Monster"}, {"type": "PoseAnimator", "poses": "poses/Character", "styleParameter": "Confidence"}],
                                                      children=[monster])})
 
 
@@ -871,5 +871,13 @@ write("templates/Kit/Showcase.json", {"root": {"name": "Showcase", "children": s
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit_finale import write_finale_kit  # noqa: E402
 write_finale_kit(mesh, mat, P, R, obj, write, ROOT)
+
+# ---------------------------------------------------------------- the characters' poses
+from kit_poses import write_poses  # noqa: E402
+write_poses(write)
+
+# ---------------------------------------------------------------- the game's sprite pictures
+from kit_sprites import write_sprites  # noqa: E402
+write_sprites(write)
 
 print("kit written to", os.path.normpath(ROOT))

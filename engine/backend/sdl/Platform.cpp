@@ -15,6 +15,7 @@
 #include "engine/backend/sdl/SpriteAtlas.h"
 #include "engine/backend/sdl/TextEngine.h"
 #include "engine/backend/sdl/UiRenderer.h"
+#include "engine/core/content/ResourceStore.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/ProcessAge.h"
 #include "engine/core/render/RenderQuality.h"
@@ -522,6 +523,7 @@ void Platform::Render(eng::World& world) {
 void Platform::RenderFrame(eng::World& world) {
     if (!impl_) return;
     Impl& m = *impl_;
+    m.atlas.SetAssets(&world.resources().reader());  // the content's own sprite recipes
     for (const auto& l : m.startupLog) world.LogWarning(l);
     m.startupLog.clear();
     if (m.minimised) return;

@@ -1,6 +1,8 @@
 #include "engine/core/platform/AnalyticsLog.h"
 
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -34,11 +36,13 @@ long long LastSequence(const fs::path& file) {
     return v;
 }
 
+#ifndef __EMSCRIPTEN__
 size_t OnAnswer(char*, size_t size, size_t n, void*) { return size * n; }  // the body is not read
 // A post in flight ends when the game does.
 int OnProgress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
 }
+#endif
 }  // namespace
 
 // Lines waiting for the writer: two sets that trade places, each with room made up front, so a
@@ -58,7 +62,16 @@ AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)), 
         settings_.collectorUrl.clear();
     }
     settings_.batchSize = std::clamp(settings_.batchSize, 1, 1000);
+#ifdef __EMSCRIPTEN__
+    // The browser build runs on one thread: Record writes at once (the page's file system is in
+    // memory), and the page has no uploader yet.
+    if (!settings_.collectorUrl.empty()) {
+        Note("analytics: the browser build does not post to a collector; events stay in the file");
+        settings_.collectorUrl.clear();
+    }
+#else
     writer_ = std::thread([this] { WriterLoop(); });
+#endif
     if (!settings_.collectorUrl.empty()) {
         RepairQueue();
         uploader_ = std::thread([this] { UploaderLoop(); });
@@ -80,6 +93,8 @@ AnalyticsLog::~AnalyticsLog() {
     }
     uploadWake_.notify_all();
     if (uploader_.joinable()) uploader_.join();
+    if (file_) std::fclose(file_);
+    if (queue_) std::fclose(queue_);
 }
 
 void AnalyticsLog::Note(std::string line) {
@@ -110,7 +125,13 @@ void AnalyticsLog::Record(std::string_view line) {
         ++pendingCount_;
         ++recorded_;
     }
+#ifdef __EMSCRIPTEN__
+    const size_t count = pendingCount_;
+    pendingCount_ = 0;
+    WriteBatch(pending_, count);
+#else
     wake_.notify_one();
+#endif
 }
 
 void AnalyticsLog::WriterLoop() {
@@ -130,6 +151,12 @@ void AnalyticsLog::WriterLoop() {
             count = pendingCount_;
             pendingCount_ = 0;
         }
+        WriteBatch(batch, count);
+    }
+}
+
+void AnalyticsLog::WriteBatch(const std::vector<std::string>& batch, size_t count) {
+    {
         block_.clear();  // keeps its capacity
         for (size_t i = 0; i < count; ++i) block_.append(batch[i]).push_back('\n');
         if (!file_) file_ = std::fopen(filePath().c_str(), "ab");
@@ -241,6 +268,9 @@ bool AnalyticsLog::SendBatch(uint64_t& offset, bool& sentAny) {
         WriteOffset(offset);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
     CURL* curl = curl_easy_init();
     if (!curl) return false;
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
@@ -287,6 +317,7 @@ bool AnalyticsLog::SendBatch(uint64_t& offset, bool& sentAny) {
     sent_ += lines;
     sentAny = true;
     return true;
+#endif
 }
 
 void AnalyticsLog::UploaderLoop() {

@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ContentCheck.h"
 #include "app/ExitStatus.h"
 #include "app/HeadlessRun.h"
 #include "app/StopSignals.h"
 #include "app/WindowRun.h"
 
 namespace {
+
+const char* Argv0(int argc, char** argv) { return argc > 0 ? argv[0] : "aisle-dash"; }
 
 int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,12 +33,12 @@ int Run(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return kExitOk;
     }
+    if (cl.checkContent) return RunContentCheck(cl.checkContentDir.empty() ? cl.contentDir : cl.checkContentDir, Argv0(argc, argv));
     if (!cl.headless && (!cl.script.empty() || !cl.trace.empty() || cl.stateHash)) {
         std::fprintf(stderr, "aisle-dash: --script, --trace and --state-hash need --headless\n%s", UsageText());
         return kExitUsage;
     }
-    const char* argv0 = argc > 0 ? argv[0] : "aisle-dash";
-    return cl.headless ? RunHeadless(cl, argv0) : RunWindow(cl, argv0);
+    return cl.headless ? RunHeadless(cl, Argv0(argc, argv)) : RunWindow(cl, Argv0(argc, argv));
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
 #include "engine/core/platform/AnalyticsLog.h"
 
-#ifndef __EMSCRIPTEN__
-#include <curl/curl.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/platform/CurlWebClient.h"
 #include "engine/core/platform/UrlCheck.h"
 
 namespace eng {
@@ -36,13 +33,7 @@ long long LastSequence(const fs::path& file) {
     return v;
 }
 
-#ifndef __EMSCRIPTEN__
-size_t OnAnswer(char*, size_t size, size_t n, void*) { return size * n; }  // the body is not read
-// A post in flight ends when the game does.
-int OnProgress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
-}
-#endif
+constexpr size_t kMaxAnswerBytes = 64 * 1024;  // the collector's answer is not used; a longer one is a fault
 }  // namespace
 
 // Lines waiting for the writer: two sets that trade places, each with room made up front, so a
@@ -269,46 +260,22 @@ bool AnalyticsLog::SendBatch(uint64_t& offset, bool& sentAny) {
         return true;
     }
 #ifdef __EMSCRIPTEN__
-    return false;
+    return false;  // no uploads from the page yet (its constructor says so)
 #else
-    CURL* curl = curl_easy_init();
-    if (!curl) return false;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    char errorText[CURL_ERROR_SIZE] = {0};
-    bool setup = curl_easy_setopt(curl, CURLOPT_URL, settings_.collectorUrl.c_str()) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL)) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.timeoutMs)) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 3000L) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str()) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnAnswer) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_) == CURLE_OK &&
-                 curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK;
-    long status = 0;
-    CURLcode rc = CURLE_FAILED_INIT;
-    if (setup) {
-        rc = curl_easy_perform(curl);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    if (!setup) {
-        Note("analytics: this libcurl cannot limit the collector to http and https; nothing is sent");
-        return false;
-    }
-    if (rc != CURLE_OK || status < 200 || status > 299) {
+    // Through the web client's own transfer, so its policy holds here too: the collector's
+    // address only (a post follows no redirect), a bounded answer, cut short when the game ends.
+    CurlWebClient::Transfer post;
+    post.url = settings_.collectorUrl;
+    post.post = true;
+    post.contentType = "application/json";
+    post.body = std::move(body);
+    post.timeoutMs = settings_.timeoutMs;
+    post.connectTimeoutMs = 3000;
+    post.maxBytes = kMaxAnswerBytes;
+    const WebRequest answer = CurlWebClient::Perform(post, stopping_);
+    if (!answer.ok) {
         // Only the collector's address is named: the events and any answer stay out of the log.
-        Note("analytics: the collector did not take " + std::to_string(lines) + " events (" +
-             (rc != CURLE_OK ? std::string(errorText[0] ? errorText : curl_easy_strerror(rc))
-                             : "HTTP " + std::to_string(status)) +
+        Note("analytics: the collector did not take " + std::to_string(lines) + " events (" + answer.error +
              "); they stay queued");
         return false;
     }

@@ -29,8 +29,10 @@ EM_JS(int, aisle_page_open, (const char* url), {
 });
 
 // Starts a fetch; calls aisle_fetch_done(flight, status, ok, bytes, length, error) when it ends.
-EM_JS(void, aisle_page_fetch, (void* flight, const char* url, int timeoutMs, double maxBytes), {
+EM_JS(void, aisle_page_fetch, (void* flight, const char* url, const char* method, const char* contentType,
+                               const char* body, int bodyLength, int timeoutMs, double maxBytes), {
     var address = UTF8ToString(url);
+    var post = UTF8ToString(method) === "POST";
     var done = function(status, ok, bytes, error) {
         var length = bytes ? bytes.length : 0;
         var at = length ? _malloc(length) : 0;
@@ -44,8 +46,19 @@ EM_JS(void, aisle_page_fetch, (void* flight, const char* url, int timeoutMs, dou
     var controller = typeof AbortController !== "undefined" ? new AbortController() : null;
     var timer = setTimeout(function() { if (controller) controller.abort(); }, timeoutMs);
     var origin = new URL(address).origin;
-    fetch(address, {redirect: "follow", credentials: "omit", signal: controller ? controller.signal : undefined})
+    var options = {method: post ? "POST" : "GET", redirect: post ? "manual" : "follow", credentials: "omit",
+                   signal: controller ? controller.signal : undefined};
+    if (post) {
+        options.headers = {"Content-Type": UTF8ToString(contentType)};
+        options.body = HEAPU8.slice(body, body + bodyLength);
+    }
+    fetch(address, options)
         .then(function(response) {
+            if (response.type === "opaqueredirect") {
+                clearTimeout(timer);
+                done(0, false, null, "a post follows no redirect");
+                return;
+            }
             if (response.redirected && new URL(response.url).origin !== origin) {
                 clearTimeout(timer);
                 done(0, false, null, "redirected to another origin (" + new URL(response.url).origin + ")");
@@ -90,6 +103,16 @@ PageWebClient::~PageWebClient() {
 }
 
 WebClient::Request PageWebClient::Get(std::string_view url, int timeoutMs, size_t maxBytes) {
+    return Start(url, "GET", {}, {}, timeoutMs, maxBytes);
+}
+
+WebClient::Request PageWebClient::Post(std::string_view url, std::string_view contentType, std::string body,
+                                       int timeoutMs, size_t maxBytes) {
+    return Start(url, "POST", contentType, body, timeoutMs, maxBytes);
+}
+
+WebClient::Request PageWebClient::Start(std::string_view url, const char* method, std::string_view contentType,
+                                        const std::string& body, int timeoutMs, size_t maxBytes) {
     auto request = std::make_shared<WebRequest>();
     request->url = std::string(url);
     if (!UrlCheck::IsHttpUrl(url)) {
@@ -100,7 +123,9 @@ WebClient::Request PageWebClient::Get(std::string_view url, int timeoutMs, size_
     auto flight = std::make_unique<InFlight>();
     flight->request = request;
     flight->maxBytes = maxBytes;
-    aisle_page_fetch(flight.get(), request->url.c_str(), timeoutMs, static_cast<double>(maxBytes));
+    const std::string type(contentType);
+    aisle_page_fetch(flight.get(), request->url.c_str(), method, type.c_str(), body.data(), static_cast<int>(body.size()),
+                     timeoutMs, static_cast<double>(maxBytes));
     inFlight_.push_back(std::move(flight));
     return request;
 }

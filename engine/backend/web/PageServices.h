@@ -35,14 +35,16 @@ private:
     Answer answer_;
 };
 
-// GET through the page's fetch. Only http and https addresses; a redirect that leaves the
-// address's origin fails the request; the body is cut off at maxBytes (a failure); the answer
-// is handed over in Poll.
+// The page's fetch, with the web client's policy: only http and https addresses; a Get whose
+// redirects end in another origin fails, naming it (the page does not show the hops between); a
+// Post follows no redirect; an answer over maxBytes fails; the answer is handed over in Poll.
 class PageWebClient final : public eng::WebClient {
 public:
     PageWebClient();
     ~PageWebClient() override;
     Request Get(std::string_view url, int timeoutMs, size_t maxBytes) override;
+    Request Post(std::string_view url, std::string_view contentType, std::string body, int timeoutMs,
+                 size_t maxBytes) override;
     void Poll() override;
 
     // From the page's fetch callbacks.
@@ -54,6 +56,8 @@ public:
     };
 
 private:
+    Request Start(std::string_view url, const char* method, std::string_view contentType, const std::string& body,
+                  int timeoutMs, size_t maxBytes);
     std::vector<std::unique_ptr<InFlight>> inFlight_;
 };
 

@@ -1,5 +1,5 @@
 #include "engine/core/audio/AudioClip.h"
-#include "engine/core/platform/BackgroundWork.h"
+#include "engine/core/routine/BackgroundWork.h"
 #include "engine/core/math/PortableMath.h"
 
 #include <chrono>

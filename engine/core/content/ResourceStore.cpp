@@ -1,5 +1,5 @@
 #include "engine/core/content/ResourceStore.h"
-#include "engine/core/platform/BackgroundWork.h"
+#include "engine/core/routine/BackgroundWork.h"
 
 #include <algorithm>
 #include <filesystem>

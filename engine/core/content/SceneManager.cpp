@@ -1,5 +1,5 @@
 #include "engine/core/content/SceneManager.h"
-#include "engine/core/platform/BackgroundWork.h"
+#include "engine/core/routine/BackgroundWork.h"
 
 #include "engine/core/content/AssetReader.h"
 #include "engine/core/content/ContentError.h"

@@ -33,7 +33,7 @@ long long LastSequence(const fs::path& file) {
     return v;
 }
 
-constexpr size_t kMaxAnswerBytes = 64 * 1024;  // the collector's answer is not used; a longer one is a fault
+[[maybe_unused]] constexpr size_t kMaxAnswerBytes = 64 * 1024;  // the collector's answer is not used; a longer one is a fault
 }  // namespace
 
 // Lines waiting for the writer: two sets that trade places, each with room made up front, so a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/content/ResourceStore.h"
 #include "engine/core/object/World.h"
 #include "engine/core/render/RenderQuality.h"
 #include "engine/core/ui/Input.h"
@@ -113,6 +114,7 @@ void GlFrame::Shutdown() {
 }
 
 int GlFrame::Draw(World& world, int dw, int dh, int configSamples, double now) {
+    atlas.SetAssets(&world.resources().reader());  // the content's own sprite recipes
     if (lastWorld != &world) {
         scene.ForgetWorld();
         lastWorld = &world;

@@ -68,10 +68,13 @@ public:
         services_ = eng::Services{&log_,    &vibrator_, &earlyToasts_,    &urlOpener_, reachabilityService(),
                                   &device_, &app_,      &remoteSettings_, &web_,       &silence_,
                                   &mediation_, &second_, &probe_};
+        AddShareAndSettings(settings, dataDir);
     }
+    ~DesktopServices() override { share_.reset(); }
     void Poll() override {
         web_.Poll();
         remoteSettings_.Poll();
+        PollShare();
     }
     void UseWindowToasts(eng::ToastService* toasts) override {
         services_.toast = toasts ? toasts : &earlyToasts_;
@@ -116,15 +119,27 @@ public:
         });
         recording_.toast.SetListener([](const std::string& text) { eng::Trace::Emit("toast", {{"text", text}}); });
         services_ = recording_.services;
+        AddShareAndSettings(settings, dataDir);
+        share_->SetWaitForWrite(true);
+        // The cross-promotion catalogue is downloaded for real when an address is set (a test's
+        // server on the loopback address); every other request keeps the recording client.
+        if (!settings.game.crossPromoUrl.empty()) {
+            web_ = std::make_unique<eng::CurlWebClient>();
+            if (cl.offline) web_.reset();  // offline: nothing goes out, ever
+            else services_.web = web_.get();
+        }
         if (!settings.remoteSettings.empty()) {
             remote_ = std::make_unique<eng::JsonRemoteSettings>(settings.remoteSettings, dataDir / "remote-settings.json",
                                                                &recording_.web, &recording_.log);
             services_.remoteSettings = remote_.get();
         }
     }
+    ~DriverServices() override { share_.reset(); }
     void Poll() override {
         recording_.web.Poll();
+        if (web_) web_->Poll();
         if (remote_) remote_->Poll();
+        PollShare();
     }
     // The driver has no window; an offscreen screenshot keeps the recorded toasts and sound.
     void UseWindowToasts(eng::ToastService*) override {}
@@ -135,6 +150,7 @@ public:
 private:
     eng::RecordingServices recording_;
     std::unique_ptr<eng::JsonRemoteSettings> remote_;
+    std::unique_ptr<eng::CurlWebClient> web_;
 };
 
 // Nothing of the game reads back what the recording services were asked: the driver traces each

@@ -6,13 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/platform/UrlCheck.h"
+
 namespace {
 
 template <class T>
 void Take(const nlohmann::json& j, const char* key, T& out, std::vector<std::string>& notes) {
     const auto it = j.find(key);
     if (it == j.end()) return;
-    if constexpr (std::is_same_v<T, std::string>) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (it->is_boolean()) out = it->get<bool>();
+        else notes.push_back(std::string("settings: \"") + key + "\" must be true or false; the default stays");
+    } else if constexpr (std::is_same_v<T, std::string>) {
         if (it->is_string()) out = it->get<std::string>();
         else notes.push_back(std::string("settings: \"") + key + "\" must be a text; the default stays");
     } else {
@@ -46,6 +51,12 @@ AppSettings AppSettings::Load(const std::filesystem::path& dataDir) {
     Take(j, "probe_address", s.probeAddress, s.notes);
     Take(j, "probe_timeout_ms", s.probeTimeoutMs, s.notes);
     Take(j, "reachability_every_ms", s.reachabilityEveryMs, s.notes);
+    Take(j, "cross_promo_url", s.game.crossPromoUrl, s.notes);
+    if (!s.game.crossPromoUrl.empty() && !eng::UrlCheck::IsHttpUrl(s.game.crossPromoUrl)) {
+        s.notes.push_back("settings: \"cross_promo_url\" must be an http or https address; no catalogue is fetched");
+        s.game.crossPromoUrl.clear();
+    }
+    Take(j, "pets", s.game.pets, s.notes);
     if (const auto a = j.find("ads"); a != j.end() && a->is_object()) {
         Take(*a, "load_seconds", s.ads.loadSeconds, s.notes);
         Take(*a, "no_fill_rate", s.ads.noFillRate, s.notes);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/platform/GameSettings.h"
 #include "engine/core/platform/LocalAdNetwork.h"
 
 // The run's settings: the optional settings.json of the data directory (every key optional;
@@ -15,6 +16,7 @@ struct AppSettings {
     int probeTimeoutMs = 1000;
     int reachabilityEveryMs = 10000;
     eng::LocalAdNetwork::Settings ads;
+    eng::GameSettings game;  // cross_promo_url, pets
     std::vector<std::string> notes;
 
     static AppSettings Load(const std::filesystem::path& dataDir);

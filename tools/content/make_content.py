@@ -813,6 +813,7 @@ def write_boot():
 # name its units; the code passes them on and never reads meaning into them.
 AD_CONFIG = {
     "privacypolicy": "https://aisledash.example/privacy",
+    "textToShare": "I am walking down the aisle in Aisle Dash! Can you dress better than me?",
     "moreGames": "https://aisledash.example/games",
     "LovinID": "house-mediation-key",
     "LovinInter": "house-max-interstitial",
@@ -1019,12 +1020,20 @@ def menu():
         obj("DragHint", [rect((0.5, 0), None, (0, 430), (900, 80)), text("hold & drag to steer", 44, "ink")]),
         button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],
                (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44),
+        share_button(),
         button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
                (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
         obj("upgradePanel", [rect((0.5, 0), None, (0, 265), (960, 200)), image("white", "rounded", raycast=True)], [
             label("Title", "UPGRADES", (0.5, 0.5), (0, 0), (900, 100), size=56, color="berry", bold=True),
         ]),
     ])
+
+
+def share_button():
+    b = button("ShareScreenShot", "SHARE", [call("Canvas/MainMenu/ShareScreenShot", "ShareScreenScript_CB.ShareScreenShot")],
+               (1, 1), (-110, -280), (150, 110), color="white", text_color="berry", text_size=32)
+    b["components"].append(comp("ShareScreenScript_CB"))
+    return b
 
 
 def coin_counter(name, anchor, pos, delay):

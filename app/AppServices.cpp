@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <chrono>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "engine/core/audio/NullAudioOutput.h"
@@ -41,6 +43,40 @@ public:
 
 private:
     eng::LogSink& log_;
+};
+
+// The driver's downloads finish in the frame that polls them: Poll waits for every request still
+// open, so a scripted run sees each answer on a known frame, however fast the server or the
+// machine. Each request is bounded by its own time-out.
+class SettlingWebClient final : public eng::WebClient {
+public:
+    explicit SettlingWebClient(std::unique_ptr<eng::WebClient> inner) : inner_(std::move(inner)) {}
+    Request Get(std::string_view url, int timeoutMs, size_t maxBytes) override {
+        Request r = inner_->Get(url, timeoutMs, maxBytes);
+        open_.push_back(r);
+        return r;
+    }
+    Request Post(std::string_view url, std::string_view contentType, std::string body, int timeoutMs,
+                 size_t maxBytes) override {
+        Request r = inner_->Post(url, contentType, std::move(body), timeoutMs, maxBytes);
+        open_.push_back(r);
+        return r;
+    }
+    void Poll() override {
+        inner_->Poll();
+        for (;;) {
+            bool waiting = false;
+            for (const Request& r : open_) waiting = waiting || !r->done;
+            if (!waiting) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            inner_->Poll();
+        }
+        open_.clear();
+    }
+
+private:
+    std::unique_ptr<eng::WebClient> inner_;
+    std::vector<Request> open_;
 };
 
 unsigned Seed() { return static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()); }
@@ -123,11 +159,12 @@ public:
         share_->SetWaitForWrite(true);
         // The cross-promotion catalogue is downloaded for real when an address is set (a test's
         // server on the loopback address); every other request keeps the recording client.
-        if (!settings.game.crossPromoUrl.empty()) {
-            web_ = std::make_unique<eng::CurlWebClient>();
-            if (cl.offline) web_.reset();  // offline: nothing goes out, ever
-            else services_.web = web_.get();
+        if (!settings.game.crossPromoUrl.empty() && !cl.offline) {  // offline: nothing goes out, ever
+            web_ = std::make_unique<SettlingWebClient>(std::make_unique<eng::CurlWebClient>());
+            services_.web = web_.get();
         }
+        // Pictures are decoded in the frame that asks, so the trace is the same on every run.
+        gameSettings_.settleBackgroundWork = true;
         if (!settings.remoteSettings.empty()) {
             remote_ = std::make_unique<eng::JsonRemoteSettings>(settings.remoteSettings, dataDir / "remote-settings.json",
                                                                &recording_.web, &recording_.log);
@@ -150,7 +187,7 @@ public:
 private:
     eng::RecordingServices recording_;
     std::unique_ptr<eng::JsonRemoteSettings> remote_;
-    std::unique_ptr<eng::CurlWebClient> web_;
+    std::unique_ptr<eng::WebClient> web_;
 };
 
 // Nothing of the game reads back what the recording services were asked: the driver traces each

@@ -74,6 +74,7 @@ protected:
     // Wires the share and the installation's game settings into the bundle.
     void AddShareAndSettings(const AppSettings& settings, const std::filesystem::path& dataDir) {
         gameSettings_ = settings.game;
+        gameSettings_.dataDir = dataDir.string();
         share_ = std::make_unique<ScreenShare>(dataDir, services_.log, services_.urlOpener);
         services_.share = share_.get();
         services_.settings = &gameSettings_;

@@ -1021,12 +1021,32 @@ def menu():
         button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],
                (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44),
         share_button(),
+        promo_tile(),
         button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
                (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
         obj("upgradePanel", [rect((0.5, 0), None, (0, 265), (960, 200)), image("white", "rounded", raycast=True)], [
             label("Title", "UPGRADES", (0.5, 0.5), (0, 0), (900, 100), size=56, color="berry", bold=True),
         ]),
     ])
+
+
+def promo_tile():
+    """The cross-promotion tile: another app of ours (its icon and title); a tap opens its store
+    page. Hidden until a catalogue is there (SelfCrossPromotionHandler on the CrossPromo object)."""
+    return obj("OpenCrossPromo", [rect((0, 1), None, (130, -330), (210, 270)), image("white", "rounded"),
+                                  comp("Button", onClick=[])], [
+        obj("Icon", [rect((0.5, 1), None, (0, -90), (150, 150)), image("white", raycast=False, preserveAspect=True)]),
+        label("Title", "", (0.5, 0), (0, 78), (200, 50), size=26, color="ink", bold=True),
+        obj("OpenCrossPromo.2", [rect((0.5, 0), None, (0, 30), (130, 44)), image("mint", "rounded"),
+                                 comp("Button", onClick=[])], [
+            label("Caption", "PLAY", (0.5, 0.5), (0, 0), (130, 44), size=26, color="white", bold=True)]),
+    ], active=False)
+
+
+def cross_promo():
+    tile = "Canvas/MainMenu/OpenCrossPromo"
+    return obj("CrossPromo", [comp("SelfCrossPromotionHandler", logOn=True, PromoImage=f"{tile}/Icon", PlayBtn=tile,
+                                   OkBtn=f"{tile}/OpenCrossPromo.2", PromoWindow=tile, PromoTitle=f"{tile}/Title")])
 
 
 def share_button():
@@ -1323,6 +1343,7 @@ def write_gameplay():
         particle_manager(),
         level_references(),
         canvas,
+        cross_promo(),
         gameplay_manager(),
     ])
     write("scenes/GamePlay.json", {"objects": objects})

@@ -90,6 +90,27 @@ bool ScriptPlayer::Execute(const ScriptCommand& c) {
             }
             return true;
         }
+        case K::UntilZ: {
+            // As a player watches her: frames run until the runner has passed z, or time is up.
+            for (long long i = 0, n = FramesFor(c.seconds); i < n; ++i) {
+                const eng::GameObject* runner = world_.FindWithTag("Player");
+                if (runner && runner->transform().position().z >= c.x) break;
+                Frame();
+            }
+            return true;
+        }
+        case K::SteerTo: {
+            // A drag as long as it takes to bring her from where she stands to x: each physics
+            // step moves her sideways by the last frame's drag in screen widths, in metres.
+            const eng::GameObject* runner = world_.FindWithTag("Player");
+            const double from = runner ? runner->transform().position().x : c.x;
+            const double stepsPerFrame = (1.0 / kFps) / std::max(1e-6, static_cast<double>(world_.time().fixedDeltaTime()));
+            ScriptCommand drag = c;
+            drag.kind = K::Drag;
+            drag.x = (c.x - from) / stepsPerFrame;
+            drag.y = 0.0;
+            return Execute(drag);
+        }
         case K::Tap: {
             eng::Button* b = world_.ui().FindButton(c.name);
             if (!b) {

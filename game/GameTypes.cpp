@@ -14,6 +14,8 @@
 #include "game/finale/CamMonsterAnim.h"
 #include "game/finale/CamStepBack.h"
 #include "game/finale/Ending2Ref.h"
+#include "game/finale/FinaleFightMarks.h"
+#include "game/finale/FinaleGroomMark.h"
 #include "game/finale/GoingCamFarView.h"
 #include "game/finale/SmoothPos.h"
 #include "game/finale/SquadController.h"
@@ -29,6 +31,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/DiamondCatch.h"
 #include "game/level/FixObj.h"
+#include "game/level/LevelLook.h"
 #include "game/level/KeyBarHandler.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelReferences.h"
@@ -65,7 +68,10 @@
 #include "game/progression/MoveCoins.h"
 #include "game/progression/MultiRewardOnVideo.h"
 #include "game/progression/ReviveScreen.h"
+#include "game/progression/ChestBoxController.h"
+#include "game/progression/GifSound.h"
 #include "game/progression/LevelId_Text.h"
+#include "game/progression/Upgrading.h"
 #include "game/progression/UIUpdate.h"
 #include "game/runner/BarOnHead.h"
 #include "game/runner/ChangeRampWidth.h"
@@ -88,6 +94,9 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<MoveCoins>("MoveCoins");
     registry.Register<UIUpdate>("UIUpdate");
     registry.Register<LevelId_Text>("LevelId_Text");
+    registry.Register<ChestBoxController>("ChestBoxController");
+    registry.Register<GifSound>("GifSound");
+    registry.Register<Upgrading>("Upgrading");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");
@@ -109,6 +118,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<KeyBarHandler>("KeyBarHandler");
     registry.Register<DiamondCatch>("DiamondCatch");
     registry.Register<FixObj>("FixObj");
+    registry.Register<LevelLook>("LevelLook");
     registry.Register<LevelReferences>("LevelReferences");
     registry.Register<LevelGenerator>("LevelGenerator");
     registry.Register<Probability>("Probability");
@@ -125,6 +135,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AB_Switch>("AB_Switch");
     // Finale and companions.
     registry.Register<Ending2Ref>("Ending2Ref");
+    registry.Register<FinaleGroomMark>(FinaleGroomMark::kTypeName);
+    registry.Register<FinaleFightMarks>(FinaleFightMarks::kTypeName);
     registry.Register<SquadController>("SquadController");
     registry.Register<CamStepBack>("CamStepBack");
     registry.Register<AutoRotate>("AutoRotate");

@@ -82,6 +82,9 @@ public:
     eng::GameObject* InnerRamp = nullptr;
     eng::Transform* FinishPoint = nullptr;
     eng::Transform* PetObj_Parent = nullptr;
+    // Scene marks: where the squad of friends and the pet start (world positions).
+    eng::Transform* SquadSpot = nullptr;
+    eng::Transform* PetSpot = nullptr;
     eng::Material* RampMat = nullptr;
     eng::Material* StagMat = nullptr;
     eng::Material* diamondColorMat = nullptr;
@@ -173,6 +176,8 @@ public:
     static Crowd CrowdFor(int flooredScore);
 
 private:
+    // From levelIndex_ on, the first of `count` entries whose content path may be loaded.
+    void SkipRefusedEntries(int count);
     void LevelSetup();
     void ReloadScene();
     eng::Routine DiamondFlight(eng::Weak<eng::GameObject> diamond);

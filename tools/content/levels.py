@@ -12,7 +12,8 @@ import os
 import re
 import tomllib
 
-FINISH_Z = 90.0          # the finish line of every level (the gameplay scene's FinishPoint)
+FINISH_Z = 90.0          # where every level's finish line stands in the world (the gameplay scene's FinishPoint)
+MIN_LENGTH, MAX_LENGTH = 60.0, 200.0   # a level's own length: its start line stands that far before the finish
 RAMP_HALF = 1.5          # half the ramp's width
 LANE_X = 0.75            # the two lanes of a pickup pair
 SIDE_LANE_X = 1.15       # the two lanes of a narrow section
@@ -34,10 +35,12 @@ class LevelError(Exception):
 REQUIRED = object()
 SETTINGS = {
     "type": ("choice", REQUIRED, LEVEL_TYPES),
+    "length": ("length", FINISH_Z),
     "ending": ("choice", REQUIRED, ENDINGS),
     "squad": ("bool", False),
     "floor": ("colour", "#F7C6D9"),
-    "diamond": ("colour", "#7EC8FF"),
+    "diamond": ("colour", "#2EA8FF"),
+    "look": ("look", "Blossom"),
     "words": ("words", None),
     "goal": ("text", ""),
     "onlookers": ("bool", False),
@@ -72,16 +75,20 @@ def _check(kind, value, where, extra=None):
         except (TypeError, ValueError):
             ok = False
         if not ok: bad("expected a colour like \"#FFD166\"")
+    elif kind == "look":
+        # A look of the kit (LOOKS in make_kit.py); the generator says when there is none of the name.
+        if not (isinstance(value, str) and re.fullmatch(r"[A-Z][A-Za-z]{0,31}", value)):
+            bad("expected the name of a look, like \"Garden\"")
     elif kind == "words":
         if not (isinstance(value, list) and len(value) == 5 and all(isinstance(w, str) and w for w in value)):
             bad("expected a list of five words, weakest first")
-    elif kind in ("metres", "across", "step", "score"):
+    elif kind in ("metres", "across", "step", "score", "length"):
         if isinstance(value, bool) or not isinstance(value, (int, float)): bad("expected a number")
         value = float(value)
-        lo, hi = {"metres": (0.0, FINISH_Z), "across": (-RAMP_HALF, RAMP_HALF), "step": (0.5, 5.0),
+        lo, hi = {"metres": (0.0, MAX_LENGTH), "length": (MIN_LENGTH, MAX_LENGTH), "across": (-RAMP_HALF, RAMP_HALF), "step": (0.5, 5.0),
                   "score": (-3.0, 3.0)}[kind]
         if not lo <= value <= hi:
-            unit = {"metres": " m along the ramp (the finish is at %g)" % FINISH_Z, "across": " m across the ramp"}.get(kind, "")
+            unit = {"metres": " m along the ramp", "across": " m across the ramp", "length": " m"}.get(kind, "")
             raise LevelError(f"{where}: {value:g} is off the ramp: expected {lo:g} to {hi:g}{unit}")
     elif kind == "count":
         if isinstance(value, bool) or not isinstance(value, int) or not 1 <= value <= 20: bad("expected a whole number 1 to 20")
@@ -135,6 +142,14 @@ def read_text(text, name):
 
 
 def _check_layout(level, name):
+    length = level["length"]
+    for section in SECTION_ORDER:
+        for i, row in enumerate(level[section]):
+            for field in ("at", "to"):
+                v = row.get(field)
+                if v is not None and (v >= length if field == "at" else v > length):
+                    raise LevelError(f"{name}: {section}[{i + 1}] (at {row['at']:g}): {field} = {v:g} is off the ramp: "
+                                     f"past the finish at {length:g}")
     for i, o in enumerate(level["obstacles"]):
         where = f"{name}: obstacles[{i + 1}] (at {o['at']:g})"
         if o["kind"] == "shortcut":
@@ -142,11 +157,9 @@ def _check_layout(level, name):
                 raise LevelError(f"{where}: a shortcut needs 'to', at least 12 m past 'at'")
         elif o["to"] is not None:
             raise LevelError(f"{where}: only a shortcut takes 'to'")
-        if o["kind"] in ("glass_floor",) and not 6 <= o["at"] <= FINISH_Z - 6:
-            raise LevelError(f"{where}: a glass floor needs 4 m of ramp on both sides (6 to {FINISH_Z - 6:g})")
-        if o["kind"] == "monster" and level["ending"] == "Monster":
-            pass
-        if o["kind"] == "monster" and o["at"] > FINISH_Z - 8:
+        if o["kind"] in ("glass_floor",) and not 6 <= o["at"] <= length - 6:
+            raise LevelError(f"{where}: a glass floor needs 4 m of ramp on both sides (6 to {length - 6:g})")
+        if o["kind"] == "monster" and o["at"] > length - 8:
             raise LevelError(f"{where}: the fight needs 8 m before the finish")
     for i, n in enumerate(level["narrow"]):
         if n["to"] <= n["at"] + 2:
@@ -155,7 +168,7 @@ def _check_layout(level, name):
         if p["positive"] and not p["same"]:
             raise LevelError(f"{name}: pairs[{i + 1}] (at {p['at']:g}): 'positive' needs 'same = true'")
     for i, d in enumerate(level["diamonds"]):
-        if d["at"] + (d["count"] - 1) * d["step"] > FINISH_Z:
+        if d["at"] + (d["count"] - 1) * d["step"] > length:
             raise LevelError(f"{name}: diamonds[{i + 1}] (at {d['at']:g}): the line runs past the finish")
     if not level["pairs"]:
         raise LevelError(f"{name}: a level needs at least one pair spot")

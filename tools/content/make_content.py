@@ -8,7 +8,8 @@ big screen tree consistent while we tune them. Edit the tables below and run it 
 
     python3 tools/content/make_content.py            # writes into content/
 
-Every ramp runs along +z from the level start at z = 0 to the finish trigger at FINISH_Z;
+Every ramp runs along +z from the level's start line (FINISH_Z less the level's length) to the
+finish trigger at FINISH_Z;
 the finale sets are placed at the world origin and start right behind the finish.
 """
 import json
@@ -91,6 +92,8 @@ PALETTE = {
     "dim": "#3A2E39B0",
     "white": "#FFFFFF",
     "grey": "#D8D0D4",
+    # Money has one look everywhere: the gem on the ramp, in the HUD, the menu and the rewards.
+    "gem": "#2EA8FF",
 }
 
 
@@ -228,6 +231,8 @@ def obstacle(name, ptype, x, z, score=0.0, width=1.2):
                position=[0, height / 2, 0], scale=[width, height, 0.25])
     if ptype == "WallToJump" and "kit" in HAVE:
         look = kit("Look", "Kit/JumpWall", (0, 0, 0))   # the kit's brick wall, built to the ramp's width
+    if ptype == "hurrdle" and "kit" in HAVE:
+        look = kit("Look", "Kit/Hurdle", (0, 0, 0), scale=[width / 1.2, 1, 1])   # the kit's striped rail
     return obj(name, comps, [look], position=[x, 0, z])
 
 
@@ -236,13 +241,23 @@ def jump_wall(name, z):
     return obstacle(name, "WallToJump", 0, z, 0.0, width=2 * RAMP_HALF + 0.6)
 
 
-def narrow_section(name, z0, z1):
-    """The ramp splits into two side lanes between z0 and z1."""
+# A narrow section splits the ramp into two side lanes. The runner's range in a lane is fixed
+# at 0.5..1.8 m from the middle (ChangeRampWidth); each lane is drawn a little wider than that,
+# 0.4..1.9 m, so she never walks off its edge, and a pair's pickups at +-LANE_X stand on it.
+NARROW_LANE_X = 1.15
+NARROW_LANE_WIDTH = 1.5
+RAMP_BASE_WIDTH = 3.8   # the kit's ramp segment, edge to edge
+
+
+def narrow_section(name, z0, z1, look="", side="Right"):
+    """The ramp splits into two side lanes between z0 and z1, painted in the level's look.
+    `side` is the lane she takes when she comes in exactly down the middle."""
     length = z1 - z0
-    return obj(name, [comp("ChangeRampWidth"),
+    sx = round(NARROW_LANE_WIDTH / RAMP_BASE_WIDTH, 4)
+    return obj(name, [comp("ChangeRampWidth", RampSide=side),
                       box_trigger((2 * RAMP_HALF + 1.2, 3.0, length), (0, 1.0, 0))],
-               drop_none([kit("LaneL", "Kit/RampSegment", (-1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN]),
-                          kit("LaneR", "Kit/RampSegment", (1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN])]),
+               drop_none([kit("LaneL", f"Kit/RampSegment{look}", (-NARROW_LANE_X, 0.01, -length / 2), scale=[sx, 1, length / SEGMENT_LEN]),
+                          kit("LaneR", f"Kit/RampSegment{look}", (NARROW_LANE_X, 0.01, -length / 2), scale=[sx, 1, length / SEGMENT_LEN])]),
                position=[0, 0, z0 + length / 2])
 
 
@@ -252,14 +267,14 @@ def finish_trigger():
                drop_none([kit("Arch", "Kit/Finish", (0, 0, 0))]), position=[0, 0, FINISH_Z])
 
 
-def ramp(length=FINISH_Z + 4.0, narrow=()):
+def ramp(length=FINISH_Z + 4.0, narrow=(), look="", start=0.0):
     segs = []
-    z = -4.0
+    z = start - 4.0
     i = 0
     while z < length:
         # Inside a narrowed section only the side lanes stand.
         if not any(a <= z + SEGMENT_LEN / 2 <= b for a, b in narrow):
-            segs.append(kit(f"Segment{i}", "Kit/RampSegment", (0, 0, z)))
+            segs.append(kit(f"Segment{i}", f"Kit/RampSegment{look}", (0, 0, z)))
         z += SEGMENT_LEN
         i += 1
     return obj("Ramp", [], drop_none(segs))
@@ -441,14 +456,14 @@ def pickups_of(lv):
     return [o for _, o in spots]
 
 
-def ramp_with_gaps(narrow, gaps):
+def ramp_with_gaps(narrow, gaps, look="", start=0.0):
     """The ramp, leaving out the stretch under each glass floor and each narrow section (where only
     the side lanes stand), keeping the pieces of segments around them."""
     gaps = list(gaps) + list(narrow)
     if not gaps:
-        return ramp()
+        return ramp(look=look, start=start)
     segs = []
-    z, i, end = -4.0, 0, FINISH_Z + 4.0
+    z, i, end = start - 4.0, 0, FINISH_Z + 4.0
     while z < end:
         a, b = z, z + SEGMENT_LEN
         pieces = [(a, b)]
@@ -463,7 +478,7 @@ def ramp_with_gaps(narrow, gaps):
             pieces = nxt
         for k, (p0, p1) in enumerate(pieces):
             full = abs((p1 - p0) - SEGMENT_LEN) < 1e-6
-            segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), "Kit/RampSegment", (0, 0, p0),
+            segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), f"Kit/RampSegment{look}", (0, 0, p0),
                             scale=None if full else [1, 1, round((p1 - p0) / SEGMENT_LEN, 4)]))
         z += SEGMENT_LEN
         i += 1
@@ -474,17 +489,40 @@ def entry_name(i, lv):
     return f"Level({i + 1})_{'F' if lv['type'] == 'Fat' else 'C'}_{'W' if lv['ending'] == 'Wedding' else 'S'}"
 
 
+def start_z(lv):
+    """Where the level's start line stands: its length before the finish."""
+    return FINISH_Z - lv["length"]
+
+
+def in_world(lv):
+    """The level with its places ("at", "to": metres from its start line) as world z."""
+    off = start_z(lv)
+    out = dict(lv)
+    for section in level_files.SECTION_ORDER:
+        out[section] = [{k: (v + off if k in ("at", "to") and v is not None else v) for k, v in row.items()}
+                        for row in lv[section]]
+    return out
+
+
 def write_levels():
     for i, lv in enumerate(levels()):
+        start = start_z(lv)
+        lv = in_world(lv)
         narrow = [(n["at"], n["to"]) for n in lv["narrow"]]
         obstacles, gaps = obstacles_of(lv)
-        root = obj(f"Level {i + 1}", [], [
-            ramp_with_gaps(narrow, gaps),
+        # The level's look (LOOKS in make_kit.py): its sky and scenery, and the paint of its ramp.
+        look = lv["look"]
+        if "kit" in HAVE and not have_file(f"templates/Looks/{look}.json"):
+            LEVEL_PROBLEMS.append(f"{lv.get('file', f'level {i + 1}')}: look: no look named \"{look}\" in the kit")
+            look = ""
+        root = obj(f"Level {i + 1}", [], drop_none([
+            kit("Look", f"Looks/{look}", (0, 0, 0)) if look else None,
+            ramp_with_gaps(narrow, gaps, look, start),
             obstacles,
             obj("Pickups", [], pickups_of(lv)),
-            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b) for k, (a, b) in enumerate(narrow)]),
+            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b, look) for k, (a, b) in enumerate(narrow)]),
             finish_trigger(),
-        ])
+        ]))
         write(f"templates/Levels/Level {i + 1}.json", {"root": root})
 
 
@@ -496,7 +534,7 @@ def catalogue():
                                                    diamondColor=lv["diamond"], List=words, LevelType=lv["type"],
                                                    EndingStyle=lv["ending"], haveSquad=lv["squad"],
                                                    Path=f"Levels/Level {i + 1}")],
-                           [start_marker("StartPosition", (0, 0, 0))], active=False))
+                           [start_marker("StartPosition", (0, 0, start_z(lv)))], active=False))
     return entries
 
 
@@ -506,8 +544,8 @@ GROOM_Z = 95.0
 
 
 def write_endings():
-    # Kiss finale: child 1 is where the groom stands, facing the runner.
-    e1 = obj("Ending 1", [], [
+    # Kiss finale: the groom waits at GroomPos, facing the runner.
+    e1 = obj("Ending 1", [comp("FinaleGroomMark", GroomPos="GroomPos")], [
         obj("Stage", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 0.5), scale=[1.4, 1, 1.2])])),
         obj("GroomPos", [], position=[0, 0, GROOM_Z], rotation=[0, 180, 0]),
         obj("Decor", [], []),
@@ -516,9 +554,9 @@ def write_endings():
 
     write_staircase()
 
-    # Monster finale: child 1 carries the monster's animator, child 3 is where she fights.
+    # Monster finale: the monster (its animator) and FightPos, where she fights.
     monster_comps = [comp("Animator", controller="Monster")] if have_file("animators/Monster.json") else [comp("Animator")]
-    e3 = obj("Ending3Monster", [], [
+    e3 = obj("Ending3Monster", [comp("FinaleFightMarks", FightPos="FightPos", Monster="Monster")], [
         obj("Arena", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 1), scale=[1.6, 1, 1.2])])),
         obj("Monster", [] if "kit" in HAVE else monster_comps, position=[0, 0, GROOM_Z + 2], rotation=[0, 180, 0],
             scale=[1.3, 1.3, 1.3], template="Kit/Monster" if "kit" in HAVE else None),
@@ -573,7 +611,7 @@ def stars(count, y):
 
 
 def write_staircase():
-    """Endings/Ending 2: child 3 of child 4 of child 0 is the main groom's place at the top."""
+    """Endings/Ending 2: the staircase, its grooms, and Staircase/Top/GroomPos, the main groom's place at the top."""
     kit_ok = "kit" in HAVE
     landing_y = stair_top(STAIR_STEPS)
     landing_z = STAIR_FRONT_Z + STAIR_DEPTH * STAIR_STEPS
@@ -634,7 +672,7 @@ def write_staircase():
             refs[f"G{g}"]["Prefeb"] = f"Models/{model}"
     ref = comp("Ending2Ref", **refs, G4={"House": "Staircase/Top/House", "status": "Staircase/Top/status"},
                _stairs="Staircase", Up_Floor="Staircase/Top/Floor", House="Staircase/Top/House", conffitiParticles="Confetti")
-    e2 = obj("Ending 2", [ref], drop_none([
+    e2 = obj("Ending 2", [ref, comp("FinaleGroomMark", GroomPos="Staircase/Top/GroomPos")], drop_none([
         obj("Staircase", [stairs], [obj("Steps", [], steps), obj("Path", [comp("ExtraPath", points=[f"./P{i}" for i in range(len(path))])], path),
                                     canvas, obj("Balconies", [], balconies), top]),
         obj("Grooms", [], grooms),
@@ -672,7 +710,7 @@ def write_squad():
 PARTICLES = [
     # name, colour, sprite, duration, loop, burst, rate, speed, size, gravity, shape
     ("ChangeCloth", "#FF8FB1", "spark", 1.2, False, 36, 0, 2.5, 0.25, 0.0, "Sphere"),
-    ("PickGem", "#7EC8FF", "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
+    ("PickGem", PALETTE["gem"], "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
     ("ChangeShoes", "#FFD166", "star", 1.2, False, 24, 0, 1.8, 0.22, 0.0, "Sphere"),
     ("ChangeHair", "#C4B5FD", "spark", 1.2, False, 28, 0, 2.2, 0.22, 0.0, "Sphere"),
     ("ThumbUp", "#3DDC97", "check", 1.0, True, 0, 1.5, 0.6, 0.6, -0.05, "Cone"),
@@ -682,7 +720,7 @@ PARTICLES = [
     ("FinishConfiti", "#FFC94A", "confetti", 3.0, False, 140, 0, 6.0, 0.16, 0.6, "Cone"),
     ("SmellClouds", "#9CCB5B", "cloud", 2.0, True, 0, 3, 0.4, 0.5, -0.05, "Sphere"),
     ("SmellCloudsTrail", "#A3B86C", "cloud", 2.0, True, 0, 5, 0.2, 0.4, -0.05, "Sphere"),
-    ("AngryEmoji", "#FF7A45", "spark", 2.5, False, 0, 10, 1.2, 0.4, 0.0, "Cone"),
+    ("AngryEmoji", "#FF4A3D", "angry", 2.5, False, 0, 4, 0.9, 0.6, -0.05, "Cone"),
     ("PickFit", "#5EEAD4", "spark", 1.2, False, 26, 0, 2.0, 0.22, 0.0, "Sphere"),
     ("PickFat", "#FB923C", "soft", 1.2, False, 22, 0, 1.6, 0.3, 0.3, "Sphere"),
 ]
@@ -961,7 +999,7 @@ def hud():
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         fill_bar("Distance_Bar", "mint", (0.5, 1), (0, -170), (700, 40)),
         obj("diamondBar", [rect((1, 1), None, (-150, -90), (220, 90)), image("white", "rounded", raycast=False)], [
-            obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
+            obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("gem", "diamond", raycast=False)]),
             # Counts to the saved coins, which every diamond raises at once; it moves as the
             # diamond's flight (a third of a second) reaches the bar.
             obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True),
@@ -972,6 +1010,12 @@ def hud():
         obj("ConfidenceLabel", [rect((0.5, 0), None, (0, 230), (700, 60)), text("CONFIDENCE", 40, "berry", bold=True)]),
         fill_bar("Score_Bar", "rose", (0.5, 0), (0, 170), (700, 44), amount=0.5),
     ])
+
+
+# Where the bar over her head floats, from her feet: low and just behind her, so it reads under
+# her on the screen, over the ramp she has already run; the metres ahead of her stay clear, and
+# her head never meets it when she jumps.
+BAR_OFFSET = [0, 0.1, -0.9]
 
 
 def over_head_bar():
@@ -992,7 +1036,7 @@ def over_head_bar():
     ])
     canvas = obj("BarCanvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], [panel_])
     gradient = {"colors": [{"t": 0, "c": "#FF5A5F"}, {"t": 0.5, "c": "#FFC94A"}, {"t": 1, "c": "#3DDC97"}]}
-    return obj("OverHeadBar", [comp("BarOnHead", offset=[0, 2.25, 0], clr=gradient, bar="./BarCanvas/BarPanel/Bar_A/Fill",
+    return obj("OverHeadBar", [comp("BarOnHead", offset=BAR_OFFSET, clr=gradient, bar="./BarCanvas/BarPanel/Bar_A/Fill",
                                     left="./BarCanvas/BarPanel/Bar_B/Halves/Left", right="./BarCanvas/BarPanel/Bar_B/Halves/Right",
                                     text="./BarCanvas/BarPanel/Word", Bar_A="./BarCanvas/BarPanel/Bar_A",
                                     Bar_B="./BarCanvas/BarPanel/Bar_B", panel="./BarCanvas/BarPanel")],
@@ -1016,24 +1060,26 @@ def menu():
         progress_pips(),
         obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 01", 96, "berry", bold=True, outline=True),
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
-        obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
-        obj("DragHint", [rect((0.5, 0), None, (0, 430), (900, 80)), text("hold & drag to steer", 44, "ink")]),
+        obj("TapHint", [rect((0.5, 0), None, (0, 610), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
+        obj("DragHint", [rect((0.5, 0), None, (0, 520), (900, 80)), text("hold & drag to steer", 44, "ink")]),
         button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],
                (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44),
         share_button(),
         promo_tile(),
         button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
                (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
-        obj("upgradePanel", [rect((0.5, 0), None, (0, 265), (960, 200)), image("white", "rounded", raycast=True)], [
-            label("Title", "UPGRADES", (0.5, 0.5), (0, 0), (900, 100), size=56, color="berry", bold=True),
-        ]),
+        button("ChestPopup", "CHEST", [call("Canvas/ChestBox", "GameObject.SetActive", True)],
+               (0, 1), (130, -290), (200, 150), color="sky", text_color="white", text_size=46),
+        button("ShowRatePopup", "RATE", [call("GameManager", "GameManager.ShowRatePopup")],
+               (1, 1), (-110, -290), (150, 150), color="white", text_color="berry", text_size=44),
+        upgrade_panel(),
     ])
 
 
 def promo_tile():
     """The cross-promotion tile: another app of ours (its icon and title); a tap opens its store
     page. Hidden until a catalogue is there (SelfCrossPromotionHandler on the CrossPromo object)."""
-    return obj("OpenCrossPromo", [rect((0, 1), None, (130, -330), (210, 270)), image("white", "rounded"),
+    return obj("OpenCrossPromo", [rect((0, 1), None, (130, -510), (210, 270)), image("white", "rounded"),
                                   comp("Button", onClick=[])], [
         obj("Icon", [rect((0.5, 1), None, (0, -90), (150, 150)), image("white", raycast=False, preserveAspect=True)]),
         label("Title", "", (0.5, 0), (0, 78), (200, 50), size=26, color="ink", bold=True),
@@ -1051,16 +1097,104 @@ def cross_promo():
 
 def share_button():
     b = button("ShareScreenShot", "SHARE", [call("Canvas/MainMenu/ShareScreenShot", "ShareScreenScript_CB.ShareScreenShot")],
-               (1, 1), (-110, -280), (150, 110), color="white", text_color="berry", text_size=32)
+               (1, 1), (-110, -440), (150, 110), color="white", text_color="berry", text_size=32)
     b["components"].append(comp("ShareScreenScript_CB"))
     return b
 
 
+# The upgrades of the menu's panel: name, caption, what a level above the first gives the runs
+# (UpgradeEffect), how much per level, at most how much, and how the tile words it.
+UPGRADES = [
+    ("Confidence", "CONFIDENCE", "StartConfidence", 0.5, 5.0, "START BOOST"),
+    ("Magnet", "MAGNET", "MagnetReach", 0.5, 4.0, "M REACH"),
+    ("Coins", "COINS", "LevelCoins", 10.0, 500.0, "COINS/LEVEL"),
+]
+
+
+def upgrade_panel():
+    base = "Canvas/MainMenu/upgradePanel"
+    tiles, records = [], []
+    for k, (name, caption, effect, per, most, words) in enumerate(UPGRADES):
+        suffix = "" if k == 0 else f".{k + 1}"
+        tile = f"Upgrade{name}"
+        path = f"{base}/{tile}"
+        tiles.append(obj(tile, [rect((0.5, 0.5), None, (-330 + 330 * k, -10), (310, 250)), image("blush", "rounded", raycast=False)], [
+            label("Name", caption, (0.5, 1), (0, -34), (300, 50), size=40, color="berry", bold=True),
+            label("Lvl", "Lvl.1", (0.5, 1), (0, -80), (300, 40), size=32, color="ink", bold=True),
+            label("Effect", "+0", (0.5, 1), (0, -120), (300, 40), size=28, color="ink"),
+            button("BuyBtn" + suffix, "", [call(base, "Upgrading.BuyBtn", k)], (0.5, 0), (0, 52), (250, 86), color="gold",
+                   children=[obj("Coin", [rect((0, 0.5), None, (50, 0), (52, 52)), image("white", "coin", raycast=False)]),
+                             obj("Price", [rect((0.5, 0.5), None, (24, 0), (160, 76)), text("30", 46, "ink", bold=True)])]),
+            reward_button("BuyWithVideo" + suffix, "FREE", f"{path}/BuyWithVideo{suffix}", [call(base, "Upgrading.BuyWithVideo", k)],
+                          anchor=(0.5, 0), pos=(0, 52), size=(250, 86), color="mint", text_size=40, active=False),
+        ]))
+        records.append({"Name": name, "lvl": f"{path}/Lvl", "Coins": f"{path}/BuyBtn{suffix}/Price",
+                        "VideoBtn": f"{path}/BuyWithVideo{suffix}", "coinsBtn": f"{path}/BuyBtn{suffix}", "btn": path,
+                        "Effect": effect, "PerLevel": per, "MaxBonus": most, "EffectTxt": f"{path}/Effect",
+                        "EffectCaption": words})
+    return obj("upgradePanel", [rect((0.5, 0), None, (0, 310), (1020, 300)), image("white", "rounded", raycast=True),
+                                comp("Upgrading", UpgradeButtons=records)],
+               [label("Title", "UPGRADES", (0.5, 1), (0, -2), (600, 44), size=34, color="berry", bold=True)] + tiles)
+
+
+def chest_popup():
+    """Nine boxes, one opened by each key; the total is claimed with a rewarded video."""
+    base = "Canvas/ChestBox"
+    win = f"{base}/Window"
+    boxes = []
+    for i in range(9):
+        name = "ChestClick" if i == 0 else f"ChestClick.{i + 1}"
+        x, y = -280 + 280 * (i % 3), 250 - 270 * (i // 3)
+        boxes.append(obj(name, [rect((0.5, 0.5), None, (x, y), (240, 240)), image("blush", "rounded"),
+                                comp("Button", onClick=[call(base, "ChestBoxController.ChestClick", i)])], [
+            obj("Gift", [rect((0.5, 0.5), None, (0, 6), (170, 170)), image("rose", "gift", raycast=False)]),
+            obj("Reveal", [rect((0, 0), (1, 1), (0, 0), (0, 0)), image("gold", "rounded", raycast=False)], [
+                obj("Coin", [rect((0.5, 0.5), None, (0, 34), (96, 96)), image("white", "coin", raycast=False)]),
+                obj("Price", [rect((0.5, 0.5), None, (0, -62), (220, 80)), text("+0", 60, "ink", bold=True)]),
+            ], active=False),
+        ]))
+    keys = [obj(f"KeySlot{k + 1}", [rect((0.5, 0.5), None, (-320 + 80 * k, 0), (64, 64)), image("#3A2E3926", "key", raycast=False)])
+            for k in range(9)]
+    keys += [obj(f"Key{k + 1}", [rect((0.5, 0.5), None, (-320 + 80 * k, 0), (64, 64)), image("gold", "key", raycast=False)],
+                 active=False) for k in range(9)]
+    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
+                        comp("MoveCoins", speed=2.2, Delay=0.12)], active=False)
+    window = obj("Window", [rect((0.5, 0.5), None, (0, 40), (960, 1420)), image("paper", "rounded")], [
+        label("Title", "LUCKY CHEST", (0.5, 1), (0, -125), (800, 100), size=76, color="berry", bold=True),
+        label("Hint", "Each key opens one box", (0.5, 1), (0, -195), (800, 56), size=40, color="ink"),
+        obj("Wallet", [rect((0, 1), None, (150, -50), (230, 76)), image("blush", "bar", raycast=False)], [
+            obj("Icon", [rect((0, 0.5), None, (44, 0), (60, 60)), image("gold", "coin", raycast=False)]),
+            obj("Count", [rect((0.5, 0.5), None, (30, 0), (150, 70)), text("0", 46, "ink", bold=True)])]),
+        obj("Keys", [rect((0.5, 1), None, (0, -265), (760, 80))], keys),
+        obj("Boxes", [rect((0.5, 0.5), None, (0, -10), (900, 820))], boxes),
+        obj("Total", [rect((0.5, 0), None, (0, 250), (600, 90))], [
+            label("Caption", "TOTAL", (0.5, 0.5), (-110, 0), (240, 80), size=48, color="berry", bold=True),
+            obj("Amount", [rect((0.5, 0.5), None, (110, 0), (240, 80)), text("0", 64, "ink", bold=True)])]),
+        reward_button("ClaimChest", "CLAIM", f"{win}/ClaimChest", [call(base, "ChestBoxController.Claim_RewardSuccess")],
+                      anchor=(0.5, 0), pos=(0, 120), size=(560, 150), color="mint"),
+        button("CloseClick", "X", [call(base, "ChestBoxController.CloseClick")], (1, 1), (-70, -70), (110, 110),
+               color="rose", text_size=56, active=False),
+        obj("CoinsLayer", [full_rect()], [coin]),
+        obj("CoinGen", [rect((0.5, 0), None, (0, 200), (10, 10)),
+                        comp("CoinsGenerator", endingPosition=f"{win}/Wallet/Icon", parent=f"{win}/CoinsLayer",
+                             coin=f"{win}/CoinsLayer/Coin", delay=0.1, randomDifference=60, waitInGenerate=0.06,
+                             totalNumOfCoins=12)], active=False),
+        obj("Jingle", [comp("AudioSource", clip="sounds/CoinAddition", playOnAwake=False, volume=0.8), comp("GifSound", GifOpen=".")]),
+    ])
+    popup = panel("ChestBox", [window], color="dim", active=False)
+    popup["scale"] = [0.95, 0.95, 0.95]
+    popup["components"].append(comp(
+        "ChestBoxController", PriceTxt=[f"{win}/Boxes/{b['name']}/Reveal/Price" for b in boxes],
+        AllBoxes=[f"{win}/Boxes/{b['name']}" for b in boxes], AllKeys=[f"{win}/Keys/Key{k + 1}" for k in range(9)],
+        TotalDiamondText=f"{win}/Total/Amount", ClaimBtn=f"{win}/ClaimChest", DiamondTxt=f"{win}/Wallet/Count",
+        CoinGen=f"{win}/CoinGen", CloseBtn=f"{win}/CloseClick", _GifSound=f"{win}/Jingle"))
+    return popup
+
+
 def coin_counter(name, anchor, pos, delay):
-    """A coin pill whose number counts to the saved coins (UIUpdate)."""
+    """A money pill (the gem) whose number counts to the saved coins (UIUpdate)."""
     return obj(name, [rect(anchor, None, pos, (280, 96)), image("white", "bar", raycast=False)], [
-        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gold", "coin", raycast=False)], [
-            obj("Shine", [rect((0.5, 0.5), None, (-10, 10), (26, 26)), image("#FFFFFFB0", "circle", raycast=False)])]),
+        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gem", "diamond", raycast=False)]),
         obj("Count", [rect((0.5, 0.5), None, (34, 0), (180, 86)), text("0", 54, "ink", bold=True),
                       comp("UIUpdate", TextType="coins", Text=".", Delay=delay, Speed=1.0)]),
     ])
@@ -1136,9 +1270,8 @@ def complete_screen():
     row2 = row("Row2", "Fill", "gold", [o for r, o in progress_icons if r == "Row2"])
     base = "Canvas/CompleteScreen"
     # The coins are placed from the top edge, where the counter they fly into sits.
-    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
-                        comp("MoveCoins", speed=2.2, Delay=0.12)], [
-        obj("Shine", [rect((0.5, 0.5), None, (-12, 12), (28, 28)), image("#FFFFFFB0", "circle", raycast=False)])], active=False)
+    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gem", "diamond", raycast=False),
+                        comp("MoveCoins", speed=2.2, Delay=0.12)], active=False)
     coins_layer = obj("CoinsLayer", [full_rect()], [
         coin,
         # The burst rises in the strip above the title, level with the counter, and streams
@@ -1153,7 +1286,7 @@ def complete_screen():
         label("Title", "LEVEL COMPLETE!", (0.5, 0.86), (0, 0), (1000, 160), size=96, color="white", bold=True, outline=True),
         coin_counter("CoinsCounter", (1, 1), (-180, -80), delay=0.9),
         obj("Reward", [rect((0.5, 0.74), None, (0, 0), (520, 150)), image("white", "rounded", raycast=False)], [
-            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gold", "coin", raycast=False)]),
+            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gem", "diamond", raycast=False)]),
             obj("PriceTxt", [rect((0.5, 0.5), None, (40, 0), (360, 130)), text("+0", 88, "berry", bold=True)]),
         ]),
         label("LevelShow", "WELL DONE!", (0.5, 0.62), (0, 0), (900, 110), size=70, color="white", bold=True, outline=True),
@@ -1308,6 +1441,7 @@ def gameplay_manager():
         "Player": "Player", "CamHandle": "CamHandle", "Groom": "Groom", "DestCol": "Player/DestCol",
         "RotatingCam": "RotatingCam", "RotatingCamMonster": "RotatingCamMonster", "KissPos1": "KissPos1",
         "InnerRamp": "Environment/InnerRamp", "FinishPoint": "FinishPoint", "PetObj_Parent": "PetObj_Parent",
+        "SquadSpot": "SquadSpot", "PetSpot": "PetSpot",
         "ShopLoading": "Canvas/LoadNextScene",
         "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, lv)}" for i, lv in enumerate(levels())],
         "Levels": [],
@@ -1321,7 +1455,7 @@ def gameplay_manager():
 def write_gameplay():
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
         touch_field(), menu(), hud(), endings_panel(), complete_screen(), fail_screen(), revive_screen(),
-        settings_popup(), rate_panel(), adopt_pop(), loading_screen("DressUpShop", "DRESS SHOP"),
+        chest_popup(), settings_popup(), rate_panel(), adopt_pop(), loading_screen("DressUpShop", "DRESS SHOP"),
     ])
     # The level controller sets everything up when it is created, so it comes last: every object
     # it switches on or starts a routine on has been created and enabled before it.
@@ -1333,6 +1467,9 @@ def write_gameplay():
         obj("KissPos1", [], position=[0, 0, GROOM_Z - 0.7]),
         obj("FinishPoint", [], position=[0, 0, FINISH_Z]),
         obj("PetObj_Parent", []),
+        # Where the squad of friends and the pet start (the level controller places them there).
+        obj("SquadSpot", [], position=[0.139, 0.013, 69.186]),
+        obj("PetSpot", [], position=[-0.52, 0.014, -10.03]),
         over_head_bar(),
         obj("Environment", [], [obj("InnerRamp", [], active=False)]),
         camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF", effect=True),

@@ -41,9 +41,12 @@ class ReadText(unittest.TestCase):
             # what is wrong, text, what the message must hold
             ("a typo in a field", GOOD.replace('kind = "Dress"', 'kidn = "Dress"'),
              ["x.toml", "pairs[2] (at 40)", "unknown field 'kidn'"]),
+            ("a pair spot past the finish of a short level", 'length = 60\n' + GOOD,
+             ["obstacles[1] (at 60)", "off the ramp"]),
+            ("a level too long", 'length = 500\n' + GOOD, ["length", "60 to 200"]),
             ("a typo in a setting", GOOD.replace("ending", "endign"), ["x.toml", "unknown field 'endign'"]),
             ("a pair spot past the finish", GOOD.replace("at = 40", "at = 140"),
-             ["pairs[2] (at 140)", "off the ramp", "finish is at 90"]),
+             ["pairs[2] (at 140)", "off the ramp", "finish at 90"]),
             ("a pair spot off the side", GOOD.replace("{at = 60, kind", "{at = 60, x = 3, kind"),
              ["obstacles[1] (at 60)", "x", "off the ramp"]),
             ("two finales", GOOD + 'ending = "Stairs"\n', ["x.toml", "line 9", "'ending' is given twice"]),

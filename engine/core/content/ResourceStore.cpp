@@ -186,7 +186,13 @@ std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_vi
         req->done = true;
         return req;
     }
-    if (missingTemplates_.count(key) || !IsSafeRelative(key)) {
+    if (missingTemplates_.count(key)) {
+        req->done = true;
+        return req;
+    }
+    if (!IsSafeRelative(key)) {
+        world_.LogError("refused template path \"" + key + "\": it leads outside the content folder");
+        missingTemplates_[key] = true;
         req->done = true;
         return req;
     }

@@ -25,6 +25,7 @@
 #include "engine/core/platform/UrlOpener.h"
 #include "engine/core/platform/WebClient.h"
 #include "engine/core/render/RuntimeSprites.h"
+#include "engine/core/routine/BackgroundWork.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Text.h"
@@ -122,7 +123,7 @@ eng::PngReader::Limits IconLimits() {
 using PictureJob = SelfCrossPromotionHandler::PictureJob;
 
 std::future<PictureJob> StartPictureJob(std::string bytes, fs::path readFrom, fs::path keepAt) {
-    return std::async(std::launch::async, [bytes = std::move(bytes), readFrom, keepAt]() mutable {
+    return eng::RunInBackground([bytes = std::move(bytes), readFrom, keepAt]() mutable {
         PictureJob job;
         if (!readFrom.empty() && !ReadLimited(readFrom, SelfCrossPromotionHandler::kMaxIconBytes, bytes, job.error))
             return job;

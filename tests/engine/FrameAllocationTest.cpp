@@ -98,7 +98,6 @@ public:
 };
 
 TEST_F(FrameAllocationTest, StartingAndEndingRoutinesReusesTheirFrames) {
-    if (!RoutineFrames::kPooled) GTEST_SKIP() << "sanitizer build: routine frames come from the heap";
     auto* starter = world().CreateObject("Starter")->AddComponent<Starter>();
     Frames(30);  // warm up: as many frames in flight as there will ever be
     const long endedBefore = starter->ended;

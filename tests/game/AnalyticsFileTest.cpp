@@ -41,7 +41,7 @@ protected:
 TEST_F(AnalyticsFileTest, EventsAreLinesInTheirLayoutsOnlyAfterThePrivacyNotice) {
     bool accepted = false;
     {
-        eng::AnalyticsLog log({dir_});
+        eng::AnalyticsLog log({dir_, {}});
         LocalAnalyticsSink sink(log, [&accepted] { return accepted; });
         AnalyticsSink::Install(&sink);
         AnalyticsManager::SendAnalatics("1", "Start");
@@ -62,12 +62,12 @@ TEST_F(AnalyticsFileTest, EventsAreLinesInTheirLayoutsOnlyAfterThePrivacyNotice)
     EXPECT_EQ(lines[3]["sdk"], "Applovin");
     EXPECT_EQ(lines[3]["seq"], lines[0]["seq"].get<long long>() + 3);
     // The numbering goes on in the next run.
-    eng::AnalyticsLog again({dir_});
+    eng::AnalyticsLog again({dir_, {}});
     EXPECT_EQ(again.TakeSequence(), lines[3]["seq"].get<uint64_t>() + 1);
 }
 
 TEST_F(AnalyticsFileTest, RecordingAnEventAllocatesNothingOnceWarm) {
-    eng::AnalyticsLog log({dir_});
+    eng::AnalyticsLog log({dir_, {}});
     LocalAnalyticsSink sink(log, [] { return true; });
     AnalyticsSink::Install(&sink);
     for (int i = 0; i < 200; ++i) AnalyticsManager::SendAnalatics("12", "Start");

@@ -171,8 +171,12 @@ TEST_F(LevelRewardTest, TheProgressDisplayByLevel) {
         int lit = 0;
         for (int i = 0; i < 9; ++i) lit += Active("Screen/Icon" + std::to_string(i)) ? 1 : 0;
         EXPECT_EQ(lit, r.lit);
-        if (r.levelNo == 3) EXPECT_NEAR(Obj("Screen/Fill")->GetComponent<eng::Image>()->fillAmount, 0.6f, 0.01f);
-        if (r.levelNo == 7) EXPECT_NEAR(Obj("Screen/Fill2")->GetComponent<eng::Image>()->fillAmount, 0.5f, 0.01f);
+        if (r.levelNo == 3) {
+            EXPECT_NEAR(Obj("Screen/Fill")->GetComponent<eng::Image>()->fillAmount, 0.6f, 0.01f);
+        }
+        if (r.levelNo == 7) {
+            EXPECT_NEAR(Obj("Screen/Fill2")->GetComponent<eng::Image>()->fillAmount, 0.5f, 0.01f);
+        }
         world_.reset();
     }
 }

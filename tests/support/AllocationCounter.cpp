@@ -6,6 +6,8 @@
 #include "tests/support/AllocationCounter.h"
 
 #include <atomic>
+
+#include "engine/core/routine/RoutineFrames.h"
 #include <cstdlib>
 #include <new>
 
@@ -21,6 +23,7 @@ void* __real_memalign(std::size_t align, std::size_t n);
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
+std::atomic<long> g_unpooledAtStart{0};
 
 void Count() {
     if (g_counting.load(std::memory_order_relaxed)) {
@@ -45,11 +48,14 @@ namespace eng::test {
 
 void StartCountingAllocations() {
     g_allocations = 0;
+    g_unpooledAtStart = RoutineFrames::UnpooledFrames();
     g_counting = true;
 }
 long StopCountingAllocations() {
     g_counting = false;
-    return g_allocations.load();
+    // Sanitizer builds take routine frames from the heap (so a use after free is caught); the
+    // plain build's lists serve those, and its count is the one that holds the frame to none.
+    return g_allocations.load() - (RoutineFrames::UnpooledFrames() - g_unpooledAtStart.load());
 }
 __attribute__((noinline)) void CountedAllocation() { asm volatile(""); }
 

@@ -1,5 +1,6 @@
 #include "engine/core/routine/RoutineFrames.h"
 
+#include <atomic>
 #include <new>
 
 namespace eng {
@@ -16,6 +17,8 @@ struct FreeFrame {
 // Per thread, so no locking: routines run on the main loop, and a frame freed on another
 // thread simply joins that thread's list.
 thread_local FreeFrame* t_free[kClasses] = {};
+
+std::atomic<long> g_unpooled{0};
 
 std::size_t ClassOf(std::size_t size) { return (size + RoutineFrames::kGranule - 1) / RoutineFrames::kGranule - 1; }
 
@@ -44,6 +47,7 @@ void MakeReady() {
 }  // namespace
 
 void* RoutineFrames::Allocate(std::size_t size) {
+    if (!RoutineFrames::kPooled && size > 0 && size <= kLargest) g_unpooled.fetch_add(1, std::memory_order_relaxed);
     if (!RoutineFrames::kPooled || size == 0 || size > kLargest) return ::operator new(size);
     if (!t_ready) MakeReady();
     const std::size_t c = ClassOf(size);
@@ -65,5 +69,7 @@ void RoutineFrames::Free(void* frame, std::size_t size) noexcept {
     f->next = t_free[c];
     t_free[c] = f;
 }
+
+long RoutineFrames::UnpooledFrames() noexcept { return g_unpooled.load(std::memory_order_relaxed); }
 
 }  // namespace eng

@@ -29,6 +29,10 @@ public:
 
     static void* Allocate(std::size_t size);
     static void Free(void* frame, std::size_t size) noexcept;
+
+    // Without the lists (sanitizer builds): how many frames so far came from the heap that the
+    // lists would have served. The allocation tests leave these out of their count there.
+    static long UnpooledFrames() noexcept;
 };
 
 }  // namespace eng

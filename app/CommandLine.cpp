@@ -14,7 +14,8 @@ bool ParseInt(const std::string& s, long long& out) {
 const char* UsageText() {
     return "usage: aisle-dash [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--seed N]\n"
            "                  [--memory-mb N] [--screen WxH] [--offline] [--screenshot FILE.png [--frames N]]\n"
-           "                  [--dump-prefs] [--state-hash] [--content DIR] [--rewarded-video grant|refuse]\n";
+           "                  [--dump-prefs] [--state-hash] [--content DIR] [--rewarded-video grant|refuse]\n"
+           "       aisle-dash --check-content [DIR]\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -49,6 +50,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.trace)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshot)) return std::nullopt;
+        } else if (a == "--check-content") {
+            cl.checkContent = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) cl.checkContentDir = args[++i];
         } else if (a == "--content") {
             if (!value(cl.contentDir)) return std::nullopt;
         } else if (a == "--rewarded-video") {

@@ -21,6 +21,8 @@ struct CommandLine {
     bool dumpPrefs = false;
     bool stateHash = false;  // --state-hash: print the world's fingerprint when the run ends
     std::string contentDir;  // --content DIR
+    bool checkContent = false;    // --check-content [DIR]: check the content and exit
+    std::string checkContentDir;  // its DIR; empty: the folder the game would use
     bool help = false;
 };
 

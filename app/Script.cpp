@@ -45,6 +45,20 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
             if (j.size() != 1 || !Finite(j["wait"]) || j["wait"].get<double>() < 0) return fail("\"wait\" needs seconds >= 0");
             c.kind = ScriptCommand::Kind::Wait;
             c.seconds = j["wait"].get<double>();
+        } else if (j.contains("until_z")) {
+            if (j.size() != 2 || !Finite(j["until_z"]) || !j.contains("seconds") || !Finite(j["seconds"]) ||
+                j["seconds"].get<double>() < 0)
+                return fail("\"until_z\" needs a z and \"seconds\" (the longest wait)");
+            c.kind = ScriptCommand::Kind::UntilZ;
+            c.x = j["until_z"].get<double>();
+            c.seconds = j["seconds"].get<double>();
+        } else if (j.contains("steer_to")) {
+            if (j.size() != 2 || !Finite(j["steer_to"]) || !j.contains("seconds") || !Finite(j["seconds"]) ||
+                j["seconds"].get<double>() < 0)
+                return fail("\"steer_to\" needs an x in metres and \"seconds\"");
+            c.kind = ScriptCommand::Kind::SteerTo;
+            c.x = j["steer_to"].get<double>();
+            c.seconds = j["seconds"].get<double>();
         } else if (j.contains("press")) {
             const auto& p = j["press"];
             if (j.size() != 1 || !p.is_array() || p.size() != 2 || !Finite(p[0]) || !Finite(p[1]))

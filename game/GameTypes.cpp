@@ -3,7 +3,10 @@
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/object/StaticState.h"
+#include "game/appearance/AB_Switch.h"
+#include "game/appearance/DressShopObj.h"
 #include "game/appearance/UpdateDress.h"
+#include "game/appearance/UpdateDressShop.h"
 #include "game/finale/AdjustCamView.h"
 #include "game/finale/AutoRotate.h"
 #include "game/finale/CamBreakAnim.h"
@@ -11,6 +14,8 @@
 #include "game/finale/CamMonsterAnim.h"
 #include "game/finale/CamStepBack.h"
 #include "game/finale/Ending2Ref.h"
+#include "game/finale/FinaleFightMarks.h"
+#include "game/finale/FinaleGroomMark.h"
 #include "game/finale/GoingCamFarView.h"
 #include "game/finale/SmoothPos.h"
 #include "game/finale/SquadController.h"
@@ -26,6 +31,7 @@
 #include "game/level/LevelProperties.h"
 #include "game/level/DiamondCatch.h"
 #include "game/level/FixObj.h"
+#include "game/level/LevelLook.h"
 #include "game/level/KeyBarHandler.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelReferences.h"
@@ -41,6 +47,8 @@
 #include "game/monetisation/AnalyticsManager.h"
 #include "game/monetisation/AssignAdIds_CB.h"
 #include "game/monetisation/InterstitialRequester.h"
+#include "game/monetisation/LoadScreenWithNativeAd_CB.h"
+#include "game/monetisation/LoadingHandeler_CB.h"
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
@@ -58,7 +66,10 @@
 #include "game/progression/MoveCoins.h"
 #include "game/progression/MultiRewardOnVideo.h"
 #include "game/progression/ReviveScreen.h"
+#include "game/progression/ChestBoxController.h"
+#include "game/progression/GifSound.h"
 #include "game/progression/LevelId_Text.h"
+#include "game/progression/Upgrading.h"
 #include "game/progression/UIUpdate.h"
 #include "game/runner/BarOnHead.h"
 #include "game/runner/ChangeRampWidth.h"
@@ -81,6 +92,9 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<MoveCoins>("MoveCoins");
     registry.Register<UIUpdate>("UIUpdate");
     registry.Register<LevelId_Text>("LevelId_Text");
+    registry.Register<ChestBoxController>("ChestBoxController");
+    registry.Register<GifSound>("GifSound");
+    registry.Register<Upgrading>("Upgrading");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");
@@ -102,6 +116,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<KeyBarHandler>("KeyBarHandler");
     registry.Register<DiamondCatch>("DiamondCatch");
     registry.Register<FixObj>("FixObj");
+    registry.Register<LevelLook>("LevelLook");
     registry.Register<LevelReferences>("LevelReferences");
     registry.Register<LevelGenerator>("LevelGenerator");
     registry.Register<Probability>("Probability");
@@ -113,8 +128,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<SpawnSidePlayer>("SpawnSidePlayer");
     // Appearance.
     registry.Register<UpdateDress>("UpdateDress");
+    registry.Register<UpdateDressShop>("UpdateDressShop");
+    registry.Register<DressShopObj>("DressShopObj");
+    registry.Register<AB_Switch>("AB_Switch");
     // Finale and companions.
     registry.Register<Ending2Ref>("Ending2Ref");
+    registry.Register<FinaleGroomMark>(FinaleGroomMark::kTypeName);
+    registry.Register<FinaleFightMarks>(FinaleFightMarks::kTypeName);
     registry.Register<SquadController>("SquadController");
     registry.Register<CamStepBack>("CamStepBack");
     registry.Register<AutoRotate>("AutoRotate");
@@ -138,6 +158,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<AnalyticsManager>("AnalyticsManager");
     registry.Register<IntiizeLovin_CB>("IntiizeLovin_CB");
     registry.Register<WatchRewardedVideoAd_CB>("WatchRewardedVideoAd_CB");
+    registry.Register<LoadingHandeler_CB>("LoadingHandeler_CB");
+    registry.Register<LoadScreenWithNativeAd_CB>("LoadScreenWithNativeAd_CB");
     // The ad kit's pieces and our own ad screen.
     registry.Register<SecondNetworkAdapter>("SecondNetworkAdapter");
     registry.Register<InterstitialRequester>("InterstitialRequester");

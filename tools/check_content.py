@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-HAND_WRITTEN = ("sounds",)
+HAND_WRITTEN = ("sounds", "levels")
 GENERATORS = ("tools/make_kit.py", "tools/content/make_content.py")
 
 

@@ -132,7 +132,7 @@ mat("Stage", "#FFE1EA", smooth=0.3)
 mat("Pillar", "#F9EEF6", smooth=0.2)
 mat("Body", "#FFFFFF", smooth=0.25)
 mat("Crown", "#FFFFFF", smooth=0.9)
-mat("Diamond", "#7FD8FF", smooth=0.95)
+mat("Diamond", "#2EA8FF", smooth=0.95)
 mat("Key", "#FFD45C", smooth=0.85)
 mat("Prop", "#FFFFFF", smooth=0.35)
 mat("Glass", "#BFE8FF80", smooth=0.95, transparent=True)
@@ -383,6 +383,9 @@ anim = lambda: [{"type": "Animator", "controller": "Runner"}, {"type": "PoseAnim
 write("templates/Kit/Runner.json", {"root": obj("Runner", comps=anim(), children=[body("Runner", True)])})
 # The runner as the game uses her: the kit's body with the outfit model and its lists.
 write("templates/Wardrobe/Runner.json", {"root": {"name": "Runner", "template": "Kit/Runner", "components": [wardrobe_refs()]}})
+# The dress shop's dummy bride: the same body and lists, dressed by the shop's outfit model.
+write("templates/Wardrobe/ShopDummy.json", {"root": {"name": "ShopDummy", "template": "Kit/Runner",
+                                                     "components": [dict(wardrobe_refs(), type="UpdateDressShop")]}})
 write("templates/Kit/Groom.json", {"root": obj("Groom", comps=anim(), children=[body("Groom", False)])})
 write("templates/Kit/Bystander.json", {"root": obj("Bystander", comps=anim(), children=[body("Guy", False)])})
 
@@ -439,10 +442,18 @@ def obstacle_kit():
         write(f"templates/Kit/{name}.json", {"root": obj(name, children=kids)})
     pieces("GlassFloorPieces", 3, 4, [3.0, 0.06, 8.0], False)
     pieces("GlassWallPieces", 4, 3, [3.4, 1.9, 0.08], True)
+    # The shards that fly when a pane breaks (played by the pane; one instanced particle draw).
+    def shards(y, up):
+        return obj("Shards", [0, y, 0], rot=[-90, 0, 0] if up else None, comps=[{
+            "type": "ParticleSystem", "duration": 1.0, "loop": False, "playOnAwake": False, "startLifetime": 1.1,
+            "startSpeed": 4.0, "startSize": 0.2, "startColor": "#CFF0FF", "sprite": "shard", "rateOverTime": 0.0,
+            "bursts": [{"time": 0.0, "count": 40}], "shape": "Box", "shapeBoxSize": [3.2, 1.6, 0.2] if not up else [3.0, 8.0, 0.1],
+            "gravityModifier": 1.2, "startRotationRange": 180.0, "spinSpeed": 360.0, "maxParticles": 40,
+            "sizeOverLifetimeEnd": 0.6, "simulationSpace": "World"}])
     write("templates/Kit/GlassFloor.json", {"root": obj("GlassFloor", comps=[R("GlassFloor", "GlassPane", False)], children=[
-        obj("Frame", comps=[R("GlassFloorFrame", "GlassFrame", False)])])})
+        obj("Frame", comps=[R("GlassFloorFrame", "GlassFrame", False)]), shards(0.05, True)])})
     write("templates/Kit/GlassWall.json", {"root": obj("GlassWall", comps=[R("GlassWall", "GlassPane", False)], children=[
-        obj("Frame", comps=[R("GlassWallFrame", "GlassFrame")])])})
+        obj("Frame", comps=[R("GlassWallFrame", "GlassFrame")]), shards(1.0, False)])})
 
     # The jump wall: a low red-brick wall with a stone coping, solid where the glass is clear, so
     # it reads as one to hop (slim) and not one to break (heavy). Bricks staggered row by row in
@@ -464,6 +475,18 @@ def obstacle_kit():
     mesh("JumpWall", *bricks)
     mat("Brick", "#FFFFFF", smooth=0.08)
     write("templates/Kit/JumpWall.json", {"root": obj("JumpWall", comps=[R("JumpWall", "Brick")])})
+
+    # The hurdle: a red-and-white striped rail on two posts, loud against every floor, so it
+    # reads from far off as something to go round. One mesh, one draw.
+    rail = [P("cylinder", radius=0.05, height=0.62, segments=8, position=[0.56, 0.31, 0], mirrorX=True, color="#3A2E39"),
+            P("sphere", radius=0.07, segments=8, rings=6, position=[0.56, 0.64, 0], mirrorX=True, color="#FFD54F")]
+    for k in range(6):
+        x = -0.5 + k * (1.0 / 6) + 1.0 / 12
+        for y in (0.5, 0.25):
+            rail.append(P("box", size=[1.0 / 6 - 0.005, 0.13, 0.08], position=[round(x, 3), y, 0],
+                          color="#E53950" if (k + (y < 0.4)) % 2 == 0 else "#FFFFFF"))
+    mesh("Hurdle", *rail)
+    write("templates/Kit/Hurdle.json", {"root": obj("Hurdle", comps=[R("Hurdle", "Prop")])})
 
     # The shortcut's sign: a gold board on a post with an arrow pointing off the ramp and a play
     # badge (the ride costs a video). One mesh, one draw.
@@ -637,6 +660,99 @@ def obstacle_kit():
 
 obstacle_kit()
 
+
+# ---------------------------------------------------------------- level looks
+# Each level names one look (its row in make_content.py): the ramp's floor, the sky and the
+# scenery beside the ramp. A look is a ramp segment of its own (Kit/RampSegment<Look>, the floor
+# paint under a wide patterned strip, its lane lines and rails) and a template Looks/<Look> that
+# sets the sky when the level comes in and lines the ramp with the look's props. The props of a
+# stretch are one mesh (one instanced draw for the whole level, no shadows).
+LOOKS = {
+    # name:     strip texture,                     lanes,     rails,     sky top,   horizon,   props
+    "Blossom": ("stripes:#FFC9DA:#FFE6EE:2",        "#FFB3CB", "#FF9FBF", "#F7B6CF", "#FFE3EE", "blossom"),
+    "Garden":  ("stripes:#BFE8C8:#E6F7EA:2",        "#7CCB8F", "#56B870", "#8FD3FF", "#E4F6E0", "garden"),
+    "Seaside": ("stripes:#FFE7B0:#FFF6DC:3",        "#5CC8D8", "#3FB3C8", "#5EC2FF", "#FFF1D2", "seaside"),
+    "Sunset":  ("checker:#FFC39E:#FFE0C7:4",        "#FF8C6B", "#F0705A", "#B57BD8", "#FFC9A0", "sunset"),
+    "Frost":   ("stripes:#CFE6FF:#F2F8FF:2",        "#8FB8F0", "#6F9EE0", "#6D8FD8", "#E6F0FF", "frost"),
+    "Candy":   ("checker:#E5CCFF:#F7EEFF:4",        "#C08BF0", "#A66FE0", "#E59CE8", "#FCE3F7", "candy"),
+}
+LOOK_STRETCH = 20.0     # metres of ramp one scenery mesh lines
+
+
+def look_props(kind):
+    """Props of one 20 m stretch on both sides of the ramp, as mesh parts (positions in metres)."""
+    parts = []
+    # Well clear of the onlookers' row (2.5 .. 2.8 m out): the ramp and its crowd stay in view.
+    spots = [(-4.6, 1.0), (5.0, 4.0), (-6.0, 7.5), (4.4, 10.5), (-4.4, 14.0), (5.8, 17.0),
+             (-7.2, 2.5), (7.4, 12.5)]
+    for k, (x, z) in enumerate(spots):
+        big = 1.0 + 0.18 * ((k * 5) % 3)
+        out = -1.0 if x < 0 else 1.0   # away from the ramp
+        at = lambda dy, dx=0.0, dz=0.0: [round(x + dx * out, 3), round(dy, 3), round(z + dz, 3)]
+        if kind == "blossom":
+            parts += [P("cylinder", radius=0.14 * big, height=2.2 * big, segments=8, position=at(-0.6 + 1.1 * big), color="#8A5A4A"),
+                      P("sphere", radius=1.0 * big, segments=12, rings=8, position=at(-0.6 + 2.5 * big), color=["#FF9EC4", "#FFC2DA", "#FFFFFF"][k % 3]),
+                      P("sphere", radius=0.6 * big, segments=10, rings=6, position=at(-0.6 + 2.3 * big, 0.7, 0.2), color="#FFB3D1")]
+        elif kind == "garden":
+            parts += [P("cylinder", radius=0.16 * big, height=1.8 * big, segments=8, position=at(-0.6 + 0.9 * big), color="#7A5533"),
+                      P("cone", radius=1.0 * big, height=2.6 * big, segments=10, position=at(-0.6 + 1.6 * big), color=["#3FA45B", "#5CBF6E", "#2E8B57"][k % 3]),
+                      P("roundedBox", size=[1.6, 0.7, 0.9], radius=0.3, segments=2, position=at(-0.25, 0.0, 1.4), color="#67C27A"),
+                      P("sphere", radius=0.16, segments=8, rings=6, position=at(0.2, 0.3, 1.5), color=["#FF6B8A", "#FFD54F", "#FFFFFF"][k % 3])]
+        elif kind == "seaside":
+            parts += [P("cylinder", radiusBottom=0.18, radiusTop=0.1, height=3.4 * big, segments=8, position=at(-0.6 + 1.7 * big), rotation=[0, 0, 8 if x > 0 else -8], color="#B08256")]
+            for a in range(5):
+                import math
+                ang = a * 72
+                parts.append(P("box", size=[1.8, 0.08, 0.45], position=at(-0.6 + 3.4 * big, 0.8 * math.cos(math.radians(ang)), 0.8 * math.sin(math.radians(ang))),
+                               rotation=[0, -ang, -18], color="#3FAE5A"))
+            parts += [P("cone", radius=1.1, height=0.5, segments=12, position=at(1.6, 1.8, -1.0), color=["#FF6B6B", "#4FC3F7", "#FFD54F"][k % 3]),
+                      P("cylinder", radius=0.04, height=2.0, segments=6, position=at(0.4, 1.8, -1.0), color="#FFFFFF")]
+        elif kind == "sunset":
+            parts += [P("cylinder", radius=0.07, height=3.0, segments=8, position=at(0.9), color="#4A3B5C"),
+                      P("sphere", radius=0.32, segments=10, rings=8, position=at(2.5), color="#FFD27A"),
+                      P("cylinder", radius=0.34, height=0.1, segments=10, position=at(2.85), color="#4A3B5C"),
+                      P("roundedBox", size=[1.4, 1.2 * big, 1.4], radius=0.1, segments=1, position=at(-0.6 + 0.6 * big, 1.6, 2.0), color=["#F4A261", "#E76F51", "#B983FF"][k % 3]),
+                      P("cone", radius=1.1, height=0.8, segments=4, position=at(-0.6 + 1.2 * big + 0.4, 1.6, 2.0), rotation=[0, 45, 0], color="#6A4C93")]
+        elif kind == "frost":
+            parts += [P("cylinder", radius=0.14, height=1.0, segments=8, position=at(-0.1), color="#6B4F3A"),
+                      P("cone", radius=1.1 * big, height=1.6 * big, segments=10, position=at(0.4 + 0.5 * big), color="#2F7A5E"),
+                      P("cone", radius=0.85 * big, height=1.4 * big, segments=10, position=at(0.4 + 1.3 * big), color="#3A8F6E"),
+                      P("cone", radius=0.55 * big, height=1.0 * big, segments=10, position=at(0.4 + 2.0 * big), color="#F4FAFF"),
+                      P("sphere", radius=0.45, segments=10, rings=8, position=at(-0.15, 1.3, 1.2), color="#FFFFFF"),
+                      P("sphere", radius=0.3, segments=10, rings=8, position=at(0.5, 1.3, 1.2), color="#FFFFFF")]
+        elif kind == "candy":
+            parts += [P("cylinder", radius=0.07, height=2.6 * big, segments=8, position=at(-0.6 + 1.3 * big), color="#FFFFFF"),
+                      P("cylinder", radius=0.8 * big, height=0.22, segments=18, position=at(-0.6 + 2.6 * big), rotation=[90, 0, 0], color=["#FF5FA2", "#7BD3F7", "#FFD23F"][k % 3]),
+                      P("cylinder", radius=0.5 * big, height=0.24, segments=18, position=at(-0.6 + 2.6 * big), rotation=[90, 0, 0], color="#FFFFFF"),
+                      P("cylinder", radiusBottom=0.45, radiusTop=0.6, height=0.6, segments=12, position=at(-0.3, 1.4, -1.2), color="#C98B5A"),
+                      P("sphere", radius=0.6, segments=12, rings=8, position=at(0.1, 1.4, -1.2), scale=[1, 0.7, 1], color="#FFB7D5")]
+    return parts
+
+
+def look_kit():
+    mesh("RampStripWide", P("box", size=[2.7, 0.02, 10.0], position=[0, 0.0, 5], uvScale=[3, 6]))
+    mat("Scenery", "#FFFFFF", smooth=0.15)
+    for name, (strip, lane, rail, top, horizon, props) in LOOKS.items():
+        mat(f"RampStrip{name}", "#FFFFFF", tex=strip, smooth=0.2)
+        mat(f"RampLane{name}", lane, smooth=0.2)
+        mat(f"RampEdge{name}", rail, smooth=0.5)
+        write(f"templates/Kit/RampSegment{name}.json", {"root": obj("RampSegment", children=[
+            obj("Base", comps=[R("RampBase", "Ramp", False)]),
+            obj("InnerStrip", comps=[R("RampStripWide", f"RampStrip{name}", False)]),
+            obj("SideLaneL", [-1.4, 0, 0], comps=[R("RampLane", f"RampLane{name}", False)]),
+            obj("SideLaneR", [1.4, 0, 0], comps=[R("RampLane", f"RampLane{name}", False)]),
+            obj("EdgeL", [-1.82, 0, 0], comps=[R("RampEdge", f"RampEdge{name}", False)]),
+            obj("EdgeR", [1.82, 0, 0], comps=[R("RampEdge", f"RampEdge{name}", False)]),
+            obj("Pillar", [0, 0, 5], comps=[R("RampPillar", "Pillar", False)])])})
+        mesh(f"Scenery{name}", *look_props(props))
+        stretches = [obj(f"Stretch{k + 1}", [0, 0, -6.0 + k * LOOK_STRETCH], comps=[R(f"Scenery{name}", "Scenery", False)])
+                     for k in range(6)]
+        write(f"templates/Looks/{name}.json", {"root": obj(name, comps=[
+            {"type": "LevelLook", "skyTopColor": top, "skyHorizonColor": horizon}], children=stretches)})
+
+
+look_kit()
+
 # ---------------------------------------------------------------- pickup templates
 # (templates/Pickups: they carry game components, so they live outside the engine-only Kit.)
 # One template per wardrobe item and per food or slimming item, each a complete pickup: its type
@@ -689,12 +805,12 @@ mesh("DressStand", P("lathe", profile=[[0.0, 0.44], [0.05, 0.44], [0.05, 0.37], 
      P("cylinder", radius=0.2, height=0.05, segments=20, position=[0, -0.775, 0]),
      P("cylinder", radius=0.02, height=0.3, segments=8, position=[0, -0.6, 0]))
 
-# The magnet pickup: a spinning magnet (its first child, hidden when touched) with the video badge
+# The magnet pickup: a spinning magnet (`Model`, hidden when touched) with the video badge
 # of a paid magnet above it. The first magnet ever touched is free and shows no badge.
 write("templates/Pickups/Magnet.json", {"root": obj("Magnet", comps=[
     {"type": "Pickable", "PickType": "Magnet", "Score": 0.0, "ShowParticles": False, "CanChangeTexture": False},
     {"type": "BoxCollider", "isTrigger": True, "size": [0.8, 1.4, 0.8], "center": [0, 0.7, 0]},
-    {"type": "MagnetAD", "AdObj": "./Model/Badge"},
+    {"type": "MagnetAD", "AdObj": "./Model/Badge", "Model": "./Model"},
     {"type": "RewardedVideoButton", "RewardInteger": 0,
      "onSuccess": [{"target": ".", "call": "MagnetAD.RewardOnSuccess"}]}], children=[
     # The magnet spins below a still badge that faces the run camera.

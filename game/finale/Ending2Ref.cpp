@@ -130,9 +130,8 @@ eng::Routine Ending2Ref::MoveOnStairs(std::vector<eng::Transform*> points, float
             if (i == 1) {
                 Trigger(runner->anim, "Stairs");
                 total = PlayerMovement::findDistance(points, 0, n - 2);
-                if (gm && gm->Bar->transform().childCount() > 0)
-                    if (eng::Animator* a = gm->Bar->transform().GetChild(0)->gameObject().GetComponent<eng::Animator>())
-                        a->SetEnabled(true);
+                if (const BarOnHead* bar = gm ? gm->Bar->GetComponent<BarOnHead>() : nullptr; bar && bar->climbAnim)
+                    bar->climbAnim->SetEnabled(true);
             }
             if (i == n - 1) Trigger(runner->anim, "Walking");
             const glm::vec3 start = runner->transform().position();

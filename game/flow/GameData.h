@@ -64,6 +64,10 @@ public:
         static constexpr const char* admobBanner = "admobBanner";
         static constexpr const char* LovinID = "LovinID";
     };
+    // Whether a name is, or may be, a key the game keeps something under (every key above, any
+    // upgrade's key): content that names its own keys (the shop's locks) must avoid these.
+    static bool IsReservedKey(const std::string& name);
+
     static constexpr int32_t kRateusOpenDefault = 2;
     static constexpr int32_t kUpgradeDefault = 1;
 

@@ -26,6 +26,8 @@
 #include "game/finale/AutoRotate.h"
 #include "game/finale/CamStepBack.h"
 #include "game/finale/Ending2Ref.h"
+#include "game/finale/FinaleFightMarks.h"
+#include "game/finale/FinaleGroomMark.h"
 #include "game/finale/SquadController.h"
 #include "game/flow/GameData.h"
 #include "game/flow/Splash.h"
@@ -36,6 +38,7 @@
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/SoundManager.h"
 #include "game/progression/UIUpdate.h"
+#include "game/progression/Upgrading.h"
 #include "game/runner/PlayerMovement.h"
 #include "game/runner/TouchField.h"
 
@@ -45,6 +48,7 @@ AISLE_STATIC(GameManager::IsCommingAgain, false);
 AISLE_STATIC(GameManager::AgainPosition, 0.0f);
 AISLE_STATIC(GameManager::KeyGained, false);
 AISLE_STATIC(GameManager::From_Shop, false);
+AISLE_STATIC(GameManager::LastLevelType, LevelProperties::EndingBasedOn::Confidance);
 
 namespace {
 #ifdef NDEBUG
@@ -69,6 +73,7 @@ void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
         .Field("RatePanel", &GameManager::RatePanel, eng::kRequired)
         .Field("upgradePanel", &GameManager::upgradePanel, eng::kRequired)
         .Field("AdoptPop", &GameManager::AdoptPop)
+        .Field("ShopLoading", &GameManager::ShopLoading)
         .Field("TouchFeild", &GameManager::TouchFeild, eng::kRequired)
         .Field("ShopBtn", &GameManager::ShopBtn, eng::kRequired)
         .Field("Cash2x", &GameManager::Cash2x, eng::kRequired)
@@ -94,6 +99,8 @@ void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
         .Field("InnerRamp", &GameManager::InnerRamp)
         .Field("FinishPoint", &GameManager::FinishPoint, eng::kRequired)
         .Field("PetObj_Parent", &GameManager::PetObj_Parent)
+        .Field("SquadSpot", &GameManager::SquadSpot, eng::kRequired)
+        .Field("PetSpot", &GameManager::PetSpot, eng::kRequired)
         .Field("RampMat", &GameManager::RampMat)
         .Field("StagMat", &GameManager::StagMat)
         .Field("diamondColorMat", &GameManager::diamondColorMat)
@@ -184,55 +191,70 @@ void GameManager::LevelSetup() {
         haveSquad = level->haveSquad;
         Ending = level->EndingStyle;
     }
+    LastLevelType = LevelType;
 
     eng::ResourceStore& resources = world().resources();
     if (haveSquad) {
         if (const eng::GameObject* templ = resources.LoadTemplate("Objs/Squad")) {
             eng::GameObject* squad = world().Instantiate(*templ, PetObj_Parent);
-            squad->transform().SetPosition(glm::vec3(0.139f, 0.013f, 69.186f));
+            squad->transform().SetPosition(SquadSpot->position());
             squad->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
             Squad = squad->GetComponent<SquadController>();
         }
     }
 
-    auto placeEnding = [this, &resources](const char* path) -> eng::GameObject* {
+    // A finale set is placed at the origin; its marks (where the groom waits, where she fights)
+    // are named by a component on its root. A set without them is a content error and is not
+    // placed: the finale then runs as it does when its set is missing.
+    auto placeEnding = [this, &resources]<typename Marks>(const char* path, Marks*& marks) -> eng::GameObject* {
+        marks = nullptr;
         const eng::GameObject* templ = resources.LoadTemplate(path);
         if (!templ) return nullptr;
+        if (!templ->GetComponent<Marks>()) {
+            world().LogError(std::string("Finale set \"") + path + "\" has no " + Marks::kTypeName +
+                             " on its root; the level runs without it");
+            return nullptr;
+        }
         eng::GameObject* set = world().Instantiate(*templ, &transform());
         set->transform().SetPosition(glm::vec3(0.0f));
         set->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        marks = set->GetComponent<Marks>();
         return set;
     };
     switch (Ending) {
-        case GameEnding::Monster:
-            if ((Ending3Obj = placeEnding("Endings/Ending3Monster"))) {
+        case GameEnding::Monster: {
+            FinaleFightMarks* marks = nullptr;
+            if ((Ending3Obj = placeEnding("Endings/Ending3Monster", marks))) {
                 Ending3Things = &Ending3Obj->transform();
-                FightPos = Ending3Things->GetChild(3);
-                if (eng::Transform* m = Ending3Things->GetChild(1)) Monster = m->gameObject().GetComponent<eng::Animator>();
+                FightPos = marks->FightPos;
+                Monster = marks->Monster;
             }
             break;
-        case GameEnding::Stairs:
-            if ((Ending2Obj = placeEnding("Endings/Ending 2"))) {
+        }
+        case GameEnding::Stairs: {
+            FinaleGroomMark* marks = nullptr;
+            if ((Ending2Obj = placeEnding("Endings/Ending 2", marks))) {
                 Ending2Things = &Ending2Obj->transform();
                 ending2 = Ending2Obj->GetComponent<Ending2Ref>();
-                eng::Transform* c0 = Ending2Things->GetChild(0);
-                eng::Transform* c4 = c0 ? c0->GetChild(4) : nullptr;
-                GromPos2 = c4 ? c4->GetChild(3) : nullptr;
+                GromPos2 = marks->GroomPos;
             }
             break;
-        case GameEnding::Wedding:
-            if ((Ending1Obj = placeEnding("Endings/Ending 1"))) {
+        }
+        case GameEnding::Wedding: {
+            FinaleGroomMark* marks = nullptr;
+            if ((Ending1Obj = placeEnding("Endings/Ending 1", marks))) {
                 Ending1Things = &Ending1Obj->transform();
-                GromPos1 = Ending1Things->GetChild(1);
+                GromPos1 = marks->GroomPos;
             }
             break;
+        }
     }
 
     if (Splash::PetScenerio &&
         (GameData::LevelNo() > 1 || world().prefs().GetString(GameData::Keys::PetFollow, "false") == "true")) {
         if (const eng::GameObject* templ = resources.LoadTemplate("Objs/PetsFollow")) {
             PetObj = world().Instantiate(*templ, PetObj_Parent);
-            PetObj->transform().SetPosition(glm::vec3(-0.52f, 0.014f, -10.03f));
+            PetObj->transform().SetPosition(PetSpot->position());
             PetObj->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
         }
     }
@@ -271,6 +293,8 @@ void GameManager::LevelSetup() {
         if (anim) anim->Play("Idle");
     }
     if (CamHandle) CamHandle->gameObject().SetActive(true);
+    // The upgrades bought in the menu give the run its head start.
+    Upgrading::ApplyAtLevelStart(*this);
     world().Log("Score Val : " + eng::NumberText(score));
     Player->Confidence = score / 10.0f;
     Score_Bar->fillAmount = score / 10.0f;
@@ -595,6 +619,10 @@ void GameManager::ShowRatePopup() {
 
 void GameManager::OnShopBtnClick() {
     world().prefs().SetInt(GameData::Keys::DressChange, 1);
+    if (ShopLoading) {
+        ShopLoading->SetActive(true);
+        return;
+    }
     world().scenes().LoadScene("DressUpShop");
 }
 

@@ -39,6 +39,8 @@ public:
     static glm::vec3 AgainPosition;
     static bool KeyGained;
     static bool From_Shop;
+    // The level type of the last level set up: read where no controller is (the dress shop).
+    static LevelProperties::EndingBasedOn LastLevelType;
 
     // Screens and HUD.
     eng::GameObject* MainMenu = nullptr;
@@ -50,6 +52,9 @@ public:
     eng::GameObject* RatePanel = nullptr;
     eng::GameObject* upgradePanel = nullptr;
     eng::GameObject* AdoptPop = nullptr;
+    // The loading screen shown on the way to the dress shop (it loads the shop); without one the
+    // shop button loads the shop at once.
+    eng::GameObject* ShopLoading = nullptr;
     eng::GameObject* TouchFeild = nullptr;
     eng::GameObject* ShopBtn = nullptr;
     eng::GameObject* Cash2x = nullptr;
@@ -77,6 +82,9 @@ public:
     eng::GameObject* InnerRamp = nullptr;
     eng::Transform* FinishPoint = nullptr;
     eng::Transform* PetObj_Parent = nullptr;
+    // Scene marks: where the squad of friends and the pet start (world positions).
+    eng::Transform* SquadSpot = nullptr;
+    eng::Transform* PetSpot = nullptr;
     eng::Material* RampMat = nullptr;
     eng::Material* StagMat = nullptr;
     eng::Material* diamondColorMat = nullptr;

@@ -3,10 +3,17 @@
 #include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/content/SceneManager.h"
+#include "engine/core/object/GameObject.h"
 #include "engine/core/object/World.h"
 
 void LoadScene::Describe(eng::TypeBuilder<LoadScene>& t) {
-    t.Method("LoadMe", &LoadScene::LoadMe);
+    t.Field("loadingScreen", &LoadScene::loadingScreen).Method("LoadMe", &LoadScene::LoadMe);
 }
 
-void LoadScene::LoadMe() { world().scenes().LoadScene(1); }
+void LoadScene::LoadMe() {
+    if (loadingScreen) {
+        loadingScreen->SetActive(true);
+        return;
+    }
+    world().scenes().LoadScene(1);
+}

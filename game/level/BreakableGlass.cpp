@@ -7,6 +7,7 @@
 #include "engine/core/physics/Collider.h"
 #include "engine/core/physics/Rigidbody.h"
 #include "engine/core/render/MeshRenderer.h"
+#include "engine/core/render/ParticleSystem.h"
 #include "engine/core/animation/Animator.h"
 #include "game/flow/GameManager.h"
 #include "game/presentation/SoundManager.h"
@@ -98,11 +99,19 @@ void BreakableGlass::OnTriggerStay(eng::Collider& other) {
     const float fat = runner->FatLevel;
 
     if (IsWall) {
-        if (!side) SwitchSide(true);
         if (fat > kHeavy) {
+            if (!side) SwitchSide(true);
             Shatter(*this, BrakeAbleParent, BreakAbleParts);  // she runs on through
             BreakAbleParts.clear();
+            // A burst of shards flies off the pane as it goes.
+            if (eng::ParticleSystem* shards = gameObject().GetComponentInChildren<eng::ParticleSystem>()) shards->Play();
         } else {
+            // A pane that holds only cracks: its pieces show, but it does not break, so it must not
+            // sound as if it did (the runner's bump says she failed).
+            if (!side) {
+                side = true;
+                ShowSide(gameObject(), BrakeAbleParent, true);
+            }
             runner->StartRoutine(runner->GlassWall("GAIN WEIGHT TO BREAK WALL NEXT TIME"));
             canWork = false;
         }
@@ -118,6 +127,7 @@ void BreakableGlass::OnTriggerStay(eng::Collider& other) {
         if (!BreakAbleParts.empty() && BreakAbleParts[0] && BreakAbleParts[0]->localScale().x < kDropScale) {
             runner->StartRoutine(runner->GlassFall());
             Shatter(*this, BrakeAbleParent, BreakAbleParts);
+            if (eng::ParticleSystem* shards = gameObject().GetComponentInChildren<eng::ParticleSystem>()) shards->Play();
             canWork = false;
         }
     }

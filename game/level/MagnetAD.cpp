@@ -10,7 +10,9 @@
 #include "game/runner/PlayerMovement.h"
 
 void MagnetAD::Describe(eng::TypeBuilder<MagnetAD>& t) {
-    t.Field("AdObj", &MagnetAD::AdObj).Method("RewardOnSuccess", &MagnetAD::RewardOnSuccess);
+    t.Field("AdObj", &MagnetAD::AdObj)
+        .Field("Model", &MagnetAD::Model, eng::kRequired)
+        .Method("RewardOnSuccess", &MagnetAD::RewardOnSuccess);
 }
 
 void MagnetAD::OnEnable() {

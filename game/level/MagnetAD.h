@@ -6,6 +6,7 @@
 class MagnetAD : public eng::Component {
 public:
     eng::GameObject* AdObj = nullptr;
+    eng::GameObject* Model = nullptr;  // required: the magnet she takes (it goes when touched)
 
     static void Describe(eng::TypeBuilder<MagnetAD>& t);
 

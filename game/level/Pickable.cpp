@@ -13,6 +13,7 @@
 #include "game/appearance/UpdateDress.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
+#include "game/level/MagnetAD.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/runner/ExtraPath.h"
@@ -157,7 +158,7 @@ void Pickable::TouchedByRunner() {
             if (runner) runner->StartRoutine(runner->WallToJump());
             break;
         case PickableType::Magnet:
-            if (eng::Transform* badge = transform().GetChild(0)) badge->gameObject().SetActive(false);
+            if (const MagnetAD* magnet = gameObject().GetComponent<MagnetAD>()) magnet->Model->SetActive(false);
             if (world().prefs().GetInt(GameData::Keys::FreeMagnert, 0) == 0) {
                 if (runner) runner->MagnetDetect(true);
             } else if (RewardedVideoButton* button = gameObject().GetComponent<RewardedVideoButton>()) {

@@ -1,4 +1,5 @@
 #include "game/level/WorldLabel.h"
+#include "engine/core/math/PortableMath.h"
 #include "engine/core/content/MathFieldTraits.h"
 #include "engine/core/content/TypeBuilder.h"
 
@@ -39,7 +40,7 @@ void WorldLabel::LateUpdate() {
     const float depth = glm::dot(p - ct.position(), ct.forward());
     if (depth < cam->nearClipPlane) return Hide();
     const float scale = canvas->ScaleFactor(screen);
-    const float focal = 0.5f * static_cast<float>(screen.y) / std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    const float focal = 0.5f * static_cast<float>(screen.y) / eng::portable::tan(glm::radians(cam->fieldOfView) * 0.5f);
     const float boxHeight = Height * focal / depth / scale;  // canvas units
     if (boxHeight < MinHeight || (MaxHeight > 0.0f && boxHeight > MaxHeight)) return Hide();
 

@@ -1,4 +1,5 @@
 #include "game/monetisation/AdScreen.h"
+#include "engine/core/math/PortableMath.h"
 
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/content/MathFieldTraits.h"
@@ -128,7 +129,7 @@ void AdScreen::Sync() {
             // A star that bounces across the video while it plays.
             const float phase = static_cast<float>(ad->elapsed);
             if (auto* rt = RewardStar->gameObject().GetComponent<eng::RectTransform>())
-                rt->anchoredPosition = glm::vec2(-300.0f + 600.0f * done, 120.0f * std::fabs(std::sin(phase * 3.0f)));
+                rt->anchoredPosition = glm::vec2(-300.0f + 600.0f * done, 120.0f * std::fabs(eng::portable::sin(phase * 3.0f)));
         }
         const int left = static_cast<int>(std::ceil(length - ad->elapsed));
         if (RewardTxt && (left != shownSeconds_ || ad->rewarded != shownRewarded_)) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/content/TypeBuilder.h"
+#include "engine/core/math/NumberText.h"
 
 #include "engine/core/object/KeepFirst.h"
 #include "engine/core/object/StaticState.h"
@@ -151,7 +152,10 @@ void AssignAdIds_CB::SendRetentionAnalytics() {
         eng::PreferenceStore& prefs = world().prefs();
         auto now = clock ? clock() : std::chrono::system_clock::now();
         // Whole ticks of the stored form, so the first start measures exactly 0 days.
-        now = std::chrono::time_point_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(now);
+        // (the clock's own unit may be finer, as with libstdc++'s nanoseconds, or coarser, as with libc++'s
+        // microseconds; either way the round trip lands on a whole tick)
+        now = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+            std::chrono::time_point_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(now));
         if (!prefs.HasKey("StartDate")) prefs.SetString("StartDate", SerializeDate(now));
         if (!ParseDate(prefs.GetString("StartDate", ""), oldDate)) {
             // A damaged date counts from today; the stored text is left for a reader to see.
@@ -161,10 +165,7 @@ void AssignAdIds_CB::SendRetentionAnalytics() {
         currentDate = now;
         double days = RetentionDays();
         if (days < 0.0) days = 0.0;  // a clock set back
-        char text[32];
-        const auto r = std::to_chars(text, text + sizeof text, days);
-        const std::string value(text, r.ptr);
-        AnalyticsSink::Current().EngineEvent("Self Retention", AnalyticsParams::Flat("AssignAdIds", value));
+        AnalyticsSink::Current().EngineEvent("Self Retention", AnalyticsParams::Flat("AssignAdIds", eng::NumberText(days)));
     });
 }
 

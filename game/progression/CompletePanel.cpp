@@ -1,5 +1,6 @@
 #include "game/progression/CompletePanel.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/content/TypeBuilder.h"
@@ -13,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/monetisation/AssignAdIds_CB.h"
 #include "game/monetisation/ShowAds.h"
+#include "game/progression/Upgrading.h"
 
 AISLE_STATIC(CompletePanel::PriceAmount, 0);
 
@@ -46,6 +48,8 @@ void CompletePanel::Awake() {
     // Once per level: the scene is reloaded for the next one.
     paid_ = true;
     PriceAmount = GameData::Temp_Coins != 0 ? GameData::Temp_Coins : 50 * world().random().Range(1, 5);
+    // The coin upgrade adds its bonus to every level's reward.
+    PriceAmount = eng::Mathf::AddSaturated(PriceAmount, static_cast<int>(std::lround(Upgrading::Bonus(UpgradeEffect::LevelCoins))));
     if (PriceTxt) PriceTxt->text = PlusText(PriceAmount);
     GameData::SetCoins(eng::Mathf::AddSaturated(GameData::Coins(), PriceAmount));
 }

@@ -1,5 +1,7 @@
 #include "game/runner/BarOnHead.h"
 
+#include "engine/core/animation/Animator.h"
+
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/content/MathFieldTraits.h"
 
@@ -28,7 +30,8 @@ void BarOnHead::Describe(eng::TypeBuilder<BarOnHead>& t) {
         .Field("Bar_A", &BarOnHead::Bar_A)
         .Field("Bar_B", &BarOnHead::Bar_B)
         .Field("WordsList", &BarOnHead::WordsList)
-        .Field("panel", &BarOnHead::panel);
+        .Field("panel", &BarOnHead::panel)
+        .Field("climbAnim", &BarOnHead::climbAnim);
 }
 
 int BarOnHead::WordIndex(float c, int words) {

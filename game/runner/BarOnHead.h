@@ -10,6 +10,7 @@
 #include "game/level/LevelProperties.h"
 
 namespace eng {
+class Animator;
 class Image;
 class Text;
 class RectTransform;
@@ -32,6 +33,7 @@ public:
     std::vector<std::string> WordsList;
     float tempValue = 0.0f;
     eng::RectTransform* panel = nullptr;  // the drawn bar, placed over her head on screen
+    eng::Animator* climbAnim = nullptr;   // optional: the bar's own motion, switched on as she climbs the stairs
 
     BarOnHead() { Listen(kUpdate | kLateUpdate); }
     static void Describe(eng::TypeBuilder<BarOnHead>& t);

@@ -236,6 +236,9 @@ eng::Routine PlayerMovement::WallToJump() {
         anim->applyRootMotion = true;
         anim->SetTrigger("JumpOnWall");
     }
+    // The hop answers at once, and sounds and looks like a win: a chime and a burst of sparks.
+    SoundManager::Play(SoundType::PickGoodObj, 1.0f);
+    ParticleManager::Spawn(ParticleType::PickFit, transform().position() + glm::vec3(0.0f, 0.6f, 0.4f), glm::vec3(0.0f), nullptr);
     co_await eng::Seconds(2.0);
     if (anim) anim->applyRootMotion = false;
     ResumeSquad(true);
@@ -247,6 +250,11 @@ eng::Routine PlayerMovement::GlassWall(std::string reason) {
     if (rigidbody) rigidbody->velocity = glm::vec3(0.0f);
     PauseSquad(true);
     if (anim) anim->SetTrigger("GlassHit");
+    // Turned back by a wall: a thud, a shake and stars round her head, the moment she meets it
+    // (the fail sound follows once she has turned away).
+    SoundManager::Play(SoundType::Fall, 1.0f);
+    Haptics::Vibrate(50);
+    if (Head) ParticleManager::Spawn(ParticleType::circlingStar, Head->position(), Head->eulerAngles(), Head);
     co_await eng::Seconds(1.5);
     const glm::quat r0 = transform().localRotation();
     const glm::vec3 p0 = transform().position();

@@ -31,7 +31,7 @@ namespace {
 // A small HTTP collector: takes POSTs of a JSON array and keeps every element.
 class Collector {
 public:
-    enum class Mode { Ok, Error500, Garbage, Slow, RedirectToFtp };
+    enum class Mode { Ok, Error500, Garbage, Slow, RedirectToFtp, RedirectElsewhere };
 
     explicit Collector(int port = 0) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -59,6 +59,11 @@ public:
     void FailFirst(int n, Mode mode) {
         failLeft_ = n;
         failMode_ = mode;
+    }
+    // Where RedirectElsewhere sends the posts on to.
+    void RedirectTo(const std::string& url) {
+        std::lock_guard<std::mutex> l(m_);
+        elsewhere_ = url;
     }
     std::vector<nlohmann::json> events() {
         std::lock_guard<std::mutex> l(m_);
@@ -95,6 +100,10 @@ private:
             if (mode == Mode::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             if (mode == Mode::RedirectToFtp)
                 answer = "HTTP/1.1 307 Elsewhere\r\nLocation: ftp://127.0.0.1/steal\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            if (mode == Mode::RedirectElsewhere) {
+                std::lock_guard<std::mutex> l(m_);
+                answer = "HTTP/1.1 307 Elsewhere\r\nLocation: " + elsewhere_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            }
             if (mode == Mode::Ok || mode == Mode::Slow) {
                 const auto body = nlohmann::json::parse(req.substr(bodyAt == std::string::npos ? req.size() : bodyAt), nullptr, false);
                 std::lock_guard<std::mutex> l(m_);
@@ -112,6 +121,7 @@ private:
     Mode failMode_ = Mode::Ok;
     std::mutex m_;
     std::vector<nlohmann::json> events_;
+    std::string elsewhere_;
     std::thread thread_;
 };
 
@@ -186,12 +196,13 @@ TEST_F(AnalyticsCollector, EventsRecordedWhileItWasDownArriveOnTheNextRun) {
 
 TEST_F(AnalyticsCollector, ErrorsGarbageAndSlowAnswersLoseNothing) {
     for (const auto mode : {Collector::Mode::Error500, Collector::Mode::Garbage, Collector::Mode::Slow,
-                            Collector::Mode::RedirectToFtp}) {
+                            Collector::Mode::RedirectToFtp, Collector::Mode::RedirectElsewhere}) {
         SCOPED_TRACE(static_cast<int>(mode));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        Collector c;
+        Collector c, elsewhere;
         c.FailFirst(2, mode);
+        c.RedirectTo(elsewhere.url());
         Settings(c.url());
         ASSERT_EQ(Play(), 0);
         ASSERT_EQ(Play(), 0);  // what the first run could not send goes with the second
@@ -204,12 +215,15 @@ TEST_F(AnalyticsCollector, ErrorsGarbageAndSlowAnswersLoseNothing) {
         for (long long s : got)
             if (unique.empty() || s > unique.back()) unique.push_back(s);
         EXPECT_EQ(unique, file);
+        EXPECT_TRUE(elsewhere.events().empty()) << "a post never follows a redirect to another collector";
     }
 }
 
 TEST_F(AnalyticsCollector, ADamagedQueueIsRepairedAndItsGoodLinesSent) {
+    // A line far over the length limit (never held whole), one that is no event, and a partial last one.
     std::ofstream(dir_ / "analytics-queue.jsonl")
-        << "{\"seq\":900,\"sink\":\"design\",\"name\":\"kept\"}\nnot an event at all\n{\"seq\":901,\"sink\":\"des";
+        << "{\"seq\":900,\"sink\":\"design\",\"name\":\"kept\"}\n{\"x\":\"" << std::string(300 * 1024, 'x')
+        << "\"}\nnot an event at all\n{\"seq\":901,\"sink\":\"des";
     std::ofstream(dir_ / "analytics-queue.offset") << "garbage";
     Collector c;
     Settings(c.url());
@@ -221,7 +235,7 @@ TEST_F(AnalyticsCollector, ADamagedQueueIsRepairedAndItsGoodLinesSent) {
     EXPECT_EQ(got.front().value("name", ""), "kept") << "the good line of the old queue goes first";
     std::vector<long long> rest;
     for (size_t i = 1; i < got.size(); ++i) rest.push_back(got[i].value("seq", -1LL));
-    EXPECT_EQ(rest, file) << "the damaged and the partial line are dropped, nothing else";
+    EXPECT_EQ(rest, file) << "the overlong, the damaged and the partial line are dropped, nothing else";
 }
 
 TEST_F(AnalyticsCollector, AGameKilledAndStartedAgainSendsWhatItHadRecorded) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,53 @@ TEST_F(ObstacleTrace, TheTraceSaysWhyAndHowEachLevelEnded) {
     ASSERT_EQ(finales.size(), 1u);
     EXPECT_EQ(finales[0]["ending"], "kiss");
     EXPECT_EQ(Of(kiss, "fail").empty(), finales[0]["won"].get<bool>()) << "a rejected kiss fails, an accepted one does not";
+}
+
+// Every meeting with a wall answers within half a second with a sound or an effect, and a hop
+// does not sound like a bump: level 3 (a jump wall), 5 (a glass wall) and 8 (a jump wall, then
+// the fight), each walked down the middle and in both lanes, so she meets them slim and heavy.
+TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) {
+    const std::string lanes[] = {"", "{\"drag\": [-0.9, 0], \"seconds\": 0.3}\n", "{\"drag\": [0.9, 0], \"seconds\": 0.3}\n"};
+    std::set<std::string> hopSounds, bumpSounds;
+    int glassBroken = 0, glassHeld = 0;
+    for (int level : {3, 5, 8}) {
+        for (const std::string& steer : lanes) {
+            const auto events = Play(level, steer);
+            for (const json& e : events) {
+                if (e.value("ev", "") != "log" || e.value("text", "").rfind("FatLevel_", 0) != 0) continue;
+                const double t0 = e["t"].get<double>();
+                const bool slim = std::stod(e["text"].get<std::string>().substr(9)) < 0.5;
+                bool answered = false;
+                for (const json& a : events) {
+                    const std::string ev = a.value("ev", "");
+                    if ((ev != "sound" && ev != "particle") || a["t"].get<double>() < t0 || a["t"].get<double>() > t0 + 0.5) continue;
+                    answered = true;
+                    if (ev == "sound") (slim ? hopSounds : bumpSounds).insert(a["type"].get<std::string>());
+                }
+                EXPECT_TRUE(answered) << "level " << level << ": a wall met at " << t0 << " s is silent for half a second";
+            }
+            if (level != 5) continue;
+            // The glass wall: broken by a heavy runner (with its break sound), a bump for a light one.
+            bool breakSound = false, bump = false, failed = false;
+            for (const json& a : events) {
+                breakSound = breakSound || (a.value("ev", "") == "sound" && a.value("type", "") == "GlassBreak");
+                bump = bump || (a.value("ev", "") == "sound" && a.value("type", "") == "Fall");
+                failed = failed || (a.value("ev", "") == "fail" && a.value("reason", "") == "GAIN WEIGHT TO BREAK WALL NEXT TIME");
+            }
+            if (failed) {
+                ++glassHeld;
+                EXPECT_FALSE(breakSound) << "a pane that holds must not sound as if it broke";
+                EXPECT_TRUE(bump) << "the bump tells her she failed";
+            } else {
+                glassBroken += breakSound;
+            }
+        }
+    }
+    EXPECT_GT(glassHeld, 0) << "some walk meets the glass wall light";
+    EXPECT_GT(glassBroken, 0) << "some walk breaks through it heavy";
+    EXPECT_FALSE(hopSounds.empty()) << "some walk hops a jump wall";
+    EXPECT_FALSE(bumpSounds.empty()) << "some walk is stopped by one";
+    for (const std::string& s : hopSounds) EXPECT_EQ(bumpSounds.count(s), 0u) << s << " plays for a hop and for a bump alike";
 }
 
 TEST_F(ObstacleTrace, ARefusedShortcutVideoLeavesHerOnTheRamp) {

@@ -133,3 +133,53 @@ TEST(Replay, TheSameSeedPlacesTheSamePairsOnEveryMemoryTier) {
     EXPECT_EQ(pairs(2048), at4);
     fs::remove_all(root);
 }
+
+// The watchful script lines a bot plays with: "until_z" waits for the runner to pass a place (or
+// for its longest wait), "steer_to" drags her to a lane from wherever she stands.
+TEST(Replay, UntilZWaitsForTheRunnerAndSteerToBringsHerToALane) {
+    const fs::path root = eng::test::FreshTestDir("aisle-watchful");
+    const std::string start = "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n";
+    struct Case {
+        const char* name;
+        std::string steer;
+        bool dressed;  // level 1's first pair spot (16 m) holds two good dresses, at +-0.75
+    } cases[] = {
+        {"down the middle", "", false},
+        {"to the right lane", "{\"steer_to\": 0.75, \"seconds\": 0.25}\n", true},
+        {"left then back to the middle", "{\"steer_to\": -0.75, \"seconds\": 0.25}\n{\"wait\": 0.4}\n"
+                                         "{\"steer_to\": 0, \"seconds\": 0.25}\n", false},
+        {"to the left lane in two moves", "{\"steer_to\": -0.3, \"seconds\": 0.25}\n{\"wait\": 0.2}\n"
+                                          "{\"steer_to\": -0.75, \"seconds\": 0.25}\n", true},
+    };
+    long long frameAtQuit = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path script = root / "s.txt";
+        std::ofstream(script) << start << "{\"until_z\": 8, \"seconds\": 30}\n" << c.steer
+                              << "{\"until_z\": 20, \"seconds\": 30}\n{\"tap\": \"Mark\"}\n{\"quit\": true}\n";
+        int status = 0;
+        const std::string out = RunDriver("--seed 2 --data-dir '" + (root / c.name).string() + "' --script '" +
+                                              script.string() + "' --trace -",
+                                          status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out.find("\"slot\":\"dress\"") != std::string::npos, c.dressed) << out.substr(0, 3000);
+        // The tap on a button that is not there leaves an error event: the frame the wait ended.
+        if (c.steer.empty()) frameAtQuit = std::stoll(out.substr(out.rfind("\"frame\":") + 8));
+        EXPECT_NE(out.rfind("\"ev\":\"error\""), std::string::npos);
+    }
+    // She walks at about 4.7 to 7.2 m/s: 20 m after the press takes 3 to 4.5 s, not the 60 s allowed.
+    EXPECT_GT(frameAtQuit, 270 + 60 * 2);
+    EXPECT_LT(frameAtQuit, 270 + 60 * 6);
+
+    // A place she never reaches ends the wait at its longest.
+    std::ofstream(root / "far.txt") << start << "{\"until_z\": 5000, \"seconds\": 2}\n{\"tap\": \"Mark\"}\n{\"quit\": true}\n";
+    int status = 0;
+    const std::string far = RunDriver("--data-dir '" + (root / "far").string() + "' --script '" +
+                                          (root / "far.txt").string() + "' --trace -",
+                                      status);
+    EXPECT_EQ(status, 0);
+    const size_t mark = far.rfind("\"frame\":");
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_EQ(std::stoll(far.substr(mark + 8)), 270 + 120) << "the press frame and two seconds";
+    fs::remove_all(root);
+}

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/math/Color.h"
@@ -25,6 +26,28 @@ TEST(NumberTextTest, LogLinesShowTheShortestTextThatReadsBack) {
     for (const auto& c : kFloats) EXPECT_EQ(eng::NumberText(c.value), c.text);
     EXPECT_EQ(eng::NumberText(2.5), "2.5");
     EXPECT_EQ(eng::NumberText(-7), "-7");
+}
+
+// Where the standard library has no floating-point to_chars (the browser build), the text is
+// worked out with printf; traces must read the same there, so both forms agree on every kind of
+// value: whole numbers, fractions, tiny and huge ones, the fixed/scientific switch, signs.
+TEST(NumberTextTest, ThePrintfFormWritesWhatToCharsWrites) {
+    Random random(11);
+    std::vector<double> doubles = {1e21, 1e22, 123456789012345680.0, 1e-5, 1.5e-7, 100.0, 1e15, 1e16, 1e17, -0.0,
+                                   0.1 + 0.2, 5e-324, 1.7976931348623157e308, 2.2250738585072014e-308};
+    for (int i = 0; i < 20000; ++i) {
+        const double mantissa = random.Value01() * 2.0 - 1.0;
+        const int exponent = random.Range(-40, 41);
+        doubles.push_back(mantissa * std::pow(10.0, exponent));
+        doubles.push_back(std::round(mantissa * 1e6) / 1000.0);
+    }
+    for (const double d : doubles) {
+        ASSERT_EQ(detail::NumberTextByPrintf(d), NumberText(d)) << d;
+        const float f = static_cast<float>(d);
+        ASSERT_EQ(detail::NumberTextByPrintf(f), NumberText(f)) << f;
+    }
+    EXPECT_EQ(detail::NumberTextByPrintf(1e20f), "1e+20");
+    EXPECT_EQ(detail::NumberTextByPrintf(std::numeric_limits<float>::infinity()), "inf");
 }
 
 TEST(RandomTest, IntRangeStaysInsideAndReachesEveryValueButTheUpperBound) {
@@ -229,7 +252,7 @@ TEST(PortableMathTest, CloseToTheLibraryAndStandardOnTheEdges) {
         const float w = static_cast<float>(want);
         return std::fabs(static_cast<double>(got) - want) / std::max(std::nextafter(std::fabs(w), INFINITY) - std::fabs(w), 1e-38f);
     };
-    double worst[5] = {};
+    double worst[7] = {};
     for (int i = -200000; i <= 200000; ++i) {
         const float u = static_cast<float>(i) / 200000.0f;  // -1..1
         const float wide = u * 60.0f;
@@ -239,6 +262,11 @@ TEST(PortableMathTest, CloseToTheLibraryAndStandardOnTheEdges) {
         worst[3] = std::max(worst[3], ulps(eng::portable::acos(u), std::acos(static_cast<double>(u))));
         const float y = std::sin(wide), x = std::cos(wide * 1.3f);
         worst[4] = std::max(worst[4], ulps(eng::portable::atan2(y, x), std::atan2(static_cast<double>(y), static_cast<double>(x))));
+        // sin and cos over +-600 rad (a pose's phase over ten minutes of play).
+        const float far = wide * 10.0f + u;
+        worst[5] = std::max(worst[5], ulps(eng::portable::sin(far), std::sin(static_cast<double>(far))));
+        worst[6] = std::max(worst[6], ulps(eng::portable::cos(far), std::cos(static_cast<double>(far))));
+        ASSERT_NEAR(eng::portable::sin(static_cast<double>(far)), std::sin(static_cast<double>(far)), 1e-15) << far;
     }
     for (double w : worst) EXPECT_LE(w, 1.0);
 
@@ -260,6 +288,23 @@ TEST(PortableMathTest, CloseToTheLibraryAndStandardOnTheEdges) {
     EXPECT_EQ(eng::portable::acos(-1.0f), pi);
     EXPECT_EQ(eng::portable::asin(-1.0f), -pi / 2);
     EXPECT_EQ(eng::portable::atan(INFINITY), pi / 2);
+    EXPECT_TRUE(std::signbit(eng::portable::sin(-0.0f)));
+    EXPECT_EQ(eng::portable::cos(0.0f), 1.0f);
+    EXPECT_EQ(eng::portable::sin(pi / 2), 1.0f);
+    EXPECT_EQ(eng::portable::cos(pi), -1.0f);
+    EXPECT_TRUE(std::isnan(eng::portable::sin(INFINITY)));
+    EXPECT_TRUE(std::isnan(eng::portable::cos(NAN)));
+
+    // The rotation and projection helpers build what glm builds.
+    for (const float angle : {0.0f, 0.7f, -2.5f, 3.1f}) {
+        const glm::quat want = glm::angleAxis(angle, glm::vec3(0, 1, 0));
+        const glm::quat got = eng::portable::angleAxis(angle, glm::vec3(0, 1, 0));
+        EXPECT_NEAR(std::fabs(glm::dot(got, want)), 1.0f, 1e-6f) << angle;
+    }
+    const glm::mat4 want = glm::perspectiveLH_NO(1.0f, 0.5625f, 0.3f, 1000.0f);
+    const glm::mat4 got = eng::portable::perspectiveLH_NO(1.0f, 0.5625f, 0.3f, 1000.0f);
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_NEAR(got[c][r], want[c][r], 1e-5f * std::max(1.0f, std::fabs(want[c][r])));
 
     // Slerp lands on its ends, keeps unit length and takes the short way.
     const glm::quat a = glm::angleAxis(0.3f, glm::vec3(0, 1, 0));

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "engine/core/platform/DesktopUrlOpener.h"
 #include "engine/core/platform/RecordingLogSink.h"
 #include "engine/core/platform/RecordingToastService.h"
+#include "engine/core/platform/RecordingWebClient.h"
+#include "engine/core/platform/UrlCheck.h"
 
 namespace eng {
 namespace {
@@ -100,6 +104,13 @@ public:
         close(listener_);
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    // `path` answers `status` with a redirect to `location`; set before the first request.
+    void Redirect(const std::string& path, const std::string& location, int status = 307) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        redirects_[path] = {status, location};
+    }
+    // Requests that reached this server.
+    int hits() const { return hits_; }
 
 private:
     static bool WaitReadable(int fd, int ms) {
@@ -128,10 +139,32 @@ private:
             if (n <= 0) return;
             request.append(buffer, static_cast<size_t>(n));
         }
+        ++hits_;
         const size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
         const std::string big(100000, 'x');
-        if (path == "/small") {
+        std::pair<int, std::string> redirect;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (const auto it = redirects_.find(path); it != redirects_.end()) redirect = it->second;
+        }
+        if (!redirect.second.empty()) {
+            Send(fd, "HTTP/1.1 " + std::to_string(redirect.first) + " Moved\r\nLocation: " + redirect.second +
+                         "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        } else if (path == "/echo") {
+            // Answers with the posted body.
+            const size_t headerEnd = request.find("\r\n\r\n") + 4;
+            const size_t at = request.find("Content-Length: ");
+            const size_t length = at != std::string::npos ? std::stoul(request.substr(at + 16)) : 0;
+            while (request.size() < headerEnd + length && WaitReadable(fd, 2000)) {
+                const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+                if (n <= 0) return;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            const std::string body = request.substr(headerEnd);
+            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                         body);
+        } else if (path == "/small") {
             Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
         } else if (path == "/announced-big") {
             Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n" + big);
@@ -150,8 +183,25 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> hits_{0};
+    std::mutex mutex_;
+    std::map<std::string, std::pair<int, std::string>> redirects_;
     std::thread thread_;
 };
+
+// Polls until every request is done (15 s at most).
+void PollUntilDone(WebClient& client, const std::vector<WebClient::Request>& requests) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto allDone = [&] {
+        for (const auto& r : requests)
+            if (!r->done) return false;
+        return true;
+    };
+    while (!allDone() && std::chrono::steady_clock::now() < deadline) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 TEST(CurlWebClientTest, EnforcesSizeLimitTimeOutAndSchemes) {
     TinyHttpServer server;
@@ -178,15 +228,7 @@ TEST(CurlWebClientTest, EnforcesSizeLimitTimeOutAndSchemes) {
     for (const auto& c : cases) requests.push_back(client.Get(c.url, c.timeoutMs, 1000));
     for (const auto& r : requests) EXPECT_FALSE(r->done) << "completes only through Poll";
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    auto allDone = [&] {
-        for (const auto& r : requests) if (!r->done) return false;
-        return true;
-    };
-    while (!allDone() && std::chrono::steady_clock::now() < deadline) {
-        client.Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PollUntilDone(client, requests);
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         const WebRequest& r = *requests[i];
@@ -197,6 +239,92 @@ TEST(CurlWebClientTest, EnforcesSizeLimitTimeOutAndSchemes) {
         EXPECT_EQ(r.error.empty(), c.ok) << c.url << ": " << r.error;
         EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << c.url << ": " << r.error;
     }
+}
+
+// The one redirect policy of every transfer: a Get follows redirects within its own origin
+// only, a few hops at most; a post follows none; what is refused never reaches the other server.
+// The real client and the recording one (which tests and the driver use) keep the same rule.
+TEST(WebClientRedirectTest, FollowsOnlyWithinTheOriginAndNeverForAPost) {
+    TinyHttpServer server, elsewhere;
+    server.Redirect("/hop", "/small");
+    server.Redirect("/hop-absolute", server.Url("/small"), 301);
+    server.Redirect("/away", elsewhere.Url("/small"));
+    server.Redirect("/away-by-name", "http://localhost:" + elsewhere.Url("").substr(17) + "/small", 302);
+    server.Redirect("/loop", "/loop", 302);
+    server.Redirect("/to-ftp", "ftp://127.0.0.1/x", 302);
+    struct Case {
+        const char* path;
+        bool post;
+        bool ok;
+        int status;
+        const char* body;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"/hop", false, true, 200, "hello", ""},
+        {"/hop-absolute", false, true, 200, "hello", ""},
+        {"/away", false, false, 307, "", "redirected to another origin (http://127.0.0.1:"},
+        {"/away-by-name", false, false, 302, "", "another origin (http://localhost:"},
+        {"/loop", false, false, 302, "", "more than 5 redirects"},
+        {"/to-ftp", false, false, 302, "", "not http or https"},
+        {"/echo", true, true, 200, "[1,2]", ""},
+        {"/hop", true, false, 307, "", "a post follows no redirect"},
+        {"/away", true, false, 307, "", "a post follows no redirect"},
+    };
+    CurlWebClient client;
+    std::vector<WebClient::Request> requests;
+    for (const Case& c : cases) {
+        requests.push_back(c.post ? client.Post(server.Url(c.path), "application/json", "[1,2]", 3000, 1000)
+                                  : client.Get(server.Url(c.path), 3000, 1000));
+    }
+    PollUntilDone(client, requests);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const WebRequest& r = *requests[i];
+        SCOPED_TRACE(std::string(c.post ? "POST " : "GET ") + c.path);
+        ASSERT_TRUE(r.done);
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body, c.body);
+        EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
+    }
+    EXPECT_EQ(elsewhere.hits(), 0) << "nothing was fetched from or posted to the other origin";
+
+    // The recording client answers the same way from its canned answers.
+    RecordingWebClient recording;
+    const std::string home = "https://a.example/doc", same = "https://A.example:443/moved", other = "https://b.example/doc";
+    recording.SetAnswer(home, {307, "", "", same});
+    recording.SetAnswer(same, {200, "moved here", "", ""});
+    recording.SetAnswer("https://a.example/away", {302, "", "", other});
+    recording.SetAnswer(other, {200, "stolen", "", ""});
+    const auto followed = recording.Get(home, 1000, 100);
+    const auto refused = recording.Get("https://a.example/away", 1000, 100);
+    const auto posted = recording.Post(home, "application/json", "{}", 1000, 100);
+    recording.Poll();
+    EXPECT_TRUE(followed->ok);
+    EXPECT_EQ(followed->body, "moved here");
+    EXPECT_FALSE(refused->ok);
+    EXPECT_NE(refused->error.find("another origin (https://b.example:443)"), std::string::npos) << refused->error;
+    EXPECT_FALSE(posted->ok);
+    EXPECT_NE(posted->error.find("a post follows no redirect"), std::string::npos) << posted->error;
+    for (const auto& call : recording.Calls()) EXPECT_NE(call.url, other);
+}
+
+TEST(UrlCheckTest, OriginIsSchemeHostAndPortInLowerCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://Example.com/a?b", "http://example.com:80"},
+        {"https://example.com", "https://example.com:443"},
+        {"HTTPS://example.com:443/x", "https://example.com:443"},
+        {"http://example.com.:8080#f", "http://example.com:8080"},
+        {"http://user:pw@evil.example@example.com/", "http://example.com:80"},
+        {"http://[::1]:81/", "http://[::1]:81"},
+        {"http://example.com:0080/", "http://example.com:80"},
+        {"http://example.com:80x/", ""},
+        {"http://:80/", ""},
+        {"ftp://example.com/", ""},
+        {"/relative", ""},
+    };
+    for (const auto& [url, origin] : cases) EXPECT_EQ(UrlCheck::Origin(url), origin) << url;
 }
 
 }  // namespace

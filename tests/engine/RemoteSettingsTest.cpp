@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path Cache() const { return dir_ / "remote-settings.json"; }
-    void Serve(const std::string& body, int status = 200) { web_.SetAnswer(kUrl, {status, body, ""}); }
+    void Serve(const std::string& body, int status = 200) { web_.SetAnswer(kUrl, {status, body, "", ""}); }
     std::unique_ptr<eng::JsonRemoteSettings> Make() {
         auto r = std::make_unique<eng::JsonRemoteSettings>(kUrl, Cache(), &web_, &log_);
         web_.Poll();
@@ -91,6 +91,50 @@ TEST_F(RemoteSettingsTest, OnlyHttpHttpsOrAFileAreRead) {
     eng::JsonRemoteSettings ftp("ftp://settings.example/x.json", dir_ / "other.json", &web_, &log_);
     EXPECT_EQ(ftp.GetInt("updateCounter", 0), 0);
     EXPECT_TRUE(web_.Calls().empty()) << "nothing but http(s) goes to the network";
+}
+
+// A document is taken only when the game can use something in it: one whose every value has the
+// wrong kind, or that comes from another origin by a redirect, leaves the last good cache in place.
+TEST_F(RemoteSettingsTest, ADocumentWithNothingUsableOrFromElsewhereKeepsTheCache) {
+    const std::string good = R"({"updateCounter": 2, "LovinID": "cached"})";
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* redirectTo;  // the address answers 307 to this one, which serves `body`
+        int counter;             // updateCounter read afterwards
+        const char* lovin;
+        const char* logPart;
+    };
+    const Case cases[] = {
+        {"all wrong kinds", R"({"updateCounter": "5", "showAds": "yes", "show_banner": 1e40, "LovinID": 7})", nullptr, 2,
+         "cached", "gives no value the game can use"},
+        {"only unknown keys", R"({"Shiny": 1})", nullptr, 2, "cached", "gives no value the game can use"},
+        {"empty object", "{}", nullptr, 2, "cached", "gives no value the game can use"},
+        {"redirected to another host", R"({"updateCounter": 9, "LovinID": "stolen"})", "https://evil.example/aisle.json",
+         2, "cached", "another origin (https://evil.example:443)"},
+        {"one good value among bad ones", R"({"updateCounter": 5, "showAds": "yes"})", nullptr, 5, "scene",
+         "\"showAds\" from the address is not true, false, 0 or 1"},
+        {"redirected within the host", R"({"updateCounter": 6})", "https://settings.example/v2/aisle.json", 6, "scene", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(Cache(), std::ios::trunc) << good;
+        log_.Clear();
+        if (c.redirectTo != nullptr) {
+            web_.SetAnswer(kUrl, {307, "", "", c.redirectTo});
+            web_.SetAnswer(c.redirectTo, {200, c.body, "", ""});
+        } else {
+            Serve(c.body);
+        }
+        auto r = Make();
+        EXPECT_EQ(r->GetInt("updateCounter", 0), c.counter);
+        EXPECT_EQ(r->GetString("LovinID", "scene"), c.lovin);
+        EXPECT_NE(Log().find(c.logPart), std::string::npos) << Log();
+        // What the next launch starts from is what this one kept.
+        web_.SetOffline(true);
+        EXPECT_EQ(Make()->GetInt("updateCounter", 0), c.counter);
+        web_.SetOffline(false);
+    }
 }
 
 }  // namespace

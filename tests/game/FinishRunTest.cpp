@@ -47,8 +47,9 @@ TEST_F(FinishRunTest, TheGroomTakesTheKissAboveHalfConfidence) {
 }
 
 TEST_F(FinishRunTest, TheMonsterFinaleIsWonAboveAThirdOfFat) {
-    // Child 1 carries the monster's animator, child 3 is where she fights.
-    Write("templates/Endings/Ending3Monster.json", R"({"root": {"name": "Ending3Monster", "children": [
+    // The set names the monster and where she fights.
+    Write("templates/Endings/Ending3Monster.json", R"({"root": {"name": "Ending3Monster",
+        "components": [{"type": "FinaleFightMarks", "FightPos": "FightPos", "Monster": "Monster"}], "children": [
         {"name": "Arena"}, {"name": "Monster", "position": [0, 0, 20], "components": [{"type": "Animator"}]},
         {"name": "Props"}, {"name": "FightPos", "position": [0, 0, 18]}]}})");
     struct Row {

@@ -169,6 +169,8 @@ protected:
                                        {"Player", "Player"},
                                        {"FinishPoint", "Finish"},
                                        {"KissPos1", "KissPos"},
+                                       {"SquadSpot", "SquadSpot"},
+                                       {"PetSpot", "PetSpot"},
                                        {"Scenerio1_Levels", entryRefs},
                                        {"score", 3.0}}})}};
         return {{"objects", json::array({{{"name", "Canvas"}, {"children", screens}},
@@ -176,6 +178,8 @@ protected:
                                          {{"name", "Levels"}, {"children", entries}},
                                          {{"name", "Finish"}, {"position", {0, 0, 110}}},
                                          {{"name", "KissPos"}, {"position", {0, 0, 14}}},
+                                         {{"name", "SquadSpot"}, {"position", {0, 0, 60}}},
+                                         {{"name", "PetSpot"}, {"position", {0, 0, -10}}},
                                          manager})}};
     }
 

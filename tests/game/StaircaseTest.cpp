@@ -73,7 +73,7 @@ json StaircaseTemplate(int steps = kSteps, int pathSteps = kSteps, bool renderer
                                                 top})}};
     return {{"root",
              {{"name", "Ending 2"},
-              {"components", json::array({ref})},
+              {"components", json::array({ref, {{"type", "FinaleGroomMark"}, {"GroomPos", "Staircase/Top/GroomPos"}}})},
               {"children", json::array({staircase,
                                         {{"name", "Grooms"}, {"children", grooms}},
                                         {{"name", "Confetti"}, {"active", false}},

@@ -18,6 +18,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import skilled  # noqa: E402
+
 LIMIT_S = 70.0   # longest attempt: run plus finale plus the revive countdown, with room to spare
 
 # A pattern is a list of (seconds, lane) steps: lane -1 left, 0 middle, 1 right; "rand" draws.
@@ -29,6 +33,7 @@ PATTERNS = {
     "late-left": [(6, 1), (60, -1)],
     "random": "rand",
     "random-slow": "rand-slow",
+    "skilled": "skilled",   # reads the level and plays it well (tools/bot/skilled.py)
 }
 LANE_X = {-1: -0.75, 0: 0.0, 1: 0.75}
 
@@ -76,13 +81,39 @@ def script_for(pattern, seed):
     return "\n".join(lines) + "\n"
 
 
+def content_dir_of(binary):
+    """The content folder the binary plays (the source tree's, unless AISLE_CONTENT_DIR says)."""
+    return os.environ.get("AISLE_CONTENT_DIR") or os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                                               "..", "content")
+
+
+def skilled_script(binary, level, seed, data_root, rewarded):
+    """The skilled player's script: a first look at the level on this seed (what its pair spots
+    placed), then her plan of the run."""
+    data = os.path.join(data_root, "look")
+    seed_prefs(data, level)
+    cmd = [binary, "--headless", "--data-dir", data, "--script", "-", "--trace", "-", "--seed", str(seed),
+           "--rewarded-video", rewarded]
+    out = subprocess.run(cmd, input='{"wait": 4}\n', capture_output=True, text=True, timeout=600).stdout
+    logs = [e["text"] for e in (json.loads(l) for l in out.splitlines() if l.startswith("{")) if e["ev"] == "log"]
+    lines = ['{"wait": 4.5}', '{"press": [0.5, 0.6]}']
+    lines += [json.dumps(l) for l in skilled.plan(content_dir_of(binary), level, logs)]
+    for _ in range(int(LIMIT_S)):
+        lines += ['{"wait": 1}', '{"tap": "EndingByChoice"}']
+    lines.append('{"release": true}')
+    return "\n".join(lines) + "\n"
+
+
 def attempt(binary, level, pattern_name, seed, rewarded="grant"):
     with tempfile.TemporaryDirectory() as tmp:
         data = os.path.join(tmp, "data")
         seed_prefs(data, level)
         script = os.path.join(tmp, "script.txt")
         with open(script, "w") as f:
-            f.write(script_for(PATTERNS[pattern_name], seed))
+            if pattern_name == "skilled":
+                f.write(skilled_script(binary, level, seed, tmp, rewarded))
+            else:
+                f.write(script_for(PATTERNS[pattern_name], seed))
         cmd = [binary, "--headless", "--data-dir", data, "--script", script, "--trace", "-", "--seed", str(seed),
                "--rewarded-video", rewarded]
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=600).stdout
@@ -116,7 +147,7 @@ def main():
     a, _, b = args.levels.partition("-")
     levels = range(int(a), int(b or a) + 1)
     seeds = [int(s) for s in args.seeds.split(",")]
-    patterns = list(PATTERNS) if args.patterns == "all" else args.patterns.split(",")
+    patterns = [p for p in PATTERNS if p != "skilled"] if args.patterns == "all" else args.patterns.split(",")
     rows = []
     for level in levels:
         for p in patterns:

@@ -8,13 +8,18 @@ big screen tree consistent while we tune them. Edit the tables below and run it 
 
     python3 tools/content/make_content.py            # writes into content/
 
-Every ramp runs along +z from the level start at z = 0 to the finish trigger at FINISH_Z;
+Every ramp runs along +z from the level's start line (FINISH_Z less the level's length) to the
+finish trigger at FINISH_Z;
 the finale sets are placed at the world origin and start right behind the finish.
 """
 import json
 import os
 import struct
 import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import levels as level_files  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.environ.get("AISLE_CONTENT_ROOT") or os.path.join(ROOT, "content")
@@ -87,6 +92,8 @@ PALETTE = {
     "dim": "#3A2E39B0",
     "white": "#FFFFFF",
     "grey": "#D8D0D4",
+    # Money has one look everywhere: the gem on the ramp, in the HUD, the menu and the rewards.
+    "gem": "#2EA8FF",
 }
 
 
@@ -224,6 +231,8 @@ def obstacle(name, ptype, x, z, score=0.0, width=1.2):
                position=[0, height / 2, 0], scale=[width, height, 0.25])
     if ptype == "WallToJump" and "kit" in HAVE:
         look = kit("Look", "Kit/JumpWall", (0, 0, 0))   # the kit's brick wall, built to the ramp's width
+    if ptype == "hurrdle" and "kit" in HAVE:
+        look = kit("Look", "Kit/Hurdle", (0, 0, 0), scale=[width / 1.2, 1, 1])   # the kit's striped rail
     return obj(name, comps, [look], position=[x, 0, z])
 
 
@@ -232,13 +241,23 @@ def jump_wall(name, z):
     return obstacle(name, "WallToJump", 0, z, 0.0, width=2 * RAMP_HALF + 0.6)
 
 
-def narrow_section(name, z0, z1):
-    """The ramp splits into two side lanes between z0 and z1."""
+# A narrow section splits the ramp into two side lanes. The runner's range in a lane is fixed
+# at 0.5..1.8 m from the middle (ChangeRampWidth); each lane is drawn a little wider than that,
+# 0.4..1.9 m, so she never walks off its edge, and a pair's pickups at +-LANE_X stand on it.
+NARROW_LANE_X = 1.15
+NARROW_LANE_WIDTH = 1.5
+RAMP_BASE_WIDTH = 3.8   # the kit's ramp segment, edge to edge
+
+
+def narrow_section(name, z0, z1, look="", side="Right"):
+    """The ramp splits into two side lanes between z0 and z1, painted in the level's look.
+    `side` is the lane she takes when she comes in exactly down the middle."""
     length = z1 - z0
-    return obj(name, [comp("ChangeRampWidth"),
+    sx = round(NARROW_LANE_WIDTH / RAMP_BASE_WIDTH, 4)
+    return obj(name, [comp("ChangeRampWidth", RampSide=side),
                       box_trigger((2 * RAMP_HALF + 1.2, 3.0, length), (0, 1.0, 0))],
-               drop_none([kit("LaneL", "Kit/RampSegment", (-1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN]),
-                          kit("LaneR", "Kit/RampSegment", (1.15, 0.01, -length / 2), scale=[0.23, 1, length / SEGMENT_LEN])]),
+               drop_none([kit("LaneL", f"Kit/RampSegment{look}", (-NARROW_LANE_X, 0.01, -length / 2), scale=[sx, 1, length / SEGMENT_LEN]),
+                          kit("LaneR", f"Kit/RampSegment{look}", (NARROW_LANE_X, 0.01, -length / 2), scale=[sx, 1, length / SEGMENT_LEN])]),
                position=[0, 0, z0 + length / 2])
 
 
@@ -248,43 +267,40 @@ def finish_trigger():
                drop_none([kit("Arch", "Kit/Finish", (0, 0, 0))]), position=[0, 0, FINISH_Z])
 
 
-def ramp(length=FINISH_Z + 4.0, narrow=()):
+def ramp(length=FINISH_Z + 4.0, narrow=(), look="", start=0.0):
     segs = []
-    z = -4.0
+    z = start - 4.0
     i = 0
     while z < length:
         # Inside a narrowed section only the side lanes stand.
         if not any(a <= z + SEGMENT_LEN / 2 <= b for a, b in narrow):
-            segs.append(kit(f"Segment{i}", "Kit/RampSegment", (0, 0, z)))
+            segs.append(kit(f"Segment{i}", f"Kit/RampSegment{look}", (0, 0, z)))
         z += SEGMENT_LEN
         i += 1
     return obj("Ramp", [], drop_none(segs))
 
 
 # ---------------------------------------------------------------- levels
+# The levels are the designers' files in content/levels/ (one TOML file a level, played in the
+# order of their names; tools/content/levels.py reads and checks them, docs/levels.md lists
+# their fields). Here they become the catalogue entries of the gameplay scene and one content
+# template each (templates/Levels/Level N.json).
 
-# Per row: name, LevelType, EndingStyle, haveSquad, floor colour, diamond colour, bar words,
-# and a builder of the level's layout.
 WORDS_CONF = ["UGLY", "PLAIN", "CUTE", "PRETTY", "GORGEOUS"]
 # Read by confidence, which falls with every bite on a fat level: heavy at the bottom.
 WORDS_FAT = ["HEAVY", "CHUBBY", "FIT", "SLIM", "SKINNY"]
 
-# Outfit indices the runner's outfit model knows: dresses 0..2, hair 0..2, bouquets 0..1,
-# shoe sets 1..2 (shoes count from 1).
-GOOD = {"Dress": 0, "Hairs": 0, "bouquet": 0, "Shoes": 1}
-BAD = {"Dress": 1, "Hairs": 1, "bouquet": 1, "Shoes": 2}
+_LEVELS = None
+LEVEL_PROBLEMS = []
 
 
-def outfit_pair(n, ptype, z, good_right=None, big=False, same=False, positive=False):
-    """A pair spot: its generator places a good and a bad item of the kind on random sides in
-    the level's first frame (or, with `same`, two alike). `good_right` is the side the
-    level was first drawn with; the generator chooses the side now."""
-    return [generator(f"Pair{n}_{ptype}", ptype, z, big, same, positive)]
-
-
-def food_pair(n, z, slim_right=None, big=False):
-    """Slimming item (good, lowers fat) against food (bad, raises fat), sides drawn."""
-    return [generator(f"Pair{n}_Fit", "Fit", z, big)]
+def levels():
+    """The readable level files in catalogue order; a bad file is left out and its problem kept."""
+    global _LEVELS
+    if _LEVELS is None:
+        _LEVELS, problems = level_files.read_all(os.path.join(CONTENT, "levels"))
+        LEVEL_PROBLEMS.extend(problems)
+    return _LEVELS
 
 
 # ---------------------------------------------------------------- pair generators and their store
@@ -334,193 +350,6 @@ def magnet(name, x, z):
         return pickup(name, "Magnet", x, z, 0.0, 0, size=(0.7, 1.2, 0.7))
     return obj(name, template="Pickups/Magnet", position=[x, 0, z])
 
-
-def layout(pairs, extras=(), narrow=()):
-    return {"pairs": pairs, "extras": list(extras), "narrow": list(narrow)}
-
-
-def level_1():
-    # Tutorial: both items of every pair are good, so any pick teaches her to dress up; walking
-    # the middle past them all still loses. Diamonds in the middle lane.
-    p = []
-    p += outfit_pair(1, "Dress", 16, same=True, positive=True)
-    p += diamond_line(1, 0, 24)
-    p += outfit_pair(2, "Hairs", 34, same=True, positive=True)
-    p += outfit_pair(3, "Shoes", 48, same=True, positive=True)
-    p += diamond_line(2, LANE_X, 55)
-    p += outfit_pair(4, "bouquet", 66, same=True, positive=True)
-    p += outfit_pair(5, "Dress", 78, big=True, same=True, positive=True)
-    return layout(p)
-
-
-def level_2():
-    p = []
-    p += food_pair(1, 16, True)
-    p += diamond_line(1, 0, 22)
-    p += food_pair(2, 32, False)
-    p += food_pair(3, 46, True)
-    p += diamond_line(2, -LANE_X, 52)
-    p += food_pair(4, 62, False)
-    p += food_pair(5, 76, True, big=True)
-    return layout(p)
-
-
-def level_3():
-    # Slimming items before the wall let her jump it; a runner who skipped them bounces off.
-    p = []
-    p += food_pair(1, 15, False)
-    p += outfit_pair(2, "Dress", 24, True)
-    p += food_pair(3, 32, True)
-    p += [jump_wall("Wall1", 42)]
-    p += diamond_line(1, 0, 47)
-    p += outfit_pair(4, "Hairs", 56, False)
-    p += food_pair(5, 66, False, big=True)
-    p += diamond_line(2, LANE_X, 70)
-    p += food_pair(6, 80, True)
-    return layout(p)
-
-
-def level_4():
-    p = []
-    p += outfit_pair(1, "Dress", 15, False)
-    p += diamond_line(1, 0, 21)
-    p += outfit_pair(2, "Shoes", 30, True)
-    p += outfit_pair(3, "Hairs", 42, True)   # inside the side lanes
-    p += [pickup("Key1", "Key", -1.15, 47, 0.0, 0, size=(0.6, 1.0, 0.6))]
-    p += outfit_pair(4, "bouquet", 60, False)
-    p += diamond_line(2, -LANE_X, 66)
-    p += outfit_pair(5, "Dress", 78, True, big=True)
-    return layout(p, narrow=[(38.0, 52.0)])
-
-
-def level_5():
-    # Monster finale: a heavy runner wins; slimming items are the temptation here.
-    p = []
-    p += food_pair(1, 15, True)
-    p += diamond_line(1, 0, 22)
-    p += food_pair(2, 30, False)
-    p += outfit_pair(3, "Dress", 42, True)
-    p += food_pair(4, 54, True)
-    p += diamond_line(2, LANE_X, 60)
-    p += food_pair(5, 70, False)
-    p += outfit_pair(6, "Hairs", 80, False)
-    return layout(p)
-
-
-def level_6():
-    p = []
-    p += [magnet("Magnet1", 0, 10)]
-    p += diamond_line(1, -LANE_X, 14, 6)
-    p += outfit_pair(1, "Dress", 24, True)
-    p += diamond_line(2, LANE_X, 30, 6)
-    p += outfit_pair(2, "Shoes", 40, False)
-    p += outfit_pair(3, "Hairs", 52, True)
-    p += diamond_line(3, 0, 58, 6)
-    # The slimming pair before the wall (obstacle table) decides whether she gets over it.
-    p += food_pair(6, 63)
-    p += outfit_pair(4, "bouquet", 68, False)
-    p += outfit_pair(5, "Dress", 80, True, big=True)
-    return layout(p)
-
-
-def level_7():
-    p = []
-    p += outfit_pair(1, "Dress", 14, True)
-    p += [obstacle("Hurdle1", "hurrdle", -LANE_X, 22, -1.0)]
-    p += outfit_pair(2, "Hairs", 30, False)
-    p += diamond_line(1, 0, 36)
-    p += [obstacle("Hurdle2", "hurrdle", LANE_X, 46, -1.0)]
-    p += outfit_pair(3, "Shoes", 54, True)
-    p += [obstacle("Hurdle3", "hurrdle", -LANE_X, 62, -1.0)]
-    p += outfit_pair(4, "bouquet", 70, False)
-    p += outfit_pair(5, "Dress", 80, True, big=True)
-    return layout(p)
-
-
-def level_8():
-    # Slim enough for the wall, heavy enough for the monster.
-    p = []
-    p += food_pair(1, 14, False)
-    p += diamond_line(1, 0, 20)
-    p += food_pair(2, 28, True)
-    p += [jump_wall("Wall1", 40)]
-    p += food_pair(3, 50, False, big=True)
-    p += [pickup("Key1", "Key", LANE_X, 58, 0.0, 0, size=(0.6, 1.0, 0.6))]
-    p += food_pair(4, 66, True)
-    p += diamond_line(2, -LANE_X, 72)
-    p += food_pair(5, 80, False)
-    return layout(p)
-
-
-def level_9():
-    p = []
-    # A second magnet for a player who took the one of level 6: this one asks for a video.
-    p += [magnet("Magnet1", 0, 8)]
-    p += diamond_line(2, -LANE_X, 16, 6)
-    p += diamond_line(3, 0, 33, 4, 1.2)
-    p += outfit_pair(1, "Dress", 14, False)
-    p += [obstacle("Hurdle1", "hurrdle", LANE_X, 22, -1.0)]
-    p += outfit_pair(2, "Hairs", 30, True)
-    p += outfit_pair(3, "Shoes", 42, False)   # side lanes
-    p += [pickup("Key1", "Key", 1.15, 48, 0.0, 0, size=(0.6, 1.0, 0.6))]
-    p += diamond_line(1, 0, 56)
-    p += [obstacle("Hurdle2", "hurrdle", -LANE_X, 64, -1.0)]
-    # The slimming pair before the wall (obstacle table) decides whether she gets over it.
-    p += food_pair(6, 58)
-    p += outfit_pair(4, "bouquet", 70, True)
-    p += outfit_pair(5, "Dress", 80, False, big=True)
-    return layout(p, narrow=[(38.0, 52.0)])
-
-
-def level_10():
-    p = []
-    p += food_pair(1, 14, True)
-    p += [obstacle("Hurdle1", "hurrdle", -LANE_X, 22, -1.0)]
-    p += food_pair(2, 30, False)
-    p += diamond_line(1, 0, 36)
-    p += [jump_wall("Wall1", 46)]
-    p += food_pair(3, 54, True, big=True)
-    p += outfit_pair(4, "Dress", 64, False)
-    p += [obstacle("Hurdle2", "hurrdle", LANE_X, 70, -1.0)]
-    p += food_pair(5, 80, False)
-    return layout(p)
-
-
-LEVELS = [
-    # type,       ending,    squad, floor,      diamond,   words,      layout
-    ("Confidance", "Wedding", False, "#F7C6D9", "#7EC8FF", WORDS_CONF, level_1),
-    ("Fat",        "Wedding", False, "#BDE7D2", "#FF8FB1", WORDS_FAT,  level_2),
-    ("Fat",        "Stairs",  True,  "#CFE3FF", "#FFD166", WORDS_FAT,  level_3),
-    ("Confidance", "Wedding", False, "#FFE3B8", "#A78BFA", WORDS_CONF, level_4),
-    ("Fat",        "Monster", False, "#D9D2F5", "#5EEAD4", WORDS_FAT,  level_5),
-    ("Confidance", "Stairs",  True,  "#FFD3C2", "#60A5FA", WORDS_CONF, level_6),
-    ("Confidance", "Wedding", True,  "#E4F6C6", "#F472B6", WORDS_CONF, level_7),
-    ("Fat",        "Monster", False, "#F9D5E5", "#34D399", WORDS_FAT,  level_8),
-    ("Confidance", "Stairs",  True,  "#C9F0F5", "#FB923C", WORDS_CONF, level_9),
-    ("Fat",        "Wedding", False, "#FCE7A8", "#818CF8", WORDS_FAT,  level_10),
-]
-
-
-# ---------------------------------------------------------------- obstacles and onlookers
-# What stands in her way, per level (1-based), kept apart from the pickup layouts above. Every
-# kind is used somewhere and every fail reason can be reached; each level can still be won:
-#   glass floor  drops a runner above fat 0.71 ("LOSE FAT TO SURVIVE ON GLASS")
-#   glass wall   breaks only above fat 0.5 ("GAIN WEIGHT TO BREAK WALL NEXT TIME")
-#   walker       a bystander who steps out as she comes near and knocks her down (score -1)
-#   monster      a fight in the level, won above fat 0.3 ("GAIN WEIGHT TO FIGHT AND SURVIVE")
-#   shortcut     a side path ridden after a rewarded video
-OBSTACLES = {
-    1: [("onlookers",)],
-    2: [("onlookers",), ("glass_floor", 69.0)],
-    3: [("onlookers",)],
-    4: [("onlookers",), ("walker", 26.0, -1), ("walker", 70.0, 1)],
-    5: [("onlookers",), ("glass_wall", 37.0), ("glass_floor", 78.0)],
-    6: [("shortcut", 20.0, 58.0), ("jump_wall", 73.0)],
-    7: [("onlookers",), ("walker", 34.0, 1), ("walker", 56.0, -1)],
-    8: [("onlookers",), ("monster", 70.0)],
-    9: [("onlookers",), ("walker", 27.0, -1), ("jump_wall", 75.0)],
-    10: [("onlookers",), ("walker", 60.0, 1)],
-}
 
 # The ramp leaves a gap under each glass floor, so the pane is all that holds her.
 GLASS_FLOOR_LEN = 8.0
@@ -575,39 +404,66 @@ def shortcut(z0, z1):
     return [entry, side] + gems
 
 
-def obstacles_of(level):
-    out, gaps, onlookers = [], [], False
-    for k, o in enumerate(OBSTACLES.get(level, []), start=1):
-        kind = o[0]
-        if kind == "onlookers":
-            onlookers = True
-        elif kind == "glass_floor":
-            out.append(glass_floor(k, o[1]))
-            gaps.append((o[1] - GLASS_FLOOR_LEN / 2, o[1] + GLASS_FLOOR_LEN / 2))
+def crossing(name, x, z, score):
+    """A low rope across one lane: she steps over it, and it only costs confidence."""
+    return obj(name, [comp("Pickable", PickType="CrossingHurrdle", Score=score, ShowParticles=False, CanChangeTexture=False),
+                      box_trigger((1.2, 0.8, 0.4), (0, 0.4, 0))],
+               [obj("Look", [block("materials/Prop")], position=[0, 0.12, 0], scale=[1.2, 0.08, 0.08])],
+               position=[x, 0, z])
+
+
+def obstacles_of(lv):
+    out, gaps = [], []
+    for k, o in enumerate(lv["obstacles"], start=1):
+        kind, z = o["kind"], o["at"]
+        if kind == "glass_floor":
+            out.append(glass_floor(k, z))
+            gaps.append((z - GLASS_FLOOR_LEN / 2, z + GLASS_FLOOR_LEN / 2))
         elif kind == "glass_wall":
-            out.append(glass_wall(k, o[1]))
+            out.append(glass_wall(k, z))
         elif kind == "walker":
-            out.append(walker(k, o[1], o[2]))
+            out.append(walker(k, z, -1 if o["side"] == "left" else 1))
         elif kind == "jump_wall":
-            out.append(jump_wall(f"JumpWall{k}", o[1]))
+            out.append(jump_wall(f"JumpWall{k}", z))
         elif kind == "monster":
-            out.append(monster_fight(k, o[1]))
+            out.append(monster_fight(k, z))
         elif kind == "shortcut":
-            out += shortcut(o[1], o[2])
+            out += shortcut(z, o["to"])
+        elif kind == "hurdle":
+            out.append(obstacle(f"Hurdle{k}", "hurrdle", o["x"], z, o["score"]))
+        elif kind == "crossing":
+            out.append(crossing(f"Crossing{k}", o["x"], z, o["score"]))
     templates = obj("Templates", [], drop_none([kit("GlassFloorPieces", "Kit/GlassFloorPieces", (0, 0, 0)),
                                                 kit("GlassWallPieces", "Kit/GlassWallPieces", (0, 0, 0))]), active=False)
     kids = [templates] + out
-    if onlookers:
+    if lv["onlookers"]:
         kids.append(obj("Onlookers", [comp("SpawnSidePlayer")]))
     return obj("Obstacles", [], kids), gaps
 
 
-def ramp_with_gaps(narrow, gaps):
-    """The ramp, leaving out the stretch under each glass floor (pieces of segments around it)."""
+def pickups_of(lv):
+    """Pair spots, diamond lines, keys and magnets, in the order she meets them."""
+    spots = []
+    for k, p in enumerate(lv["pairs"], start=1):
+        spots.append((p["at"], generator(f"Pair{k}_{p['kind']}", p["kind"], p["at"], p["big"], p["same"], p["positive"])))
+    for k, d in enumerate(lv["diamonds"], start=1):
+        spots += [(d["at"], g) for g in diamond_line(k, d["x"], d["at"], d["count"], d["step"])]
+    for k, key in enumerate(lv["keys"], start=1):
+        spots.append((key["at"], pickup(f"Key{k}", "Key", key["x"], key["at"], 0.0, 0, size=(0.6, 1.0, 0.6))))
+    for k, m in enumerate(lv["magnets"], start=1):
+        spots.append((m["at"], magnet(f"Magnet{k}", m["x"], m["at"])))
+    spots.sort(key=lambda s: s[0])   # stable: spots at one place keep the order above
+    return [o for _, o in spots]
+
+
+def ramp_with_gaps(narrow, gaps, look="", start=0.0):
+    """The ramp, leaving out the stretch under each glass floor and each narrow section (where only
+    the side lanes stand), keeping the pieces of segments around them."""
+    gaps = list(gaps) + list(narrow)
     if not gaps:
-        return ramp(narrow=narrow)
+        return ramp(look=look, start=start)
     segs = []
-    z, i, end = -4.0, 0, FINISH_Z + 4.0
+    z, i, end = start - 4.0, 0, FINISH_Z + 4.0
     while z < end:
         a, b = z, z + SEGMENT_LEN
         pieces = [(a, b)]
@@ -621,44 +477,64 @@ def ramp_with_gaps(narrow, gaps):
                 if g1 < p1: nxt.append((g1, p1))
             pieces = nxt
         for k, (p0, p1) in enumerate(pieces):
-            if any(n0 <= (p0 + p1) / 2 <= n1 for n0, n1 in narrow):
-                continue
             full = abs((p1 - p0) - SEGMENT_LEN) < 1e-6
-            segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), "Kit/RampSegment", (0, 0, p0),
+            segs.append(kit(f"Segment{i}" + ("" if full else f"_{k}"), f"Kit/RampSegment{look}", (0, 0, p0),
                             scale=None if full else [1, 1, round((p1 - p0) / SEGMENT_LEN, 4)]))
         z += SEGMENT_LEN
         i += 1
     return obj("Ramp", [], drop_none(segs))
 
 
-def entry_name(i, row):
-    ltype, ending = row[0], row[1]
-    return f"Level({i + 1})_{'F' if ltype == 'Fat' else 'C'}_{'W' if ending == 'Wedding' else 'S'}"
+def entry_name(i, lv):
+    return f"Level({i + 1})_{'F' if lv['type'] == 'Fat' else 'C'}_{'W' if lv['ending'] == 'Wedding' else 'S'}"
+
+
+def start_z(lv):
+    """Where the level's start line stands: its length before the finish."""
+    return FINISH_Z - lv["length"]
+
+
+def in_world(lv):
+    """The level with its places ("at", "to": metres from its start line) as world z."""
+    off = start_z(lv)
+    out = dict(lv)
+    for section in level_files.SECTION_ORDER:
+        out[section] = [{k: (v + off if k in ("at", "to") and v is not None else v) for k, v in row.items()}
+                        for row in lv[section]]
+    return out
 
 
 def write_levels():
-    for i, row in enumerate(LEVELS):
-        lay = row[6]()
-        obstacles, gaps = obstacles_of(i + 1)
-        root = obj(f"Level {i + 1}", [], [
-            ramp_with_gaps(lay["narrow"], gaps),
+    for i, lv in enumerate(levels()):
+        start = start_z(lv)
+        lv = in_world(lv)
+        narrow = [(n["at"], n["to"]) for n in lv["narrow"]]
+        obstacles, gaps = obstacles_of(lv)
+        # The level's look (LOOKS in make_kit.py): its sky and scenery, and the paint of its ramp.
+        look = lv["look"]
+        if "kit" in HAVE and not have_file(f"templates/Looks/{look}.json"):
+            LEVEL_PROBLEMS.append(f"{lv.get('file', f'level {i + 1}')}: look: no look named \"{look}\" in the kit")
+            look = ""
+        root = obj(f"Level {i + 1}", [], drop_none([
+            kit("Look", f"Looks/{look}", (0, 0, 0)) if look else None,
+            ramp_with_gaps(narrow, gaps, look, start),
             obstacles,
-            obj("Pickups", [], lay["pairs"] + lay["extras"]),
-            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b) for k, (a, b) in enumerate(lay["narrow"])]),
+            obj("Pickups", [], pickups_of(lv)),
+            obj("Lanes", [], [narrow_section(f"Narrow{k + 1}", a, b, look) for k, (a, b) in enumerate(narrow)]),
             finish_trigger(),
-        ])
+        ]))
         write(f"templates/Levels/Level {i + 1}.json", {"root": root})
 
 
 def catalogue():
     entries = []
-    for i, row in enumerate(LEVELS):
-        ltype, ending, squad, floor, dcol, words, _ = row
-        name = entry_name(i, row)
-        entries.append(obj(name, [comp("LevelProperties", StartPosition=f"./StartPosition", FloorColor=floor,
-                                       diamondColor=dcol, List=words, LevelType=ltype, EndingStyle=ending,
-                                       haveSquad=squad, Path=f"Levels/Level {i + 1}")],
-                           [start_marker("StartPosition", (0, 0, 0))], active=False))
+    for i, lv in enumerate(levels()):
+        words = lv["words"] or (WORDS_FAT if lv["type"] == "Fat" else WORDS_CONF)
+        entries.append(obj(entry_name(i, lv), [comp("LevelProperties", StartPosition=f"./StartPosition", FloorColor=lv["floor"],
+                                                   diamondColor=lv["diamond"], List=words, LevelType=lv["type"],
+                                                   EndingStyle=lv["ending"], haveSquad=lv["squad"],
+                                                   Path=f"Levels/Level {i + 1}")],
+                           [start_marker("StartPosition", (0, 0, start_z(lv)))], active=False))
     return entries
 
 
@@ -668,8 +544,8 @@ GROOM_Z = 95.0
 
 
 def write_endings():
-    # Kiss finale: child 1 is where the groom stands, facing the runner.
-    e1 = obj("Ending 1", [], [
+    # Kiss finale: the groom waits at GroomPos, facing the runner.
+    e1 = obj("Ending 1", [comp("FinaleGroomMark", GroomPos="GroomPos")], [
         obj("Stage", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 0.5), scale=[1.4, 1, 1.2])])),
         obj("GroomPos", [], position=[0, 0, GROOM_Z], rotation=[0, 180, 0]),
         obj("Decor", [], []),
@@ -678,9 +554,9 @@ def write_endings():
 
     write_staircase()
 
-    # Monster finale: child 1 carries the monster's animator, child 3 is where she fights.
+    # Monster finale: the monster (its animator) and FightPos, where she fights.
     monster_comps = [comp("Animator", controller="Monster")] if have_file("animators/Monster.json") else [comp("Animator")]
-    e3 = obj("Ending3Monster", [], [
+    e3 = obj("Ending3Monster", [comp("FinaleFightMarks", FightPos="FightPos", Monster="Monster")], [
         obj("Arena", [], drop_none([kit("Floor", "Kit/RampSegment", (0, 0, FINISH_Z + 1), scale=[1.6, 1, 1.2])])),
         obj("Monster", [] if "kit" in HAVE else monster_comps, position=[0, 0, GROOM_Z + 2], rotation=[0, 180, 0],
             scale=[1.3, 1.3, 1.3], template="Kit/Monster" if "kit" in HAVE else None),
@@ -735,7 +611,7 @@ def stars(count, y):
 
 
 def write_staircase():
-    """Endings/Ending 2: child 3 of child 4 of child 0 is the main groom's place at the top."""
+    """Endings/Ending 2: the staircase, its grooms, and Staircase/Top/GroomPos, the main groom's place at the top."""
     kit_ok = "kit" in HAVE
     landing_y = stair_top(STAIR_STEPS)
     landing_z = STAIR_FRONT_Z + STAIR_DEPTH * STAIR_STEPS
@@ -796,7 +672,7 @@ def write_staircase():
             refs[f"G{g}"]["Prefeb"] = f"Models/{model}"
     ref = comp("Ending2Ref", **refs, G4={"House": "Staircase/Top/House", "status": "Staircase/Top/status"},
                _stairs="Staircase", Up_Floor="Staircase/Top/Floor", House="Staircase/Top/House", conffitiParticles="Confetti")
-    e2 = obj("Ending 2", [ref], drop_none([
+    e2 = obj("Ending 2", [ref, comp("FinaleGroomMark", GroomPos="Staircase/Top/GroomPos")], drop_none([
         obj("Staircase", [stairs], [obj("Steps", [], steps), obj("Path", [comp("ExtraPath", points=[f"./P{i}" for i in range(len(path))])], path),
                                     canvas, obj("Balconies", [], balconies), top]),
         obj("Grooms", [], grooms),
@@ -834,7 +710,7 @@ def write_squad():
 PARTICLES = [
     # name, colour, sprite, duration, loop, burst, rate, speed, size, gravity, shape
     ("ChangeCloth", "#FF8FB1", "spark", 1.2, False, 36, 0, 2.5, 0.25, 0.0, "Sphere"),
-    ("PickGem", "#7EC8FF", "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
+    ("PickGem", PALETTE["gem"], "diamond", 1.5, False, 18, 0, 2.0, 0.2, 0.4, "Sphere"),
     ("ChangeShoes", "#FFD166", "star", 1.2, False, 24, 0, 1.8, 0.22, 0.0, "Sphere"),
     ("ChangeHair", "#C4B5FD", "spark", 1.2, False, 28, 0, 2.2, 0.22, 0.0, "Sphere"),
     ("ThumbUp", "#3DDC97", "check", 1.0, True, 0, 1.5, 0.6, 0.6, -0.05, "Cone"),
@@ -844,7 +720,7 @@ PARTICLES = [
     ("FinishConfiti", "#FFC94A", "confetti", 3.0, False, 140, 0, 6.0, 0.16, 0.6, "Cone"),
     ("SmellClouds", "#9CCB5B", "cloud", 2.0, True, 0, 3, 0.4, 0.5, -0.05, "Sphere"),
     ("SmellCloudsTrail", "#A3B86C", "cloud", 2.0, True, 0, 5, 0.2, 0.4, -0.05, "Sphere"),
-    ("AngryEmoji", "#FF7A45", "spark", 2.5, False, 0, 10, 1.2, 0.4, 0.0, "Cone"),
+    ("AngryEmoji", "#FF4A3D", "angry", 2.5, False, 0, 4, 0.9, 0.6, -0.05, "Cone"),
     ("PickFit", "#5EEAD4", "spark", 1.2, False, 26, 0, 2.0, 0.22, 0.0, "Sphere"),
     ("PickFat", "#FB923C", "soft", 1.2, False, 22, 0, 1.6, 0.3, 0.3, "Sphere"),
 ]
@@ -1122,7 +998,7 @@ def hud():
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         fill_bar("Distance_Bar", "mint", (0.5, 1), (0, -170), (700, 40)),
         obj("diamondBar", [rect((1, 1), None, (-150, -90), (220, 90)), image("white", "rounded", raycast=False)], [
-            obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("sky", "diamond", raycast=False)]),
+            obj("Icon", [rect((0, 0.5), None, (50, 0), (60, 60)), image("gem", "diamond", raycast=False)]),
             # Counts to the saved coins, which every diamond raises at once; it moves as the
             # diamond's flight (a third of a second) reaches the bar.
             obj("Count", [rect((0.5, 0.5), None, (30, 0), (130, 80)), text("0", 52, "ink", bold=True),
@@ -1133,6 +1009,12 @@ def hud():
         obj("ConfidenceLabel", [rect((0.5, 0), None, (0, 230), (700, 60)), text("CONFIDENCE", 40, "berry", bold=True)]),
         fill_bar("Score_Bar", "rose", (0.5, 0), (0, 170), (700, 44), amount=0.5),
     ])
+
+
+# Where the bar over her head floats, from her feet: low and just behind her, so it reads under
+# her on the screen, over the ramp she has already run; the metres ahead of her stay clear, and
+# her head never meets it when she jumps.
+BAR_OFFSET = [0, 0.1, -0.9]
 
 
 def over_head_bar():
@@ -1153,7 +1035,7 @@ def over_head_bar():
     ])
     canvas = obj("BarCanvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=-1)], [panel_])
     gradient = {"colors": [{"t": 0, "c": "#FF5A5F"}, {"t": 0.5, "c": "#FFC94A"}, {"t": 1, "c": "#3DDC97"}]}
-    return obj("OverHeadBar", [comp("BarOnHead", offset=[0, 2.25, 0], clr=gradient, bar="./BarCanvas/BarPanel/Bar_A/Fill",
+    return obj("OverHeadBar", [comp("BarOnHead", offset=BAR_OFFSET, clr=gradient, bar="./BarCanvas/BarPanel/Bar_A/Fill",
                                     left="./BarCanvas/BarPanel/Bar_B/Halves/Left", right="./BarCanvas/BarPanel/Bar_B/Halves/Right",
                                     text="./BarCanvas/BarPanel/Word", Bar_A="./BarCanvas/BarPanel/Bar_A",
                                     Bar_B="./BarCanvas/BarPanel/Bar_B", panel="./BarCanvas/BarPanel")],
@@ -1177,23 +1059,113 @@ def menu():
         progress_pips(),
         obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 01", 96, "berry", bold=True, outline=True),
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
-        obj("TapHint", [rect((0.5, 0), None, (0, 520), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
-        obj("DragHint", [rect((0.5, 0), None, (0, 430), (900, 80)), text("hold & drag to steer", 44, "ink")]),
+        obj("TapHint", [rect((0.5, 0), None, (0, 610), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
+        obj("DragHint", [rect((0.5, 0), None, (0, 520), (900, 80)), text("hold & drag to steer", 44, "ink")]),
         button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],
                (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44),
         button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
                (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
-        obj("upgradePanel", [rect((0.5, 0), None, (0, 265), (960, 200)), image("white", "rounded", raycast=True)], [
-            label("Title", "UPGRADES", (0.5, 0.5), (0, 0), (900, 100), size=56, color="berry", bold=True),
-        ]),
+        button("ChestPopup", "CHEST", [call("Canvas/ChestBox", "GameObject.SetActive", True)],
+               (0, 1), (130, -290), (200, 150), color="sky", text_color="white", text_size=46),
+        button("ShowRatePopup", "RATE", [call("GameManager", "GameManager.ShowRatePopup")],
+               (1, 1), (-110, -290), (150, 150), color="white", text_color="berry", text_size=44),
+        upgrade_panel(),
     ])
 
 
+# The upgrades of the menu's panel: name, caption, what a level above the first gives the runs
+# (UpgradeEffect), how much per level, at most how much, and how the tile words it.
+UPGRADES = [
+    ("Confidence", "CONFIDENCE", "StartConfidence", 0.5, 5.0, "START BOOST"),
+    ("Magnet", "MAGNET", "MagnetReach", 0.5, 4.0, "M REACH"),
+    ("Coins", "COINS", "LevelCoins", 10.0, 500.0, "COINS/LEVEL"),
+]
+
+
+def upgrade_panel():
+    base = "Canvas/MainMenu/upgradePanel"
+    tiles, records = [], []
+    for k, (name, caption, effect, per, most, words) in enumerate(UPGRADES):
+        suffix = "" if k == 0 else f".{k + 1}"
+        tile = f"Upgrade{name}"
+        path = f"{base}/{tile}"
+        tiles.append(obj(tile, [rect((0.5, 0.5), None, (-330 + 330 * k, -10), (310, 250)), image("blush", "rounded", raycast=False)], [
+            label("Name", caption, (0.5, 1), (0, -34), (300, 50), size=40, color="berry", bold=True),
+            label("Lvl", "Lvl.1", (0.5, 1), (0, -80), (300, 40), size=32, color="ink", bold=True),
+            label("Effect", "+0", (0.5, 1), (0, -120), (300, 40), size=28, color="ink"),
+            button("BuyBtn" + suffix, "", [call(base, "Upgrading.BuyBtn", k)], (0.5, 0), (0, 52), (250, 86), color="gold",
+                   children=[obj("Coin", [rect((0, 0.5), None, (50, 0), (52, 52)), image("white", "coin", raycast=False)]),
+                             obj("Price", [rect((0.5, 0.5), None, (24, 0), (160, 76)), text("30", 46, "ink", bold=True)])]),
+            reward_button("BuyWithVideo" + suffix, "FREE", f"{path}/BuyWithVideo{suffix}", [call(base, "Upgrading.BuyWithVideo", k)],
+                          anchor=(0.5, 0), pos=(0, 52), size=(250, 86), color="mint", text_size=40, active=False),
+        ]))
+        records.append({"Name": name, "lvl": f"{path}/Lvl", "Coins": f"{path}/BuyBtn{suffix}/Price",
+                        "VideoBtn": f"{path}/BuyWithVideo{suffix}", "coinsBtn": f"{path}/BuyBtn{suffix}", "btn": path,
+                        "Effect": effect, "PerLevel": per, "MaxBonus": most, "EffectTxt": f"{path}/Effect",
+                        "EffectCaption": words})
+    return obj("upgradePanel", [rect((0.5, 0), None, (0, 310), (1020, 300)), image("white", "rounded", raycast=True),
+                                comp("Upgrading", UpgradeButtons=records)],
+               [label("Title", "UPGRADES", (0.5, 1), (0, -2), (600, 44), size=34, color="berry", bold=True)] + tiles)
+
+
+def chest_popup():
+    """Nine boxes, one opened by each key; the total is claimed with a rewarded video."""
+    base = "Canvas/ChestBox"
+    win = f"{base}/Window"
+    boxes = []
+    for i in range(9):
+        name = "ChestClick" if i == 0 else f"ChestClick.{i + 1}"
+        x, y = -280 + 280 * (i % 3), 250 - 270 * (i // 3)
+        boxes.append(obj(name, [rect((0.5, 0.5), None, (x, y), (240, 240)), image("blush", "rounded"),
+                                comp("Button", onClick=[call(base, "ChestBoxController.ChestClick", i)])], [
+            obj("Gift", [rect((0.5, 0.5), None, (0, 6), (170, 170)), image("rose", "gift", raycast=False)]),
+            obj("Reveal", [rect((0, 0), (1, 1), (0, 0), (0, 0)), image("gold", "rounded", raycast=False)], [
+                obj("Coin", [rect((0.5, 0.5), None, (0, 34), (96, 96)), image("white", "coin", raycast=False)]),
+                obj("Price", [rect((0.5, 0.5), None, (0, -62), (220, 80)), text("+0", 60, "ink", bold=True)]),
+            ], active=False),
+        ]))
+    keys = [obj(f"KeySlot{k + 1}", [rect((0.5, 0.5), None, (-320 + 80 * k, 0), (64, 64)), image("#3A2E3926", "key", raycast=False)])
+            for k in range(9)]
+    keys += [obj(f"Key{k + 1}", [rect((0.5, 0.5), None, (-320 + 80 * k, 0), (64, 64)), image("gold", "key", raycast=False)],
+                 active=False) for k in range(9)]
+    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
+                        comp("MoveCoins", speed=2.2, Delay=0.12)], active=False)
+    window = obj("Window", [rect((0.5, 0.5), None, (0, 40), (960, 1420)), image("paper", "rounded")], [
+        label("Title", "LUCKY CHEST", (0.5, 1), (0, -125), (800, 100), size=76, color="berry", bold=True),
+        label("Hint", "Each key opens one box", (0.5, 1), (0, -195), (800, 56), size=40, color="ink"),
+        obj("Wallet", [rect((0, 1), None, (150, -50), (230, 76)), image("blush", "bar", raycast=False)], [
+            obj("Icon", [rect((0, 0.5), None, (44, 0), (60, 60)), image("gold", "coin", raycast=False)]),
+            obj("Count", [rect((0.5, 0.5), None, (30, 0), (150, 70)), text("0", 46, "ink", bold=True)])]),
+        obj("Keys", [rect((0.5, 1), None, (0, -265), (760, 80))], keys),
+        obj("Boxes", [rect((0.5, 0.5), None, (0, -10), (900, 820))], boxes),
+        obj("Total", [rect((0.5, 0), None, (0, 250), (600, 90))], [
+            label("Caption", "TOTAL", (0.5, 0.5), (-110, 0), (240, 80), size=48, color="berry", bold=True),
+            obj("Amount", [rect((0.5, 0.5), None, (110, 0), (240, 80)), text("0", 64, "ink", bold=True)])]),
+        reward_button("ClaimChest", "CLAIM", f"{win}/ClaimChest", [call(base, "ChestBoxController.Claim_RewardSuccess")],
+                      anchor=(0.5, 0), pos=(0, 120), size=(560, 150), color="mint"),
+        button("CloseClick", "X", [call(base, "ChestBoxController.CloseClick")], (1, 1), (-70, -70), (110, 110),
+               color="rose", text_size=56, active=False),
+        obj("CoinsLayer", [full_rect()], [coin]),
+        obj("CoinGen", [rect((0.5, 0), None, (0, 200), (10, 10)),
+                        comp("CoinsGenerator", endingPosition=f"{win}/Wallet/Icon", parent=f"{win}/CoinsLayer",
+                             coin=f"{win}/CoinsLayer/Coin", delay=0.1, randomDifference=60, waitInGenerate=0.06,
+                             totalNumOfCoins=12)], active=False),
+        obj("Jingle", [comp("AudioSource", clip="sounds/CoinAddition", playOnAwake=False, volume=0.8), comp("GifSound", GifOpen=".")]),
+    ])
+    popup = panel("ChestBox", [window], color="dim", active=False)
+    popup["scale"] = [0.95, 0.95, 0.95]
+    popup["components"].append(comp(
+        "ChestBoxController", PriceTxt=[f"{win}/Boxes/{b['name']}/Reveal/Price" for b in boxes],
+        AllBoxes=[f"{win}/Boxes/{b['name']}" for b in boxes], AllKeys=[f"{win}/Keys/Key{k + 1}" for k in range(9)],
+        TotalDiamondText=f"{win}/Total/Amount", ClaimBtn=f"{win}/ClaimChest", DiamondTxt=f"{win}/Wallet/Count",
+        CoinGen=f"{win}/CoinGen", CloseBtn=f"{win}/CloseClick", _GifSound=f"{win}/Jingle"))
+    return popup
+
+
 def coin_counter(name, anchor, pos, delay):
-    """A coin pill whose number counts to the saved coins (UIUpdate)."""
+    """A money pill (the gem) whose number counts to the saved coins (UIUpdate)."""
     return obj(name, [rect(anchor, None, pos, (280, 96)), image("white", "bar", raycast=False)], [
-        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gold", "coin", raycast=False)], [
-            obj("Shine", [rect((0.5, 0.5), None, (-10, 10), (26, 26)), image("#FFFFFFB0", "circle", raycast=False)])]),
+        obj("Icon", [rect((0, 0.5), None, (52, 0), (74, 74)), image("gem", "diamond", raycast=False)]),
         obj("Count", [rect((0.5, 0.5), None, (34, 0), (180, 86)), text("0", 54, "ink", bold=True),
                       comp("UIUpdate", TextType="coins", Text=".", Delay=delay, Speed=1.0)]),
     ])
@@ -1269,9 +1241,8 @@ def complete_screen():
     row2 = row("Row2", "Fill", "gold", [o for r, o in progress_icons if r == "Row2"])
     base = "Canvas/CompleteScreen"
     # The coins are placed from the top edge, where the counter they fly into sits.
-    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
-                        comp("MoveCoins", speed=2.2, Delay=0.12)], [
-        obj("Shine", [rect((0.5, 0.5), None, (-12, 12), (28, 28)), image("#FFFFFFB0", "circle", raycast=False)])], active=False)
+    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gem", "diamond", raycast=False),
+                        comp("MoveCoins", speed=2.2, Delay=0.12)], active=False)
     coins_layer = obj("CoinsLayer", [full_rect()], [
         coin,
         # The burst rises in the strip above the title, level with the counter, and streams
@@ -1286,7 +1257,7 @@ def complete_screen():
         label("Title", "LEVEL COMPLETE!", (0.5, 0.86), (0, 0), (1000, 160), size=96, color="white", bold=True, outline=True),
         coin_counter("CoinsCounter", (1, 1), (-180, -80), delay=0.9),
         obj("Reward", [rect((0.5, 0.74), None, (0, 0), (520, 150)), image("white", "rounded", raycast=False)], [
-            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gold", "coin", raycast=False)]),
+            obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gem", "diamond", raycast=False)]),
             obj("PriceTxt", [rect((0.5, 0.5), None, (40, 0), (360, 130)), text("+0", 88, "berry", bold=True)]),
         ]),
         label("LevelShow", "WELL DONE!", (0.5, 0.62), (0, 0), (900, 110), size=70, color="white", bold=True, outline=True),
@@ -1383,6 +1354,29 @@ def adopt_pop():
     ], color="dim", active=False)
 
 
+def loading_screen(scene_name, title):
+    """The loading screen on the way into or out of the shop: a full-screen button (tap to
+    continue once the next scene is ready) that preloads `scene_name` while it is shown."""
+    return obj("LoadNextScene", [full_rect(), image("blush", raycast=True),
+                                 # No grey veil while the button waits to be ready: the screen is the button.
+                                 comp("Button", onClick=[call("Canvas/LoadNextScene", "LoadingHandeler_CB.LoadNextScene")],
+                                      disabledColor="#FFFFFF", pressedColor="#FFFFFF"),
+                                 comp("LoadingHandeler_CB", sceneUnloking="FromSceneString", sceneName=scene_name,
+                                      slider="./Bar/Fill", sliderText="./Percent", tapToContinue="./TapToContinue/Caption",
+                                      loadingIndicator="./Indicator", tapToContinueObj="./TapToContinue")], [
+        obj("Halo", [rect((0.5, 0.5), None, (0, 330), (420, 420)), image("white", "circle", raycast=False)]),
+        obj("Ring", [rect((0.5, 0.5), None, (0, 330), (380, 380)), image("gold", "ring", raycast=False)]),
+        obj("Dress", [rect((0.5, 0.5), None, (0, 330), (230, 230)), image("rose", "dress", raycast=False)]),
+        label("Title", title, (0.5, 0.5), (0, 40), (1000, 150), size=84, color="berry", bold=True),
+        fill_bar("Bar", "rose", (0.5, 0.5), (0, -130), (760, 64)),
+        label("Percent", "0%", (0.5, 0.5), (0, -230), (400, 100), size=60, bold=True),
+        label("Indicator", "getting everything ready...", (0.5, 0.5), (0, -340), (900, 90), size=46),
+        obj("TapToContinue", [rect((0.5, 0.5), None, (0, -360), (720, 150)), image("mint", "rounded", raycast=False)], [
+            label("Caption", "TAP TO CONTINUE", (0.5, 0.5), (0, 0), (700, 120), size=60, color="white", bold=True)],
+            active=False),
+    ], active=False)
+
+
 def touch_field():
     # Full-screen and first in the canvas, so every button above it takes its own taps.
     return obj("TouchFeild", [full_rect(), image("#FFFFFF00", raycast=True), comp(TOUCH_TYPE, hint="./Hand")], [
@@ -1418,7 +1412,9 @@ def gameplay_manager():
         "Player": "Player", "CamHandle": "CamHandle", "Groom": "Groom", "DestCol": "Player/DestCol",
         "RotatingCam": "RotatingCam", "RotatingCamMonster": "RotatingCamMonster", "KissPos1": "KissPos1",
         "InnerRamp": "Environment/InnerRamp", "FinishPoint": "FinishPoint", "PetObj_Parent": "PetObj_Parent",
-        "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, row)}" for i, row in enumerate(LEVELS)],
+        "SquadSpot": "SquadSpot", "PetSpot": "PetSpot",
+        "ShopLoading": "Canvas/LoadNextScene",
+        "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, lv)}" for i, lv in enumerate(levels())],
         "Levels": [],
         "score": 3.0,
     }
@@ -1430,7 +1426,7 @@ def gameplay_manager():
 def write_gameplay():
     canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
         touch_field(), menu(), hud(), endings_panel(), complete_screen(), fail_screen(), revive_screen(),
-        settings_popup(), rate_panel(), adopt_pop(),
+        chest_popup(), settings_popup(), rate_panel(), adopt_pop(), loading_screen("DressUpShop", "DRESS SHOP"),
     ])
     # The level controller sets everything up when it is created, so it comes last: every object
     # it switches on or starts a routine on has been created and enabled before it.
@@ -1442,6 +1438,9 @@ def write_gameplay():
         obj("KissPos1", [], position=[0, 0, GROOM_Z - 0.7]),
         obj("FinishPoint", [], position=[0, 0, FINISH_Z]),
         obj("PetObj_Parent", []),
+        # Where the squad of friends and the pet start (the level controller places them there).
+        obj("SquadSpot", [], position=[0.139, 0.013, 69.186]),
+        obj("PetSpot", [], position=[-0.52, 0.014, -10.03]),
         over_head_bar(),
         obj("Environment", [], [obj("InnerRamp", [], active=False)]),
         camera("Main Camera", (0, 4.2, -6.0), (22, 0, 0), background="#BFE6FF", effect=True),
@@ -1457,15 +1456,120 @@ def write_gameplay():
     write("scenes/GamePlay.json", {"objects": objects})
 
 
+# The shop's wardrobe, in the order of the kit's tables (make_kit.py): each item's name, its
+# caption, the colour of its button picture, and whether a rewarded video must open it first.
+SHOP_DRESSES = [("Gown", "GOWN", "#FFB6CF", False), ("Ruffle", "RUFFLE", "#FF9EC0", False),
+                ("Mermaid", "MERMAID", "#CDB8FF", True), ("Princess", "PRINCESS", "#9ED8FF", False),
+                ("Cocktail", "COCKTAIL", "#FF6F9A", True)]
+SHOP_HAIRS = [("Long", "LONG", "#F0CB7E", False), ("Bun", "BUN", "#7A4632", False),
+              ("Curls", "CURLS", "#D9703F", True), ("Bob", "BOB", "#FF9EC4", False)]
+SHOP_SHOES = [("Heels", "HEELS", "#FFD45C", False), ("Flats", "FLATS", "#FF7EB0", False),
+              ("Boots", "BOOTS", "#7EC8FF", True)]
+SHOP_BOUQUETS = [("Roses", "ROSES", "#FF6F9A", False), ("Lilies", "LILIES", "#E8F4FF", False),
+                 ("Sunflowers", "SUNNY", "#FFC93C", True)]
+SHOP = "Canvas/ShopScreen"
+
+
+def shop_item(op, n, caption, color, sprite, index, material=None, nested=False, lock=None, grid_path=""):
+    """One item button: its picture first (the child whose renderer lends the dummy its paint),
+    its caption, and a lock overlay on top when the item must be opened by a video."""
+    name = op if n == 1 else f"{op}.{n}"
+    preview = [rect((0.5, 0.5), None, (0, 14), (96, 96)), image(color, sprite, raycast=False)]
+    kids = []
+    if material:
+        # The paint the dummy takes: a renderer that draws nothing (the picture stands for it).
+        paint = comp("MeshRenderer", enabled=False, mesh="meshes/Cube", sharedMaterial=f"materials/{material}")
+        if nested:
+            kids = [obj("Paint", [paint])]
+        else:
+            preview.append(paint)
+    children = [obj("Preview", preview, kids or None),
+                label("Caption", caption, (0.5, 0), (0, 22), (160, 36), size=26, color="ink", bold=True)]
+    if lock:
+        lock_name, reward_name = lock
+        path = f"{grid_path}/{name}/{lock_name}/{reward_name}"
+        children.append(obj(lock_name, [full_rect(), image("#3A2E39A8", "rounded", raycast=False)], [
+            obj(reward_name, [full_rect(), image("#FFFFFF00", raycast=True),
+                              comp("Button", onClick=[call(path, "RewardedVideoButton.CallRewardedVideo")]),
+                              comp("RewardedVideoButton", RewardInteger=1,
+                                   onSuccess=[call(SHOP, "DressShopObj.GetReward", lock_name)])], [
+                obj("Padlock", [rect((0.5, 0.5), None, (0, 20), (76, 76)), image("white", "lock", raycast=False)]),
+                obj("Badge", [rect((0.5, 0), None, (0, 30), (120, 44)), image("gold", "rounded", raycast=False)], [
+                    label("Text", "\u25B6 FREE", (0.5, 0.5), (0, 0), (120, 44), size=26, color="ink", bold=True)]),
+            ]),
+        ]))
+    return obj(name, [rect((0, 0.5), None, (0, 0), (170, 170)), image("white", "rounded"),
+                      comp("Button", onClick=[call(SHOP, f"DressShopObj.{op}", index)])], children)
+
+
 def write_shop():
-    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)], [
-        panel("ShopScreen", [
-            label("Title", "DRESS SHOP", (0.5, 0.8), (0, 0), (900, 160), size=100, color="berry", bold=True),
-            label("Soon", "New outfits arrive soon", (0.5, 0.6), (0, 0), (900, 100), size=52),
-            button("LoadMe", "PLAY", [call("ShopPlay", "LoadScene.LoadMe")], (0.5, 0.2), (0, 0), (640, 170), color="mint"),
-        ], color="blush"),
+    rows = []
+    locks = []
+    reward_count = [0]
+
+    def lock_for(slot, item):
+        reward_count[0] += 1
+        k = reward_count[0]
+        return (f"Lock_{slot}{item}", "GetReward" if k == 1 else f"GetReward.{k}")
+
+    grid = f"{SHOP}/mainGrid"
+    row_specs = [
+        ("Dresses", "DRESSES", "ChangeDress", [(n, c, col, "dress", k, f"Dress{n}1", False, lk)
+                                              for k, (n, c, col, lk) in enumerate(SHOP_DRESSES)]),
+        ("Hairs", "HAIR", "ChangeHairs", [(n, c, col, "cloud", k, f"Hair{n}1", False, lk)
+                                         for k, (n, c, col, lk) in enumerate(SHOP_HAIRS)]),
+        # Bare feet first (index 0), then each set from index 1.
+        ("Shoes", "SHOES", "ChangeShoes", [("None", "NONE", "#D8D0D4", "cross", 0, None, True, False)] +
+         [(n, c, col, "shoe", k + 1, f"Shoe{n}1", True, lk) for k, (n, c, col, lk) in enumerate(SHOP_SHOES)]),
+        ("Bouquets", "BOUQUET", "ChangeBouqet", [(n, c, col, "bouquet", k + 1, None, False, lk)
+                                                for k, (n, c, col, lk) in enumerate(SHOP_BOUQUETS)]),
+    ]
+    counts = {}
+    for r, (row_name, title, op, items) in enumerate(row_specs):
+        buttons = []
+        for j, (n, caption, color, sprite, index, material, nested, locked) in enumerate(items):
+            counts[op] = counts.get(op, 0) + 1
+            lock = lock_for(row_name[:-1] if row_name != "Dresses" else "Dress", n) if locked else None
+            row_path = f"{grid}/{row_name}"
+            b = shop_item(op, counts[op], caption, color, sprite, index, material, nested, lock, row_path)
+            b["components"][0] = rect((0, 0.5), None, (100 + 196 * j, -12), (160, 160))
+            buttons.append(b)
+            if lock:
+                locks.append(f"{row_path}/{b['name']}/{lock[0]}")
+        rows.append(obj(row_name, [rect((0.5, 1), None, (0, -105 - 192 * r), (1000, 192))],
+                        [label("Title", title, (0, 1), (110, -6), (220, 36), size=30, color="berry", bold=True)] + buttons))
+    # Slides in from the right when the shop opens (DressShopObj), above the play button.
+    grid_panel = obj("mainGrid", [rect((0.5, 0.1), None, (187, 235), (1040, 800), pivot=(0.5, 0)),
+                                  image("#FFFFFFD0", "rounded", raycast=True)], rows)
+    screen = obj("ShopScreen", [full_rect(),
+                                comp("DressShopObj", CameraDressAnim="ShopCamera", DummyPlayer="Dummy",
+                                     VideoLockBtns=locks, mainGrid=grid, BrideDummy="Dummy",
+                                     loadingScreen="Canvas/LoadNextScene",
+                                     AnimNames=["Dance", "HappyIdle"])], [
+        label("Title", "DRESS SHOP", (0.5, 1), (0, -90), (800, 110), size=76, color="berry", bold=True, outline=True),
+        grid_panel,
+        button("OnGamePlay", "PLAY", [call(SHOP, "DressShopObj.OnGamePlay")], (0.5, 0), (0, 275), (600, 150),
+               color="mint", text_size=68),
+        button("LoadMe", "\u25C0", [call("ShopPlay", "LoadScene.LoadMe")], (0, 1), (90, -100), (120, 120),
+               color="white", text_color="berry", text_size=56),
     ])
-    write("scenes/DressUpShop.json", {"objects": [obj("ShopPlay", [comp("LoadScene")]), canvas]})
+    canvas = obj("Canvas", [comp("Canvas", referenceResolution=[1080, 1920], matchWidthOrHeight=0.5)],
+                 [screen, loading_screen("GamePlay", "TO THE AISLE!")])
+    objects = drop_none([
+        obj("ShopPlay", [comp("LoadScene", loadingScreen="Canvas/LoadNextScene")]),
+        # The camera stands in front of her, a little above, and looks down so she stands in the
+        # top half of the screen, above the item grid.
+        obj("ShopCamera", [comp("Camera", fieldOfView=30.0, nearClipPlane=0.3, farClipPlane=60.0, backgroundColor="#FFD9E2")],
+            position=[0, 0.92, 13.0], rotation=[8.5, 180, 0], active=False),
+        obj("Stage", [block("materials/Stage")] if have_file("materials/Stage.json") else [],
+            position=[0, -0.05, 0], scale=[1.6, 0.1, 1.6]),
+        obj("Dummy", [] if "kit" in HAVE else [comp("Animator"), comp("UpdateDressShop")], position=[0, 0, 0],
+            template="Wardrobe/ShopDummy" if "kit" in HAVE else None),
+        *lighting("#FFE3EC", "#FFD9E2"),
+        particle_manager(),
+        canvas,
+    ])
+    write("scenes/DressUpShop.json", {"objects": objects})
 
 
 def main():
@@ -1476,7 +1580,10 @@ def main():
     write_levels()
     write_particles()  # before the endings: the kiss ending uses the confetti template when it exists
     write_endings()
+    for p in LEVEL_PROBLEMS:
+        print(f"level refused: {p}", file=sys.stderr)
+    return 1 if LEVEL_PROBLEMS else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,4 +1,5 @@
 #include "engine/core/audio/AudioClip.h"
+#include "engine/core/math/PortableMath.h"
 
 #include <chrono>
 
@@ -62,7 +63,7 @@ std::unique_ptr<AudioClip> AudioClip::Placeholder() {
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kFrequency;
         const double fade = 1.0 - static_cast<double>(i) / static_cast<double>(n);
-        s[i] = static_cast<int16_t>(std::lround(3000.0 * fade * fade * std::sin(pi2 * 1200.0 * t)));
+        s[i] = static_cast<int16_t>(std::lround(3000.0 * fade * fade * eng::portable::sin(pi2 * 1200.0 * t)));
     }
     return std::make_unique<AudioClip>("placeholder", 1, std::move(s));
 }

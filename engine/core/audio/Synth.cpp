@@ -25,7 +25,7 @@ const std::array<float, kTableSize + 1>& SineTable() {
     static const std::array<float, kTableSize + 1> table = [] {
         std::array<float, kTableSize + 1> t{};
         for (int i = 0; i <= kTableSize; ++i)
-            t[static_cast<size_t>(i)] = static_cast<float>(std::sin(6.283185307179586 * i / kTableSize));
+            t[static_cast<size_t>(i)] = static_cast<float>(eng::portable::sin(6.283185307179586 * i / kTableSize));
         return t;
     }();
     return table;
@@ -352,8 +352,8 @@ std::vector<std::vector<float>> Synth::Mix(const SynthRecipe& recipe, std::strin
             if (channels == 2) {
                 // Equal-power pan: a sound keeps its loudness as it moves across.
                 const float angle = (l.pan + 1.0f) * kPi * 0.25f;
-                t.gainLeft = std::cos(angle) * 1.41421356f;
-                t.gainRight = std::sin(angle) * 1.41421356f;
+                t.gainLeft = eng::portable::cos(angle) * 1.41421356f;
+                t.gainRight = eng::portable::sin(angle) * 1.41421356f;
             }
             if (l.echo.delay > 0.0f) {
                 // The echo works on the layer alone, so it is made apart and then added.

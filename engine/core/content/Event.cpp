@@ -8,12 +8,23 @@
 
 namespace eng {
 
+namespace {
+// Calls on the target object itself rather than on one of its components.
+constexpr const char* kObjectCall = "GameObject";
+}  // namespace
+
 void Event::Invoke() const {
     // Copy: a call may reload the scene or change these lists.
     const std::vector<Call> calls = calls_;
     for (const Call& c : calls) {
         GameObject* target = c.target.Get();
         if (!target) continue;
+        if (c.type == kObjectCall) {
+            // Shows or hides the target itself (a menu button opening a popup, a close button).
+            const bool* on = std::get_if<bool>(&c.arg);
+            target->SetActive(on && *on);
+            continue;
+        }
         for (size_t i = 0; i < target->components().size(); ++i) {
             Component* comp = target->components()[i].get();
             const TypeInfo* t = comp->type();
@@ -44,6 +55,14 @@ void FieldTraits<Event>::Read(Event& out, const nlohmann::json& j, LoadContext& 
         if (dot == std::string::npos) ctx.Fail("\"call\" must be \"Type.Method\"");
         call.type = what.substr(0, dot);
         call.method = what.substr(dot + 1);
+        if (call.type == kObjectCall) {
+            if (call.method != "SetActive") ctx.Fail("\"GameObject\" has only the operation \"SetActive\"");
+            const auto a = e.find("arg");
+            if (a == e.end() || !a->is_boolean()) ctx.Fail("\"GameObject.SetActive\" needs \"arg\": true or false");
+            call.arg = a->get<bool>();
+            ctx.DeferReference(e["target"], [&call](GameObject& target, LoadContext&) { call.target = &target; });
+            continue;
+        }
         const TypeInfo* t = ComponentRegistry::Instance().Find(call.type);
         if (!t) ctx.Fail("unknown component type \"" + call.type + "\"");
         const MethodInfo* m = t->FindMethod(call.method);

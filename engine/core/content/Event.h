@@ -15,7 +15,8 @@ class GameObject;
 // A designer-bound list of calls (a button's click, a pointer event, a follow-up), plus
 // listeners added by code. Content writes it as
 //   [ { "target": "Canvas/Menu", "call": "GameManager.SettingsPopup", "arg": true } ]
-// where "call" names a registered component type and one of its operations.
+// where "call" names a registered component type and one of its operations, or is
+// "GameObject.SetActive" with "arg" true or false to show or hide the target object itself.
 class Event {
 public:
     struct Call {

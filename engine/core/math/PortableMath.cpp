@@ -68,7 +68,59 @@ double CosSmall(double x) {
     return p;
 }
 
+// x = k * pi/2 + r with |r| <= pi/4; returns r and k mod 4 (the quadrant).
+double Reduce(double x, int& quadrant) {
+    const double k = std::nearbyint(x / kHalfPi);
+    const double m = std::fmod(k, 4.0);
+    quadrant = static_cast<int>(m < 0.0 ? m + 4.0 : m);
+    return (x - k * kHalfPiHi) - k * kHalfPiLo;
+}
+
+double SinD(double x) {
+    int q = 0;
+    const double r = Reduce(x, q);
+    switch (q) {
+        case 0: return SinSmall(r);
+        case 1: return CosSmall(r);
+        case 2: return -SinSmall(r);
+        default: return -CosSmall(r);
+    }
+}
+
+double CosD(double x) {
+    int q = 0;
+    const double r = Reduce(x, q);
+    switch (q) {
+        case 0: return CosSmall(r);
+        case 1: return -SinSmall(r);
+        case 2: return -CosSmall(r);
+        default: return SinSmall(r);
+    }
+}
+
 }  // namespace
+
+float sin(float x) {
+    if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();
+    if (x == 0.0f) return x;  // keeps the sign of zero
+    return static_cast<float>(SinD(x));
+}
+
+float cos(float x) {
+    if (!std::isfinite(x)) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(CosD(x));
+}
+
+double sin(double x) {
+    if (!std::isfinite(x)) return std::numeric_limits<double>::quiet_NaN();
+    if (x == 0.0) return x;
+    return SinD(x);
+}
+
+double cos(double x) {
+    if (!std::isfinite(x)) return std::numeric_limits<double>::quiet_NaN();
+    return CosD(x);
+}
 
 float tan(float xf) {
     if (!std::isfinite(xf)) return std::numeric_limits<float>::quiet_NaN();
@@ -145,7 +197,23 @@ glm::quat slerp(const glm::quat& a, const glm::quat& b, float t) {
         return glm::quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t));
     }
     const float angle = acos(cosTheta);
-    return (std::sin((1.0f - t) * angle) * a + std::sin(t * angle) * z) / std::sin(angle);
+    return (sin((1.0f - t) * angle) * a + sin(t * angle) * z) / sin(angle);
+}
+
+glm::quat angleAxis(float angle, const glm::vec3& axis) {
+    const float s = sin(angle * 0.5f);
+    return glm::quat(cos(angle * 0.5f), axis * s);
+}
+
+glm::mat4 perspectiveLH_NO(float fovy, float aspect, float zNear, float zFar) {
+    const float tanHalfFovy = tan(fovy / 2.0f);
+    glm::mat4 m(0.0f);
+    m[0][0] = 1.0f / (aspect * tanHalfFovy);
+    m[1][1] = 1.0f / tanHalfFovy;
+    m[2][2] = (zFar + zNear) / (zFar - zNear);
+    m[2][3] = 1.0f;
+    m[3][2] = -(2.0f * zFar * zNear) / (zFar - zNear);
+    return m;
 }
 
 }  // namespace eng::portable

@@ -10,9 +10,18 @@
 // and sqrt in double precision (exactly rounded by IEEE 754, and never fused: the build turns
 // contraction off), so they cannot differ.
 //
-// The float sin, cos, exp, exp2, log, log2 and pow of glibc and of Android's libm are one shared
-// implementation and measured identical on x86-64 and arm64 (tools/compare-arm64.sh); they stay.
+// sin and cos are here too: glibc's agree between x86-64 and arm64, but musl's (the browser
+// build's C library) differ from them in the last bit for one input in a hundred or so, and
+// Android's libm is yet another implementation; every sin and cos the game's state or its sound
+// depends on goes through these. The float exp, exp2, log, log2 and pow of glibc, musl and
+// Android's libm are one shared implementation and measured identical (tools/compare-arm64.sh and
+// the browser comparison); they stay.
 namespace eng::portable {
+
+float sin(float x);
+float cos(float x);
+double sin(double x);
+double cos(double x);
 
 float tan(float x);
 float atan(float x);
@@ -23,5 +32,11 @@ float acos(float x);  // NaN outside -1..1
 // Spherical interpolation as glm::slerp does it (shortest way, linear when nearly equal), on
 // the functions above.
 glm::quat slerp(const glm::quat& a, const glm::quat& b, float t);
+
+// glm::angleAxis on the functions above (axis of unit length).
+glm::quat angleAxis(float angle, const glm::vec3& axis);
+
+// glm::perspectiveLH_NO on the tan above.
+glm::mat4 perspectiveLH_NO(float fovy, float aspect, float zNear, float zFar);
 
 }  // namespace eng::portable

@@ -13,9 +13,9 @@ namespace eng {
 
 glm::quat EulerToQuat(const glm::vec3& deg) {
     const glm::vec3 r = glm::radians(deg);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    const glm::quat qx = eng::portable::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = eng::portable::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = eng::portable::angleAxis(r.z, glm::vec3(0, 0, 1));
     return qy * qx * qz;  // z first, then x, then y
 }
 

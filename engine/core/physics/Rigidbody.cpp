@@ -1,4 +1,5 @@
 #include "engine/core/physics/Rigidbody.h"
+#include "engine/core/math/PortableMath.h"
 
 #include "engine/core/content/TypeBuilder.h"
 
@@ -35,7 +36,7 @@ void Rigidbody::Integrate(float dt, const glm::vec3& gravity) {
     Transform& tr = transform();
     if (velocity != glm::vec3(0.0f)) tr.SetPosition(tr.position() + velocity * dt);
     const float w = glm::length(angularVelocity);
-    if (w > 1e-6f) tr.SetRotation(glm::angleAxis(w * dt, angularVelocity / w) * tr.rotation());
+    if (w > 1e-6f) tr.SetRotation(eng::portable::angleAxis(w * dt, angularVelocity / w) * tr.rotation());
 }
 
 }  // namespace eng

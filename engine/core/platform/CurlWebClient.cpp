@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <utility>
 
 #include "engine/core/platform/UrlCheck.h"
@@ -28,13 +29,123 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* stopping = static_cast<const std::atomic<bool>*>(user);
-    return stopping->load() ? 1 : 0;  // non-zero aborts, so shutting down never waits for a slow server
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;  // non-zero aborts, so shutting down never waits for a slow server
 }
 
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// One request and its answer, redirects not followed. Fills `result` and, for a redirect, `next`.
+void PerformOnce(const CurlWebClient::Transfer& t, const std::string& url, long timeoutMs,
+                 const std::atomic<bool>& cancel, WebRequest& result, std::string& next) {
+    result.body.clear();
+    result.status = 0;
+    next.clear();
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        result.error = "cannot start a web transfer";
+        return;
+    }
+    Sink sink{&result.body, t.maxBytes, false};
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = nullptr;
+    if (t.post && !t.contentType.empty()) headers = curl_slist_append(nullptr, ("Content-Type: " + t.contentType).c_str());
+    // Every option must take: an older libcurl that does not know one (the protocol limits above
+    // all) would otherwise run the transfer without it.
+    CURLcode setup = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (setup == CURLE_OK) setup = curl_easy_setopt(curl, option, value);
+    };
+    set(CURLOPT_URL, url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 0L);  // redirects are judged by Perform, one hop at a time
+    set(CURLOPT_NOSIGNAL, 1L);        // signals are unsafe on a worker thread
+    set(CURLOPT_TIMEOUT_MS, timeoutMs);
+    if (t.connectTimeoutMs > 0) set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t.connectTimeoutMs));
+    // Refuses at once when the server announces a larger body; OnData catches the rest.
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
+    set(CURLOPT_WRITEFUNCTION, OnData);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, OnProgress);
+    set(CURLOPT_XFERINFODATA, const_cast<void*>(static_cast<const void*>(&cancel)));
+    set(CURLOPT_ERRORBUFFER, static_cast<char*>(errorText));
+    if (t.post) {
+        set(CURLOPT_POST, 1L);
+        set(CURLOPT_POSTFIELDS, t.body.c_str());
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+        if (headers != nullptr) set(CURLOPT_HTTPHEADER, headers);
+    }
+#ifdef AISLE_VERSION
+    set(CURLOPT_USERAGENT, "AisleDash/" AISLE_VERSION);
+#endif
+    if (setup != CURLE_OK) {
+        curl_easy_cleanup(curl);
+        curl_slist_free_all(headers);
+        result.error = std::string("cannot set up the transfer: ") + curl_easy_strerror(setup);
+        return;
+    }
+
+    // Driven a slice at a time, so a cancel ends even a connection that never completes within
+    // a few tens of milliseconds (an easy transfer asks its progress callback about once a second).
+    CURLcode rc = CURLE_OK;
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        rc = CURLE_OUT_OF_MEMORY;
+    } else {
+        int running = 1;
+        while (running > 0) {
+            if (cancel.load()) {
+                rc = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running > 0) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl) rc = message->data.result;
+        }
+        curl_multi_remove_handle(multi, curl);
+    }
+    if (multi != nullptr) curl_multi_cleanup(multi);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    if (rc == CURLE_OK && IsRedirect(status) && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location != nullptr) {
+        next = location;
+    }
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+
+    result.status = static_cast<int>(status);
+    if (rc == CURLE_OK) {
+        result.ok = status >= 200 && status < 300;
+        result.error = result.ok ? std::string() : "HTTP " + std::to_string(status);
+        if (!result.ok) result.body.clear();
+        return;
+    }
+    result.ok = false;
+    result.body.clear();  // a partial body is never handed out
+    if (cancel.load()) {
+        result.error = "cancelled";
+    } else if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        result.error = "answer larger than " + std::to_string(t.maxBytes) + " bytes";
+    } else if (rc == CURLE_OPERATION_TIMEDOUT) {
+        result.error = "timed out after " + std::to_string(t.timeoutMs) + " ms";
+    } else {
+        result.error = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(rc));
+    }
 }
 
 }  // namespace
@@ -53,17 +164,67 @@ CurlWebClient::~CurlWebClient() {
     worker_.join();
 }
 
+WebRequest CurlWebClient::Perform(const Transfer& t, const std::atomic<bool>& cancel) {
+    InitCurlOnce();
+    WebRequest result;
+    result.url = t.url;
+    if (!UrlCheck::IsHttpUrl(t.url)) {
+        result.error = "only http and https addresses can be fetched";
+        return result;
+    }
+    const int timeoutMs = t.timeoutMs > 0 ? t.timeoutMs : kDefaultTimeoutMs;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string url = t.url, next;
+    for (int hop = 0;; ++hop) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.ok = false;
+            result.body.clear();
+            result.error = "timed out after " + std::to_string(timeoutMs) + " ms";
+            return result;
+        }
+        PerformOnce(t, url, static_cast<long>(left.count()), cancel, result, next);
+        if (next.empty()) return result;
+        // A redirect: followed only by a Get, only within the origin asked for, only a few times.
+        std::string refused = UrlCheck::RefuseRedirect(result.status, t.post, t.url, next, hop, kMaxRedirects);
+        if (!refused.empty()) {
+            result.error = std::move(refused);
+            return result;
+        }
+        url = next;
+    }
+}
+
 WebClient::Request CurlWebClient::Get(std::string_view url, int timeoutMs, size_t maxBytes) {
+    Transfer t;
+    t.url = std::string(url);
+    t.timeoutMs = timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs;
+    t.maxBytes = maxBytes;
+    return Start(std::move(t));
+}
+
+WebClient::Request CurlWebClient::Post(std::string_view url, std::string_view contentType, std::string body,
+                                       int timeoutMs, size_t maxBytes) {
+    Transfer t;
+    t.url = std::string(url);
+    t.post = true;
+    t.contentType = std::string(contentType);
+    t.body = std::move(body);
+    t.timeoutMs = timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs;
+    t.maxBytes = maxBytes;
+    return Start(std::move(t));
+}
+
+WebClient::Request CurlWebClient::Start(Transfer transfer) {
     auto job = std::make_unique<Job>();
     job->request = std::make_shared<WebRequest>();
-    job->request->url = std::string(url);
-    job->url = std::string(url);
-    job->timeoutMs = timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs;
-    job->maxBytes = maxBytes;
+    job->request->url = transfer.url;
+    const bool http = UrlCheck::IsHttpUrl(transfer.url);
+    job->transfer = std::move(transfer);
     Request handle = job->request;
 
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!UrlCheck::IsHttpUrl(url)) {
+    if (!http) {
         // Refused without touching the network; still reported through Poll like any other answer.
         job->result.error = "only http and https addresses can be fetched";
         finished_.push_back(std::move(job));
@@ -100,69 +261,9 @@ void CurlWebClient::Run() {
             job = std::move(pending_.front());
             pending_.pop_front();
         }
-        Perform(*job);
+        job->result = Perform(job->transfer, stopping_);
         std::lock_guard<std::mutex> lock(mutex_);
         finished_.push_back(std::move(job));
-    }
-}
-
-void CurlWebClient::Perform(Job& job) {
-    WebRequest& result = job.result;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        result.error = "cannot start a web transfer";
-        return;
-    }
-    Sink sink{&result.body, job.maxBytes, false};
-    char errorText[CURL_ERROR_SIZE] = {};
-    // Every option must take: an older libcurl that does not know one (the protocol limits above
-    // all) would otherwise run the transfer without it, following a redirect to any scheme.
-    CURLcode setup = CURLE_OK;
-    const auto set = [&](CURLoption option, auto value) {
-        if (setup == CURLE_OK) setup = curl_easy_setopt(curl, option, value);
-    };
-    set(CURLOPT_URL, job.url.c_str());
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_FOLLOWLOCATION, 1L);
-    set(CURLOPT_MAXREDIRS, 5L);
-    set(CURLOPT_NOSIGNAL, 1L);  // signals are unsafe on a worker thread
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(job.timeoutMs));
-    // Refuses at once when the server announces a larger body; OnData catches the rest.
-    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBytes));
-    set(CURLOPT_WRITEFUNCTION, OnData);
-    set(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
-    set(CURLOPT_NOPROGRESS, 0L);
-    set(CURLOPT_XFERINFOFUNCTION, OnProgress);
-    set(CURLOPT_XFERINFODATA, static_cast<void*>(&stopping_));
-    set(CURLOPT_ERRORBUFFER, static_cast<char*>(errorText));
-#ifdef AISLE_VERSION
-    set(CURLOPT_USERAGENT, "AisleDash/" AISLE_VERSION);
-#endif
-    if (setup != CURLE_OK) {
-        curl_easy_cleanup(curl);
-        result.error = std::string("cannot set up the transfer: ") + curl_easy_strerror(setup);
-        return;
-    }
-
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-
-    result.status = static_cast<int>(status);
-    if (rc == CURLE_OK) {
-        result.ok = status >= 200 && status < 300;
-        if (!result.ok) result.error = "HTTP " + std::to_string(status);
-        return;
-    }
-    result.body.clear();  // a partial body is never handed out
-    if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-        result.error = "answer larger than " + std::to_string(job.maxBytes) + " bytes";
-    } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-        result.error = "timed out after " + std::to_string(job.timeoutMs) + " ms";
-    } else {
-        result.error = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(rc));
     }
 }
 

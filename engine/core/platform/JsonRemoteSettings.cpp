@@ -12,8 +12,55 @@
 namespace eng {
 
 namespace {
-constexpr const char* kKnownKeys[] = {"updateCounter", "show_banner", "banner_type", "Show_CB",    "admobBanner",
-                                      "LovinID",       "showAds",     "OpenAppads",  "AllowRating"};
+enum class Kind { Number, Text, Flag, Plain };
+struct KnownKey {
+    const char* name;
+    Kind kind;
+};
+// The keys the game reads, with the kind it reads each as.
+constexpr KnownKey kKnownKeys[] = {{"updateCounter", Kind::Number}, {"show_banner", Kind::Number},
+                                   {"banner_type", Kind::Number},   {"Show_CB", Kind::Number},
+                                   {"admobBanner", Kind::Text},     {"LovinID", Kind::Text},
+                                   {"showAds", Kind::Flag},         {"OpenAppads", Kind::Flag},
+                                   {"AllowRating", Kind::Plain}};  // read as text ("1") by the rating popup
+
+const KnownKey* FindKnown(std::string_view key) {
+    for (const KnownKey& k : kKnownKeys)
+        if (key == k.name) return &k;
+    return nullptr;
+}
+
+bool FitsInt(const nlohmann::json& v) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max());
+    const auto i = v.get<long long>();
+    return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
+}
+
+// Whether the game can read `v` as a value of `kind` (GetInt, GetString and GetBool agree).
+bool Readable(Kind kind, const nlohmann::json& v) {
+    switch (kind) {
+        case Kind::Number:
+            return FitsInt(v);
+        case Kind::Text:
+            return v.is_string();
+        case Kind::Flag:
+            return v.is_boolean() || (v.is_number_integer() && FitsInt(v) && (v.get<long long>() == 0 || v.get<long long>() == 1));
+        case Kind::Plain:
+            return true;  // any number, flag or short text
+    }
+    return false;
+}
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+        case Kind::Number: return "a whole number";
+        case Kind::Text: return "a text";
+        case Kind::Flag: return "true, false, 0 or 1";
+        case Kind::Plain: return "a number, flag or text";
+    }
+    return "";
+}
 
 bool ReadFile(const std::filesystem::path& path, std::string& out, size_t maxBytes) {
     std::error_code ec;
@@ -28,11 +75,7 @@ bool ReadFile(const std::filesystem::path& path, std::string& out, size_t maxByt
 }
 }  // namespace
 
-bool JsonRemoteSettings::IsKnownKey(std::string_view key) {
-    for (const char* k : kKnownKeys)
-        if (key == k) return true;
-    return false;
-}
+bool JsonRemoteSettings::IsKnownKey(std::string_view key) { return FindKnown(key) != nullptr; }
 
 JsonRemoteSettings::JsonRemoteSettings(std::string source, std::filesystem::path cacheFile, WebClient* web, LogSink* log)
     : source_(std::move(source)), cacheFile_(std::move(cacheFile)), web_(web), log_(log) {
@@ -57,17 +100,30 @@ bool JsonRemoteSettings::Accept(const std::string& text, const char* from) {
     }
     nlohmann::json kept = nlohmann::json::object();
     std::string unknown;
+    int usable = 0;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const nlohmann::json& v = it.value();
-        const bool usable = v.is_boolean() || v.is_number() || (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxText);
-        if (!usable) {
+        const bool plain = v.is_boolean() || v.is_number() || (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxText);
+        if (!plain) {
             Log("\"" + it.key() + "\" from " + from + " is not a number, flag or short text; its default stays");
             continue;
         }
-        if (!IsKnownKey(it.key())) unknown += (unknown.empty() ? "" : ", ") + it.key();
+        const KnownKey* known = FindKnown(it.key());
+        if (known == nullptr) {
+            unknown += (unknown.empty() ? "" : ", ") + it.key();
+        } else if (!Readable(known->kind, v)) {
+            Log("\"" + it.key() + "\" from " + from + " is not " + KindName(known->kind) + "; its default stays");
+        } else {
+            ++usable;
+        }
         kept[it.key()] = v;
     }
     if (!unknown.empty()) Log(std::string("keys the game does not read, from ") + from + ": " + unknown);
+    // A document the game can read nothing from is no better than none: the last good one stays.
+    if (usable == 0) {
+        Log(std::string("the document from ") + from + " gives no value the game can use; the values in use are kept");
+        return false;
+    }
     values_ = std::move(kept);
     return true;
 }

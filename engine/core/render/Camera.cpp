@@ -1,4 +1,5 @@
 #include "engine/core/render/Camera.h"
+#include "engine/core/math/PortableMath.h"
 
 #include "engine/core/render/Material.h"
 
@@ -64,7 +65,7 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     const float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
     const float n = std::max(0.001f, nearClipPlane);
     const float f = std::max(n + 0.01f, farClipPlane);
-    return glm::perspectiveLH_NO(glm::radians(fov), std::max(0.01f, aspect), n, f);
+    return eng::portable::perspectiveLH_NO(glm::radians(fov), std::max(0.01f, aspect), n, f);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {

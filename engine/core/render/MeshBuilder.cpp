@@ -1,4 +1,5 @@
 #include "engine/core/render/MeshBuilder.h"
+#include "engine/core/math/PortableMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,9 +93,9 @@ void MeshBuilder::RoundedBox(const glm::vec3& size, float radius, int segments) 
         std::vector<float> c;
         const float in = half - r;
         if (r <= 0.0f) return std::vector<float>{-half, half};
-        for (int k = 0; k <= s; ++k) c.push_back(-in - r * std::cos(static_cast<float>(k) / static_cast<float>(s) * kPi * 0.5f));
+        for (int k = 0; k <= s; ++k) c.push_back(-in - r * eng::portable::cos(static_cast<float>(k) / static_cast<float>(s) * kPi * 0.5f));
         for (int k = s; k >= 0; --k) {
-            const float v = in + r * std::cos(static_cast<float>(k) / static_cast<float>(s) * kPi * 0.5f);
+            const float v = in + r * eng::portable::cos(static_cast<float>(k) / static_cast<float>(s) * kPi * 0.5f);
             if (v > c.back() + 1e-6f) c.push_back(v);
         }
         return c;
@@ -161,7 +162,7 @@ void MeshBuilder::Lathe(const std::vector<glm::vec2>& profileIn, int segments) {
         const uint32_t base = static_cast<uint32_t>(mesh_.vertices.size());
         for (int k = 0; k <= segments; ++k) {
             const float a = static_cast<float>(k) / static_cast<float>(segments) * 2.0f * kPi;
-            const float c = std::cos(a), sn = std::sin(a);
+            const float c = eng::portable::cos(a), sn = eng::portable::sin(a);
             const glm::vec2 ends[2] = {profile[s], profile[s + 1]};
             const glm::vec2 ns[2] = {n0, n1};
             for (int e = 0; e < 2; ++e) {
@@ -182,7 +183,7 @@ void MeshBuilder::Lathe(const std::vector<glm::vec2>& profileIn, int segments) {
         std::vector<glm::vec3> r;
         for (int k = 0; k <= segments; ++k) {
             const float a = static_cast<float>(k) / static_cast<float>(segments) * 2.0f * kPi;
-            r.emplace_back(p.x * std::cos(a), p.y, p.x * std::sin(a));
+            r.emplace_back(p.x * eng::portable::cos(a), p.y, p.x * eng::portable::sin(a));
         }
         return r;
     };
@@ -204,7 +205,7 @@ void MeshBuilder::Sphere(float radius, int segments, int rings) {
     std::vector<glm::vec2> profile;
     for (int i = 0; i <= rings; ++i) {
         const float a = -kPi * 0.5f + kPi * static_cast<float>(i) / static_cast<float>(rings);
-        profile.emplace_back(std::cos(a) * radius, std::sin(a) * radius);
+        profile.emplace_back(eng::portable::cos(a) * radius, eng::portable::sin(a) * radius);
     }
     profile.front().x = 0.0f;
     profile.back().x = 0.0f;
@@ -217,11 +218,11 @@ void MeshBuilder::Capsule(float radius, float height, int segments) {
     std::vector<glm::vec2> profile;
     for (int i = 0; i <= q; ++i) {
         const float a = -kPi * 0.5f + kPi * 0.5f * static_cast<float>(i) / static_cast<float>(q);
-        profile.emplace_back(std::cos(a) * radius, std::sin(a) * radius - half);
+        profile.emplace_back(eng::portable::cos(a) * radius, eng::portable::sin(a) * radius - half);
     }
     for (int i = 0; i <= q; ++i) {
         const float a = kPi * 0.5f * static_cast<float>(i) / static_cast<float>(q);
-        profile.emplace_back(std::cos(a) * radius, std::sin(a) * radius + half);
+        profile.emplace_back(eng::portable::cos(a) * radius, eng::portable::sin(a) * radius + half);
     }
     profile.front().x = 0.0f;
     profile.back().x = 0.0f;
@@ -235,11 +236,11 @@ void MeshBuilder::Torus(float radius, float tube, int segments, int tubeSegments
     const uint32_t base = static_cast<uint32_t>(mesh_.vertices.size());
     for (int i = 0; i <= segments; ++i) {
         const float u = arc * static_cast<float>(i) / static_cast<float>(segments);
-        const glm::vec3 centre(std::cos(u) * radius, std::sin(u) * radius, 0.0f);
-        const glm::vec3 out(std::cos(u), std::sin(u), 0.0f);
+        const glm::vec3 centre(eng::portable::cos(u) * radius, eng::portable::sin(u) * radius, 0.0f);
+        const glm::vec3 out(eng::portable::cos(u), eng::portable::sin(u), 0.0f);
         for (int j = 0; j <= tubeSegments; ++j) {
             const float v = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(tubeSegments);
-            const glm::vec3 n = out * std::cos(v) + glm::vec3(0, 0, 1) * std::sin(v);
+            const glm::vec3 n = out * eng::portable::cos(v) + glm::vec3(0, 0, 1) * eng::portable::sin(v);
             AddVertex(centre + n * tube, n,
                       glm::vec2(static_cast<float>(i) / static_cast<float>(segments),
                                 static_cast<float>(j) / static_cast<float>(tubeSegments)));
@@ -256,14 +257,14 @@ void MeshBuilder::Torus(float radius, float tube, int segments, int tubeSegments
         // Close the two ends of an arch.
         for (int end = 0; end < 2; ++end) {
             const float u = end ? arc : 0.0f;
-            const glm::vec3 centre(std::cos(u) * radius, std::sin(u) * radius, 0.0f);
-            const glm::vec3 out(std::cos(u), std::sin(u), 0.0f);
-            const glm::vec3 facing = end ? glm::vec3(-std::sin(u), std::cos(u), 0.0f) : glm::vec3(std::sin(u), -std::cos(u), 0.0f);
+            const glm::vec3 centre(eng::portable::cos(u) * radius, eng::portable::sin(u) * radius, 0.0f);
+            const glm::vec3 out(eng::portable::cos(u), eng::portable::sin(u), 0.0f);
+            const glm::vec3 facing = end ? glm::vec3(-eng::portable::sin(u), eng::portable::cos(u), 0.0f) : glm::vec3(eng::portable::sin(u), -eng::portable::cos(u), 0.0f);
             const uint32_t c = AddVertex(centre, facing, glm::vec2(0.5f));
             std::vector<uint32_t> ids;
             for (int j = 0; j <= tubeSegments; ++j) {
                 const float v = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(tubeSegments);
-                ids.push_back(AddVertex(centre + (out * std::cos(v) + glm::vec3(0, 0, 1) * std::sin(v)) * tube, facing,
+                ids.push_back(AddVertex(centre + (out * eng::portable::cos(v) + glm::vec3(0, 0, 1) * eng::portable::sin(v)) * tube, facing,
                                         glm::vec2(0.5f)));
             }
             for (size_t j = 0; j + 1 < ids.size(); ++j) {
@@ -327,7 +328,7 @@ std::vector<glm::vec2> MeshBuilder::StarOutline(int points, float outer, float i
     for (int i = 0; i < points * 2; ++i) {
         const float a = kPi * 0.5f + kPi * static_cast<float>(i) / static_cast<float>(points);
         const float r = (i % 2) ? inner : outer;
-        o.emplace_back(std::cos(a) * r, std::sin(a) * r);
+        o.emplace_back(eng::portable::cos(a) * r, eng::portable::sin(a) * r);
     }
     return o;
 }
@@ -337,8 +338,8 @@ std::vector<glm::vec2> MeshBuilder::HeartOutline(float size, int steps) {
     steps = std::max(12, steps);
     for (int i = 0; i < steps; ++i) {
         const float t = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(steps);
-        const float x = 16.0f * std::pow(std::sin(t), 3.0f);
-        const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
+        const float x = 16.0f * std::pow(eng::portable::sin(t), 3.0f);
+        const float y = 13.0f * eng::portable::cos(t) - 5.0f * eng::portable::cos(2 * t) - 2.0f * eng::portable::cos(3 * t) - eng::portable::cos(4 * t);
         o.emplace_back(x / 32.0f * size, (y + 2.0f) / 32.0f * size);
     }
     // Drop near-duplicate points at the cusps so the triangulation stays clean.
@@ -358,7 +359,7 @@ std::vector<glm::vec2> MeshBuilder::CircleOutline(float radius, int steps) {
     steps = std::max(6, steps);
     for (int i = 0; i < steps; ++i) {
         const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(steps);
-        o.emplace_back(std::cos(a) * radius, std::sin(a) * radius);
+        o.emplace_back(eng::portable::cos(a) * radius, eng::portable::sin(a) * radius);
     }
     return o;
 }

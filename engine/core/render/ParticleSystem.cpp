@@ -115,7 +115,7 @@ void ParticleSystem::Emit(int n) {
                 // Uniform direction; start inside the sphere.
                 const float z = rnd.Range(-1.0f, 1.0f), a = rnd.Range(0.0f, 6.2831853f);
                 const float s = std::sqrt(std::max(0.0f, 1.0f - z * z));
-                dir = glm::vec3(s * std::cos(a), z, s * std::sin(a));
+                dir = glm::vec3(s * eng::portable::cos(a), z, s * eng::portable::sin(a));
                 pos = dir * shapeRadius * rnd.Range(0.0f, 1.0f);
                 break;
             }
@@ -123,9 +123,9 @@ void ParticleSystem::Emit(int n) {
                 // Opens along local +y (the up of the effect object).
                 const float a = rnd.Range(0.0f, 6.2831853f);
                 const float spread = portable::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f))) * std::sqrt(rnd.Value01());
-                dir = glm::normalize(glm::vec3(std::cos(a) * spread, 1.0f, std::sin(a) * spread));
+                dir = glm::normalize(glm::vec3(eng::portable::cos(a) * spread, 1.0f, eng::portable::sin(a) * spread));
                 const float rr = shapeRadius * std::sqrt(rnd.Value01());
-                pos = glm::vec3(std::cos(a) * rr, 0.0f, std::sin(a) * rr);
+                pos = glm::vec3(eng::portable::cos(a) * rr, 0.0f, eng::portable::sin(a) * rr);
                 break;
             }
             case Shape::Box:

@@ -1,4 +1,5 @@
 #include "engine/core/render/PoseAnimator.h"
+#include "engine/core/math/PortableMath.h"
 
 #include "engine/core/content/TypeBuilder.h"
 
@@ -58,7 +59,7 @@ WalkStyle Blend(const WalkStyle& a, const WalkStyle& b, float t) {
 
 P::Pose Walk(const WalkStyle& w, float phase) {
     P::Pose p;
-    const float s = std::sin(phase), c = std::cos(phase);
+    const float s = eng::portable::sin(phase), c = eng::portable::cos(phase);
     p.euler[P::UpperLegL] = {-w.stride * s, 0, -w.cross};
     p.euler[P::UpperLegR] = {w.stride * s, 0, w.cross};
     p.euler[P::LowerLegL] = {w.knee * std::max(0.0f, c), 0, 0};
@@ -70,21 +71,21 @@ P::Pose Walk(const WalkStyle& w, float phase) {
     p.euler[P::Hips] = {0, w.hipTwist * s, w.hipSway * s};
     p.euler[P::Spine] = {w.spinePitch, -w.hipTwist * 0.6f * s, -w.hipSway * 0.5f * s};
     p.euler[P::Head] = {w.headPitch, 0, 0};
-    p.hipsOffset = {0, w.bob * std::abs(std::cos(phase)), 0};
+    p.hipsOffset = {0, w.bob * std::abs(eng::portable::cos(phase)), 0};
     return p;
 }
 
 P::Pose Idle(float t, bool happy) {
     P::Pose p;
-    const float breath = std::sin(t * 1.6f);
+    const float breath = eng::portable::sin(t * 1.6f);
     p.euler[P::Spine] = {1.5f * breath, 0, 0};
-    p.euler[P::Head] = {-2.0f + 2.0f * std::sin(t * 0.7f), 4.0f * std::sin(t * 0.4f), 0};
+    p.euler[P::Head] = {-2.0f + 2.0f * eng::portable::sin(t * 0.7f), 4.0f * eng::portable::sin(t * 0.4f), 0};
     p.euler[P::UpperArmL] = {0, 0, 6.0f + breath};
     p.euler[P::UpperArmR] = {0, 0, -6.0f - breath};
     p.euler[P::LowerArmL] = {-10, 0, 0};
     p.euler[P::LowerArmR] = {-10, 0, 0};
     if (happy) {
-        const float b = std::sin(t * 6.0f);
+        const float b = eng::portable::sin(t * 6.0f);
         p.euler[P::Hips] = {0, 0, 5.0f * b};
         p.euler[P::Head] = {-8, 0, 8.0f * b};
         p.euler[P::UpperArmL] = {-30, 0, 35.0f + 6.0f * b};
@@ -107,14 +108,14 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
     }
     if (name == "carewalk") {
         P::Pose p = Walk(Blend(kShy, kConfident, 0.3f), t / std::max(0.1f, cycle) * 0.55f * kTau);
-        p.euler[P::UpperArmL] = {0, 0, 70.0f + 6.0f * std::sin(t * 3.0f)};
-        p.euler[P::UpperArmR] = {0, 0, -70.0f + 6.0f * std::sin(t * 3.0f)};
+        p.euler[P::UpperArmL] = {0, 0, 70.0f + 6.0f * eng::portable::sin(t * 3.0f)};
+        p.euler[P::UpperArmR] = {0, 0, -70.0f + 6.0f * eng::portable::sin(t * 3.0f)};
         p.euler[P::Head] = {28, 0, 0};
         return p;
     }
     if (name == "climb") {
         P::Pose p = Walk(kConfident, t / std::max(0.1f, cycle) * kTau);
-        const float s = std::sin(t / std::max(0.1f, cycle) * kTau);
+        const float s = eng::portable::sin(t / std::max(0.1f, cycle) * kTau);
         p.euler[P::UpperLegL] = {-35.0f - 25.0f * std::max(0.0f, s), 0, 0};
         p.euler[P::UpperLegR] = {-35.0f - 25.0f * std::max(0.0f, -s), 0, 0};
         p.euler[P::LowerLegL] = {45.0f * std::max(0.0f, s) + 20.0f, 0, 0};
@@ -128,7 +129,7 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
         P::Pose p;
         const float n = std::clamp(nt, 0.0f, 1.0f);
         const float k = n < 0.18f ? Smooth(n / 0.18f) : (n < 0.75f ? 1.0f : 1.0f - Smooth((n - 0.75f) / 0.25f));
-        const float rising = n < 0.75f ? 0.0f : std::sin(k * 3.14159f);  // the crouch on the way up
+        const float rising = n < 0.75f ? 0.0f : eng::portable::sin(k * 3.14159f);  // the crouch on the way up
         p.euler[P::Hips] = {-82.0f * k + 25.0f * rising, 0, 6.0f * k};
         p.euler[P::Spine] = {-10.0f * k + 20.0f * rising, 0, 0};
         p.euler[P::Head] = {30.0f * k, 15.0f * k, 0};
@@ -163,9 +164,9 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
     if (name == "glasshit" || name == "rejected") {
         P::Pose p;
         const bool rejected = name == "rejected";
-        const float k = rejected ? 1.0f : std::sin(std::min(1.0f, nt) * 3.14159f);
+        const float k = rejected ? 1.0f : eng::portable::sin(std::min(1.0f, nt) * 3.14159f);
         p.euler[P::Spine] = {rejected ? 18.0f : -25.0f * k, 0, 0};
-        p.euler[P::Head] = {rejected ? 35.0f : -20.0f * k, rejected ? 10.0f * std::sin(t * 1.5f) : 0.0f, 0};
+        p.euler[P::Head] = {rejected ? 35.0f : -20.0f * k, rejected ? 10.0f * eng::portable::sin(t * 1.5f) : 0.0f, 0};
         p.euler[P::UpperArmL] = {rejected ? 5.0f : -60.0f * k, 0, rejected ? 3.0f : 40.0f * k};
         p.euler[P::UpperArmR] = {rejected ? 5.0f : -60.0f * k, 0, rejected ? -3.0f : -40.0f * k};
         p.euler[P::LowerArmL] = {-20, 0, 0};
@@ -202,7 +203,7 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
     }
     if (name == "dance") {
         P::Pose p;
-        const float b = std::sin(t * 5.0f), b2 = std::sin(t * 2.5f);
+        const float b = eng::portable::sin(t * 5.0f), b2 = eng::portable::sin(t * 2.5f);
         p.euler[P::Hips] = {0, 20.0f * b2, 10.0f * b};
         p.euler[P::Spine] = {0, -10.0f * b2, -6.0f * b};
         p.euler[P::Head] = {-5, 0, 10.0f * b};
@@ -221,7 +222,7 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
         // Held in a man's arms at her left: sitting up in them, legs over his right arm, an arm
         // round his neck; the hips ride up and across to where his arms are.
         P::Pose p;
-        const float sway = std::sin(t * 4.0f);
+        const float sway = eng::portable::sin(t * 4.0f);
         p.euler[P::Hips] = {-15.0f + 2.0f * sway, 0, 0};
         p.euler[P::Spine] = {-12, 0, -8};
         p.euler[P::Head] = {-5, -20, 0};
@@ -239,7 +240,7 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
     if (name == "cheer") {
         // Both arms up, waving, with a little hop.
         P::Pose p;
-        const float b = std::sin(t * 7.0f);
+        const float b = eng::portable::sin(t * 7.0f);
         p.euler[P::Head] = {-12, 0, 6.0f * b};
         p.euler[P::UpperArmL] = {-10, 0, 155.0f + 12.0f * b};
         p.euler[P::UpperArmR] = {-10, 0, -155.0f + 12.0f * b};
@@ -251,9 +252,9 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
     if (name == "clap") {
         // Hands together in front of the chest, clapping.
         P::Pose p;
-        const float b = std::abs(std::sin(t * 8.0f));
+        const float b = std::abs(eng::portable::sin(t * 8.0f));
         p.euler[P::Spine] = {-4, 0, 0};
-        p.euler[P::Head] = {-8, 8.0f * std::sin(t * 1.3f), 0};
+        p.euler[P::Head] = {-8, 8.0f * eng::portable::sin(t * 1.3f), 0};
         p.euler[P::UpperArmL] = {-65, -(10.0f + 22.0f * b), 20};
         p.euler[P::UpperArmR] = {-65, 10.0f + 22.0f * b, -20};
         p.euler[P::LowerArmL] = {-70, 0, 0};
@@ -263,9 +264,9 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
     if (name == "sad") {
         // Head hung, shoulders down, arms limp.
         P::Pose p;
-        const float breath = std::sin(t * 1.1f);
+        const float breath = eng::portable::sin(t * 1.1f);
         p.euler[P::Spine] = {14.0f + 1.5f * breath, 0, 0};
-        p.euler[P::Head] = {32, 6.0f * std::sin(t * 0.5f), 0};
+        p.euler[P::Head] = {32, 6.0f * eng::portable::sin(t * 0.5f), 0};
         p.euler[P::UpperArmL] = {6, 0, 3};
         p.euler[P::UpperArmR] = {6, 0, -3};
         p.euler[P::LowerArmL] = {-5, 0, 0};
@@ -275,7 +276,7 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
     }
     if (name == "jump") {
         P::Pose p;
-        const float k = std::sin(std::clamp(nt, 0.0f, 1.0f) * 3.14159f);
+        const float k = eng::portable::sin(std::clamp(nt, 0.0f, 1.0f) * 3.14159f);
         p.euler[P::UpperLegL] = {-70.0f * k, 0, 0};
         p.euler[P::UpperLegR] = {-20.0f * k, 0, 0};
         p.euler[P::LowerLegL] = {80.0f * k, 0, 0};
@@ -298,7 +299,7 @@ P::Pose Named(const std::string& name, float t, float nt, float confidence, floa
     }
     if (name == "fight") {
         P::Pose p;
-        const float s = std::sin(t * 9.0f);
+        const float s = eng::portable::sin(t * 9.0f);
         p.euler[P::Spine] = {10, 15.0f * s, 0};
         p.euler[P::UpperArmL] = {-80.0f - 15.0f * s, 0, 15};
         p.euler[P::UpperArmR] = {-80.0f + 15.0f * s, 0, -15};

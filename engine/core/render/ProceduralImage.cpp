@@ -59,8 +59,8 @@ float SdStar(glm::vec2 p, float r, int n, float inner) {
     const float seg = kPi / static_cast<float>(n);
     float local = std::fmod(a + 2.0f * kPi, 2.0f * seg);
     if (local > seg) local = 2.0f * seg - local;
-    const glm::vec2 tip(0.0f, r), valley(std::sin(seg) * r * inner, std::cos(seg) * r * inner);
-    const glm::vec2 q(std::sin(local) * glm::length(p), std::cos(local) * glm::length(p));
+    const glm::vec2 tip(0.0f, r), valley(eng::portable::sin(seg) * r * inner, eng::portable::cos(seg) * r * inner);
+    const glm::vec2 q(eng::portable::sin(local) * glm::length(p), eng::portable::cos(local) * glm::length(p));
     const glm::vec2 e = valley - tip;
     const float t = std::clamp(glm::dot(q - tip, e) / glm::dot(e, e), 0.0f, 1.0f);
     const float d = glm::length(q - tip - e * t);
@@ -144,6 +144,40 @@ const std::vector<SpriteDef>& Sprites() {
          },
          false},
         {"confetti", 0, [](glm::vec2 p) { return SdBox(p, {0.45f, 0.9f}, 0.08f); }, false},
+        {"shard", 0,
+         [](glm::vec2 p) {
+             // A splinter of glass: a long crooked triangle.
+             const glm::vec2 a(-0.7f, -0.85f), b(0.75f, -0.45f), c(-0.05f, 0.95f);
+             auto edge = [&](glm::vec2 u, glm::vec2 v) {
+                 const glm::vec2 e = v - u, n = glm::normalize(glm::vec2(e.y, -e.x));
+                 return glm::dot(p - u, n);
+             };
+             return std::max({edge(a, b), edge(b, c), edge(c, a)});
+         },
+         false},
+        {"angry", 0,
+         [](glm::vec2 p) {
+             // A cross face: a disc with frowning brows, slits of eyes and a downturned mouth cut out.
+             float d = SdCircle(p, 0.96f);
+             const glm::vec2 m(std::abs(p.x), p.y);
+             d = Cut(d, SdSegment(m, {0.12f, 0.38f}, {0.62f, 0.56f}, 0.08f));
+             d = Cut(d, SdCircle(m - glm::vec2(0.36f, 0.14f), 0.12f));
+             d = Cut(d, Cut(std::abs(SdCircle(p - glm::vec2(0.0f, -0.72f), 0.46f)) - 0.08f, SdBox(p - glm::vec2(0.0f, -0.85f), {1.0f, 0.45f}, 0.0f)));
+             return d;
+         },
+         false},
+        {"gear", 0,
+         [](glm::vec2 p) {
+             // A cog: a ring with eight teeth round a hole.
+             const float r = glm::length(p);
+             const float a = portable::atan2(p.y, p.x);
+             const float seg = 2.0f * kPi / 8.0f;
+             const float local = std::fmod(a + 2.0f * kPi + seg * 0.5f, seg) - seg * 0.5f;
+             const glm::vec2 q(std::cos(local) * r, std::sin(local) * r);
+             const float tooth = SdBox(q - glm::vec2(0.78f, 0.0f), {0.2f, 0.17f}, 0.04f);
+             return Cut(Union(SdCircle(p, 0.68f), tooth), SdCircle(p, 0.28f));
+         },
+         false},
         {"check", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.17f), SdSegment(p, {-0.15f, -0.5f}, {0.7f, 0.55f}, 0.17f)); }, false},
         {"cross", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.17f), SdSegment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.17f)); }, false},
         {"lock", 0,
@@ -194,7 +228,7 @@ const std::vector<SpriteDef>& Sprites() {
              float d = SdSegment(p, {0, -0.9f}, {0, -0.1f}, 0.12f);
              for (int i = 0; i < 5; ++i) {
                  const float a = kPi * 0.5f + (static_cast<float>(i) - 2.0f) * 0.5f;
-                 d = Union(d, SdCircle(p - glm::vec2(std::cos(a) * 0.45f, std::sin(a) * 0.45f + 0.05f), 0.3f));
+                 d = Union(d, SdCircle(p - glm::vec2(eng::portable::cos(a) * 0.45f, eng::portable::sin(a) * 0.45f + 0.05f), 0.3f));
              }
              return d;
          },
@@ -303,7 +337,7 @@ ProceduralImage ProceduralImage::Texture(const std::string& name, int size) {
             else if (pattern == "dots") t = glm::length(c) < 0.45f ? 1.0f : 0.0f;
             else if (pattern == "lace") {
                 const float ring = std::abs(glm::length(c) - 0.6f);
-                const float petals = std::abs(std::cos(portable::atan2(c.y, c.x) * 4.0f)) * 0.35f;
+                const float petals = std::abs(eng::portable::cos(portable::atan2(c.y, c.x) * 4.0f)) * 0.35f;
                 t = (ring < 0.07f || glm::length(c) < petals) ? 1.0f : 0.0f;
             } else if (pattern == "hearts") t = SdHeart((c + glm::vec2(0, 0.7f)) * 0.85f) < 0.0f ? 1.0f : 0.0f;
             else if (pattern == "noise") t = Noise(u * n * 2.0f, v * n * 2.0f, repeats * 2, 7) * 0.7f + Noise(u * n * 6.0f, v * n * 6.0f, repeats * 6, 3) * 0.3f;
@@ -316,7 +350,7 @@ ProceduralImage ProceduralImage::Texture(const std::string& name, int size) {
             else if (pattern == "plaid") t = ((cell.x > 0.4f && cell.x < 0.6f) ? 0.5f : 0.0f) + ((cell.y > 0.4f && cell.y < 0.6f) ? 0.5f : 0.0f);
             else if (pattern == "flowers") {
                 const float r = glm::length(c), ang = portable::atan2(c.y, c.x);
-                t = (r < 0.5f + 0.18f * std::cos(ang * 5.0f)) ? (r < 0.18f ? 0.4f : 1.0f) : 0.0f;
+                t = (r < 0.5f + 0.18f * eng::portable::cos(ang * 5.0f)) ? (r < 0.18f ? 0.4f : 1.0f) : 0.0f;
             }
             Put(img, x, y, glm::mix(a, b, t));
         }

@@ -1,4 +1,5 @@
 #include "engine/core/render/VirtualCamera.h"
+#include "engine/core/math/PortableMath.h"
 
 #include "engine/core/content/TypeBuilder.h"
 
@@ -52,7 +53,7 @@ void VirtualCamera::ComputePose(glm::vec3& position, glm::quat& rotation) const 
     position = own.position();
     rotation = own.rotation();
     if (follow && follow->gameObject().IsAlive()) {
-        const glm::quat orbit = glm::angleAxis(glm::radians(orbit_), glm::vec3(0, 1, 0));
+        const glm::quat orbit = eng::portable::angleAxis(glm::radians(orbit_), glm::vec3(0, 1, 0));
         position = follow->position() + orbit * followOffset;
     }
     if (lookAt && lookAt->gameObject().IsAlive()) {

@@ -1,5 +1,11 @@
 #pragma once
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ before 14 (the browser build's, and older NDKs') has the coroutine types only under
+// their pre-standard name.
+#include <experimental/coroutine>
+#endif
 #include <exception>
 #include <functional>
 #include <type_traits>
@@ -8,6 +14,12 @@
 #include "engine/core/routine/RoutineFrames.h"
 
 namespace eng {
+
+#if __has_include(<coroutine>)
+namespace coro = std;
+#else
+namespace coro = std::experimental;
+#endif
 
 // How a suspended routine waits. The scheduler reads this from the outermost routine.
 enum class WaitKind : unsigned char {
@@ -37,13 +49,13 @@ enum class WaitKind : unsigned char {
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct promise_type {
         // The outermost routine of a chain carries the wait and the innermost handle.
         promise_type* root = this;
         Handle leaf;
-        std::coroutine_handle<> continuation;  // the routine that awaits this one
+        coro::coroutine_handle<> continuation;  // the routine that awaits this one
         WaitKind wait = WaitKind::None;
         double wakeAt = 0.0;                   // for Seconds / RealSeconds
         long long frameSuspended = -1;
@@ -55,14 +67,14 @@ public:
         static void operator delete(void* frame, std::size_t size) noexcept { RoutineFrames::Free(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(Handle h) noexcept {
+            coro::coroutine_handle<> await_suspend(Handle h) noexcept {
                 promise_type& p = h.promise();
                 p.finished = true;
                 if (p.continuation) return p.continuation;
-                return std::noop_coroutine();
+                return coro::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
@@ -86,7 +98,7 @@ public:
     // Awaiting a routine runs it as a child of the awaiting one.
     bool await_ready() const noexcept { return !h_ || h_.done(); }
     template <typename P>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
         promise_type& child = h_.promise();
         promise_type& parentPromise = parent.promise();
         child.root = parentPromise.root;

@@ -1,4 +1,5 @@
 #include "engine/core/tween/TweenSystem.h"
+#include "engine/core/math/PortableMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,7 +105,7 @@ float TweenSystem::Evaluate(Ease e, float x) {
             return 1.0f + c3 * std::pow(x - 1.0f, 3.0f) + c1 * std::pow(x - 1.0f, 2.0f);
         }
         case Ease::OutCubic: return 1.0f - std::pow(1.0f - x, 3.0f);
-        case Ease::InOutSine: return -(std::cos(3.14159265f * x) - 1.0f) * 0.5f;
+        case Ease::InOutSine: return -(eng::portable::cos(3.14159265f * x) - 1.0f) * 0.5f;
     }
     return x;
 }

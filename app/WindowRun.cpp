@@ -1,0 +1,141 @@
+#include "app/WindowRun.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/ExitStatus.h"
+#include "app/Launch.h"
+#include "app/StopSignals.h"
+#include "engine/core/object/World.h"
+#include "engine/core/platform/LogSink.h"
+#ifdef AISLE_HAVE_BACKEND
+#include "engine/backend/sdl/Platform.h"
+#include "engine/backend/sdl/SdlAudioOutput.h"
+#else
+#include "app/ScriptPlayer.h"
+#endif
+
+#ifdef AISLE_HAVE_BACKEND
+
+namespace {
+
+// The system's news about the app: the background, the end, low memory. Returns whether game
+// time stood still (the caller starts counting afresh).
+bool HandleAppEvents(eng::backend::Platform& window, eng::World& world) {
+    using AppEvent = eng::backend::Platform::AppEvent;
+    bool resumed = false;
+    AppEvent ev;
+    while (window.PollAppEvent(ev)) {
+        switch (ev) {
+            case AppEvent::Background:
+            case AppEvent::Terminating:  // saved now: the system may end the process at any moment
+                world.SetApplicationPaused(true);
+                break;
+            case AppEvent::Foreground:
+                world.SetApplicationPaused(false);
+                resumed = true;  // the time away is not game time
+                break;
+            case AppEvent::LowMemory:
+                world.NotifyLowMemory();
+                break;
+        }
+    }
+    return resumed;
+}
+
+}  // namespace
+
+int RunWindow(const CommandLine& cl, const char* argv0) {
+    Launch launch(cl, argv0);
+    if (int rc = launch.OpenSavedData(eng::backend::Platform::DataFolder()); rc != kExitOk) return rc;
+    if (cl.dumpPrefs) return launch.DumpPrefs();
+    if (int rc = launch.FindContent(); rc != kExitOk) return rc;
+    // From here on SIGINT and SIGTERM close the window between frames.
+    InstallStopSignals();
+
+    // The window opens before the world is made: the device facts (its real size) are known
+    // before the first Awake reads them.
+    eng::backend::Platform window;
+    eng::backend::PlatformConfig pc;
+    pc.assets = &launch.assets();
+    std::string error;
+    if (!window.Init(pc, error)) {
+        std::fprintf(stderr, "aisle-dash: cannot open the game window: %s\n", error.c_str());
+        return kExitInternal;
+    }
+    struct CloseWindow {
+        eng::backend::Platform& window;
+        ~CloseWindow() { window.Shutdown(); }
+    } closeWindow{window};
+    const auto f = window.Facts();
+    Launch::WorldOptions options;
+    options.facts = AppServices::DeviceFacts{f.memoryMb, f.screenW, f.screenH, f.model, f.refreshRate};
+    // The desktop's own platform (app/AppServices).
+    if (int rc = launch.StartWorld(AppServices::ForDesktop(cl, options.facts, launch.settings(), launch.dataDir()),
+                                   options);
+        rc != kExitOk)
+        return rc;
+    eng::World& world = launch.world();
+    AppServices& platform = launch.platform();
+
+    // Toasts show in the window from now on, and sound plays on the real device if there is one.
+    platform.UseWindowToasts(&window.toasts());
+    // The sound device opens after the first frame is on screen: opening it can take a while.
+    eng::SdlAudioOutput audio(world.services().log);
+    bool audioTried = false;
+
+    double last = window.NowSeconds();
+    while (!StopRequested() && window.PumpEvents(world.input())) {
+        if (HandleAppEvents(window, world)) last = window.NowSeconds();
+        if (world.applicationPaused()) {
+            window.WaitForEvents(100);  // nothing runs or draws until the app is back
+            continue;
+        }
+        const double now = window.NowSeconds();
+        world.Frame(static_cast<float>(now - last));
+        last = now;
+        launch.AfterFrame();
+        audio.Update();  // voices whose sound was still being made start now
+        window.Render(world);
+        if (!audioTried) {
+            audioTried = true;
+            if (audio.Init(error)) platform.UseSoundDevice(&audio);
+        }
+    }
+
+    // Closed: the world saves as it would going to the background, then the devices let go.
+    world.SetApplicationPaused(false);
+    platform.UseSoundDevice(nullptr);
+    platform.UseWindowToasts(nullptr);
+    audio.Shutdown();
+    return kExitOk;
+}
+
+#else
+
+// A build without a window plays the boot scene headless for --frames frames (default 1).
+int RunWindow(const CommandLine& cl, const char* argv0) {
+    Launch launch(cl, argv0);
+    if (int rc = launch.OpenSavedData({}); rc != kExitOk) return rc;
+    if (cl.dumpPrefs) return launch.DumpPrefs();
+    if (int rc = launch.FindContent(); rc != kExitOk) return rc;
+    InstallStopSignals();
+    std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
+    Launch::WorldOptions options;
+    if (int rc = launch.StartWorld(AppServices::ForDesktop(cl, options.facts, launch.settings(), launch.dataDir()),
+                                   options);
+        rc != kExitOk)
+        return rc;
+    ScriptPlayer player(launch.world(), cl, launch.platform().simulatedAudio(), launch.platform().recording(),
+                        [&] { launch.AfterFrame(); });
+    try {
+        const long long n = cl.frames >= 0 ? cl.frames : 1;
+        for (long long i = 0; i < n; ++i) player.Frame();
+    } catch (const ScriptPlayer::Stopped&) {
+        return kExitInternal;
+    }
+    return kExitOk;
+}
+
+#endif

@@ -1,0 +1,178 @@
+// The dress shop on the shipped content: choices dress the dummy, are saved and worn by the
+// runner in every later level; locks open only with a watched video; bad saved data and bad
+// shop content are survived.
+#include <gtest/gtest.h>
+
+#include "engine/core/ui/Button.h"
+#include "engine/core/ui/UiSystem.h"
+#include "game/appearance/AB_Switch.h"
+#include "game/appearance/DressShopObj.h"
+#include "game/appearance/UpdateDressShop.h"
+#include "game/runner/PlayerMovement.h"
+#include "tests/game/GameFixture.h"
+
+namespace game::test {
+namespace {
+
+class DressShopTest : public GameFixture {
+protected:
+    bool Tap(const std::string& name) {
+        eng::Button* b = world().ui().FindButton(name);
+        if (!b) return false;
+        world().ui().Tap(*b);
+        return true;
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) FrameWithSound();
+    }
+    // The shop is entered and left through the loading screen: tap it once it is ready.
+    void PassLoadingScreen(const std::string& to) {
+        for (int i = 0; i < 60 * 20 && world().activeScene().name() != to; ++i) {
+            FrameWithSound();
+            Tap("LoadNextScene");
+        }
+        Run(0.5f);
+    }
+    void OpenShop() {
+        ASSERT_TRUE(Tap("OnShopBtnClick")) << AllLog();
+        PassLoadingScreen("DressUpShop");
+        ASSERT_EQ(world().activeScene().name(), "DressUpShop") << AllLog();
+    }
+    UpdateDressShop& Dummy() { return *Obj("Dummy")->GetComponent<UpdateDressShop>(); }
+    UpdateDress& Runner() { return *Obj("Player")->GetComponent<UpdateDress>(); }
+    bool Interactable(const std::string& path) {
+        eng::GameObject* o = Obj(path);
+        return o && o->GetComponent<eng::Button>()->interactable;
+    }
+};
+
+TEST_F(DressShopTest, ChoicesDressTheDummyAndEveryLaterLevelAcrossARestart) {
+    BootShippedGame();
+    OpenShop();
+    // A first visit shows the saved defaults: dress 0, hair 0, bare feet, no bouquet.
+    EXPECT_EQ(Dummy().shownDress(), 0);
+    EXPECT_EQ(Dummy().shownHair(), 0);
+    EXPECT_EQ(Dummy().shownShoes(), -1);
+    EXPECT_EQ(Dummy().shownBouquet(), -1);
+
+    ASSERT_TRUE(Tap("ChangeDress.4"));
+    ASSERT_TRUE(Tap("ChangeHairs.2"));
+    ASSERT_TRUE(Tap("ChangeShoes.3"));
+    ASSERT_TRUE(Tap("ChangeBouqet.2"));
+    Run(0.2f);
+    EXPECT_EQ(Dummy().shownDress(), 3);
+    EXPECT_EQ(Dummy().shownHair(), 1);
+    EXPECT_EQ(Dummy().shownShoes(), 1);
+    EXPECT_EQ(Dummy().shownBouquet(), 1);
+    EXPECT_EQ(prefs_.GetInt("DressNum", -1), 3);
+    EXPECT_EQ(prefs_.GetInt("HairsNum", -1), 1);
+    EXPECT_EQ(prefs_.GetInt("ShoesNum", -1), 2);
+    EXPECT_EQ(prefs_.GetInt("BouqeNum", -1), 2);
+    EXPECT_EQ(TraceOf("shop").size(), 4u);
+
+    ASSERT_TRUE(Tap("OnGamePlay"));
+    PassLoadingScreen("GamePlay");
+    ASSERT_EQ(world().activeScene().name(), "GamePlay");
+    EXPECT_EQ(Runner().shownDress(), 3);
+    EXPECT_EQ(Runner().shownHair(), 1);
+
+    // Quit and launch again: the saved choice is still worn.
+    world_.reset();
+    ResetGameStatics();
+    BootShippedGame();
+    Run(0.2f);
+    EXPECT_EQ(Runner().shownDress(), 3);
+    EXPECT_EQ(Runner().shownHair(), 1);
+    EXPECT_TRUE(Active("Player/Model/Hips/UpperLegL/LowerLegL/ShoesSlot/Shoes2")) << "the second shoe set is worn";
+}
+
+TEST_F(DressShopTest, ALockOpensOnlyWithAWatchedVideoAndStaysOpen) {
+    BootShippedGame();
+    OpenShop();
+    const std::string item = "Canvas/ShopScreen/mainGrid/Dresses/ChangeDress.3";
+    EXPECT_FALSE(Interactable(item));
+    EXPECT_FALSE(Tap("ChangeDress.3"));
+
+    services_.SetOffline(true);
+    services_.toast.Clear();
+    ASSERT_TRUE(Tap("GetReward"));
+    Run(1.0f);
+    EXPECT_EQ(services_.toast.Shown(), std::vector<std::string>{"No, Network Available"});
+    EXPECT_FALSE(Interactable(item));
+    EXPECT_EQ(prefs_.GetInt("Lock_DressMermaid", 0), 0);
+
+    services_.SetOffline(false);
+    ASSERT_TRUE(Tap("GetReward"));
+    Run(1.0f);
+    EXPECT_EQ(prefs_.GetInt("Lock_DressMermaid", 0), 1);
+    EXPECT_TRUE(Interactable(item));
+    EXPECT_TRUE(Tap("ChangeDress.3"));
+    ASSERT_FALSE(TraceOf("shop").empty());
+    EXPECT_EQ(TraceOf("shop").front()["unlocked"], "Lock_DressMermaid");
+
+    // Another visit: still open; the other locks are still shut.
+    ASSERT_TRUE(Tap("OnGamePlay"));
+    PassLoadingScreen("GamePlay");
+    OpenShop();
+    EXPECT_TRUE(Interactable(item));
+    EXPECT_FALSE(Interactable("Canvas/ShopScreen/mainGrid/Dresses/ChangeDress.5"));
+}
+
+TEST_F(DressShopTest, SavedIndicesBeyondTheWardrobeShowTheNearestItem) {
+    prefs_.SetInt("DressNum", 2147483647);
+    prefs_.SetInt("HairsNum", -5);
+    prefs_.SetInt("ShoesNum", 99);
+    prefs_.SetInt("BouqeNum", -2147483647 - 1);
+    BootShippedGame();
+    OpenShop();
+    Run(0.2f);
+    EXPECT_EQ(Dummy().shownDress(), 4);
+    EXPECT_EQ(Dummy().shownHair(), 0);
+    EXPECT_EQ(Dummy().shownShoes(), 2);
+    EXPECT_EQ(Dummy().shownBouquet(), -1);
+    EXPECT_EQ(prefs_.GetInt("DressNum", 0), 2147483647) << "the stored value is left alone";
+}
+
+// A shop of our own making: one hair style, a lock named like a saved key, no level controller.
+TEST_F(DressShopTest, ALockNamedLikeASavedKeyIsRefusedAndAOneItemShopWorks) {
+    Splash::GameScenerio2 = "true";
+    prefs_.SetInt("Coins", 40);
+    prefs_.SetInt("HairsNum", 3);
+    json hair = {{"name", "Hair1"}, {"active", false}};
+    json button = {{"name", "ChangeHairs"},
+                   {"components", json::array({{{"type", "Button"}}})},
+                   {"children", json::array({{{"name", "Preview"}}, {{"name", "Coins"}}})}};
+    json scene = {{"objects",
+                   json::array({{{"name", "Dummy"},
+                                 {"components", json::array({{{"type", "UpdateDressShop"},
+                                                              {"Hairs", json::array({{{"Object", "Dummy/Hair1"}}})}}})},
+                                 {"children", json::array({hair})}},
+                                {{"name", "Shop"},
+                                 {"components", json::array({{{"type", "DressShopObj"},
+                                                              {"DummyPlayer", "Dummy"},
+                                                              {"VideoLockBtns", {"Shop/ChangeHairs/Coins"}}}})},
+                                 {"children", json::array({button})}},
+                                {{"name", "Switch"},
+                                 {"components", json::array({{{"type", "AB_Switch"},
+                                                              {"ForWeddingOnly", "Switch/W"},
+                                                              {"ForFitFatOnly", "Switch/F"}}})},
+                                 {"children", json::array({{{"name", "W"}, {"active", false}}, {{"name", "F"}}})}}})}};
+    Write("scenes/build.json", R"({"scenes": ["DressUpShop"]})");
+    Write("scenes/DressUpShop.json", scene.dump());
+    MakeWorld();
+    ASSERT_TRUE(world().scenes().LoadScene(0));
+    world().scenes().EndOfFrame();
+    Frames(2);
+    EXPECT_NE(AllLog().find("\"Coins\" is named like a saved key"), std::string::npos) << AllLog();
+    EXPECT_TRUE(Obj("Dummy/Hair1")->activeSelf());
+    EXPECT_FALSE(Interactable("Shop/ChangeHairs"));
+    Obj("Shop")->GetComponent<DressShopObj>()->GetReward("Coins");
+    EXPECT_EQ(prefs_.GetInt("Coins", 0), 40);
+    EXPECT_FALSE(Interactable("Shop/ChangeHairs"));
+    // No controller: the switch shows the wedding side (the last level type, none yet).
+    EXPECT_TRUE(Obj("Switch/W")->activeSelf());
+    EXPECT_FALSE(Obj("Switch/F")->activeSelf());
+}
+
+}  // namespace
+}  // namespace game::test

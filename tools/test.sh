@@ -7,6 +7,7 @@
 #
 # Warnings are errors in every build. With CI set (CI runs `tools/test.sh --all`), a test that
 # skips fails the run: whatever a test needs (GL, audio) is installed by tools/setup-debian.sh.
+# AISLE_JOBS=N keeps the builds and the suite to N jobs at a time.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,7 @@ all=0
 for arg in "$@"; do
   case "$arg" in
     --all) all=1 ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
     *) echo "tools/test.sh: unknown argument '$arg' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -23,7 +24,8 @@ tools/setup-debian.sh
 
 # Offscreen rendering needs no display; no sound device is needed either.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-jobs="$(nproc)"
+# AISLE_JOBS=N holds the builds and the suite to N jobs at a time (default: every core).
+jobs="${AISLE_JOBS:-$(nproc)}"
 started="$(date +%s)"
 
 step() {
@@ -57,7 +59,7 @@ build_and_test() {
   cmake -S . -B "$dir" -G Ninja -DAISLE_WERROR=ON "$@" >"$dir/configure.log" 2>&1 ||
     { cat "$dir/configure.log"; exit 1; }
   step "build $dir"
-  cmake --build "$dir"
+  cmake --build "$dir" -j "$jobs"
   step "test $dir"
   run_suite "$dir"
 }

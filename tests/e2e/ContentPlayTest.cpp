@@ -152,6 +152,15 @@ TEST_F(ContentPlay, NoticeOnFirstLaunchOnlyAndTheMenuAfterTheBar) {
     EXPECT_GE(gameplay - accepted, 3.0) << "the loading bar runs at least three seconds";
     EXPECT_LE(gameplay - accepted, 3.5) << "and the level follows it at once";
     EXPECT_GE(first.Shown("MainMenu", gameplay - 0.001), gameplay);
+    // The boot's events came before the accept; they reach the analytics file all the same, first.
+    const double retention = first.FirstTime([](const json& e) { return e["ev"] == "analytics" && e["name"] == "Self Retention"; });
+    ASSERT_GE(retention, 0.0);
+    EXPECT_LT(retention, accepted);
+    std::vector<json> written;
+    std::istringstream file(eng::test::ReadAll(root_ / "data" / "analytics.jsonl"));
+    for (std::string line; std::getline(file, line);) written.push_back(json::parse(line));
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written[0]["name"], "Self Retention") << written[0];
 
     const Launch second = Play(kLaterLaunchBoot);
     ASSERT_EQ(second.code, 0);

@@ -47,8 +47,7 @@ eng::Routine Stairs::FoldStairs(float height) {
 }
 
 void Stairs::BeginFold(float target) {
-    for (stairsData& step : Data)
-        step.InitHeight = step.obj ? step.obj->transform().position().y : 0.0f;
+    for (stairsData& step : Data) step.InitHeight = step.obj ? step.obj->transform().position().y : 0.0f;
     // A folded step is no longer a rung of the ladder: its sign goes.
     for (stairsData& step : Data)
         if (step.obj && step.txt && step.InitHeight > target) step.txt->SetEnabled(false);

@@ -250,7 +250,8 @@ TEST_F(AnalyticsCollector, AGameKilledAndStartedAgainSendsWhatItHadRecorded) {
     // Killed mid-run, the collector down: once the file holds a few events, however long the
     // machine takes to get there (at most a minute), and long before the script's end.
     const std::string file = (dir_ / "analytics.jsonl").string();
-    Play("f=" + file + "; ( exec ", " ) & pid=$!; i=0; while [ $i -lt 600 ] && { [ ! -f $f ] || [ $(wc -l < $f) -lt 5 ]; }; do "
+    Play("f=" + file + "; ( exec ",
+         " ) & pid=$!; i=0; while [ $i -lt 600 ] && { [ ! -f $f ] || [ $(wc -l < $f) -lt 5 ]; }; do "
          "sleep 0.1; i=$((i+1)); done; kill -KILL $pid; wait $pid");
     const auto beforeKill = FileSeqs();
     ASSERT_GE(beforeKill.size(), 5u);

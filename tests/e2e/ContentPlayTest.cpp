@@ -153,7 +153,8 @@ TEST_F(ContentPlay, NoticeOnFirstLaunchOnlyAndTheMenuAfterTheBar) {
     EXPECT_LE(gameplay - accepted, 3.5) << "and the level follows it at once";
     EXPECT_GE(first.Shown("MainMenu", gameplay - 0.001), gameplay);
     // The boot's events came before the accept; they reach the analytics file all the same, first.
-    const double retention = first.FirstTime([](const json& e) { return e["ev"] == "analytics" && e["name"] == "Self Retention"; });
+    const double retention =
+        first.FirstTime([](const json& e) { return e["ev"] == "analytics" && e["name"] == "Self Retention"; });
     ASSERT_GE(retention, 0.0);
     EXPECT_LT(retention, accepted);
     std::vector<json> written;
@@ -186,7 +187,8 @@ TEST_F(ContentPlay, SteeredRunCompletesLevelOneAndNextLoadsLevelTwo) {
     const json* hearts = l.Particle("Hearts");
     ASSERT_TRUE(confetti && hearts);
     EXPECT_NEAR((*confetti)["at"][0].get<double>(), (*hearts)["at"][0].get<double>(), 0.5);
-    EXPECT_NEAR((*confetti)["at"][2].get<double>(), (*hearts)["at"][2].get<double>(), 1.0) << "not at the world's origin";
+    EXPECT_NEAR((*confetti)["at"][2].get<double>(), (*hearts)["at"][2].get<double>(), 1.0)
+        << "not at the world's origin";
     EXPECT_NEAR((*hearts)["at"][1].get<double>(), 1.75, 0.01) << "over her head";
     const json prefs = Prefs();
     EXPECT_EQ(Int(prefs, "LevelNo"), 1);

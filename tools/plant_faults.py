@@ -10,8 +10,8 @@ longer be applied because its text is gone from the code: the table then says "s
 
     tools/plant_faults.py [--only ID[,ID...]] [--list] [--jobs 6] [--scratch DIR] [--timeout 180]
 
-The scratch copy (default /tmp/aisle-plants) and its build are kept between runs, so a second run builds
-only what changed. Run it on demand; it is not part of CI (a full run takes a while: a build and a suite
+The scratch copy (default /tmp/aisle-plants) is brought up to date with the tree when a run starts, and it
+and its build are kept between runs, so a second run builds only what changed. Run it on demand; it is not part of CI (a full run takes a while: a build and a suite
 per plant). Plants marked `regen` edit a content generator: the content is generated again after the edit.
 """
 import argparse
@@ -147,6 +147,17 @@ def sync(src, dst, files):
         os.makedirs(os.path.dirname(d), exist_ok=True)
         shutil.copyfile(s, d)
         copied += 1
+    # Files the tree no longer has go from the copy too (the build globs its sources).
+    keep = set(files)
+    for base, dirs, names in os.walk(dst):
+        if os.path.abspath(base) == os.path.join(os.path.abspath(dst), "build-plants"):
+            dirs[:] = []
+            continue
+        dirs[:] = [d for d in dirs if not (base == dst and d == "build-plants")]
+        for n in names:
+            rel = os.path.relpath(os.path.join(base, n), dst)
+            if rel not in keep:
+                os.remove(os.path.join(base, n))
     return copied
 
 
@@ -154,8 +165,9 @@ def run(cmd, cwd, timeout=None, env=None):
     return subprocess.run(cmd, cwd=cwd, capture_output=True, text=True, timeout=timeout, env=env)
 
 
-def apply(scratch, edits):
-    """Applies every edit; returns None, or why the plant is stale."""
+def apply(scratch, edits, originals):
+    """Applies every edit (keeping each file's text as it was in `originals`); returns None, or why
+    the plant is stale."""
     for edit in edits:
         rel, text, repl = edit[0], edit[1], edit[2]
         every = len(edit) > 3 and edit[3] == "all"
@@ -168,9 +180,16 @@ def apply(scratch, edits):
         n = body.count(text)
         if n == 0 or (n > 1 and not every):
             return f"{rel}: the text is found {n} times"
+        originals.setdefault(path, body)
         with open(path, "w", encoding="utf-8") as f:
             f.write(body.replace(text, repl))
     return None
+
+
+def restore(originals):
+    for path, body in originals.items():
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(body)
 
 
 def regenerate(scratch):
@@ -242,7 +261,8 @@ def main():
     results = []
     for pid, edits, notice, *flags in plants:
         started = time.time()
-        why = apply(scratch, edits)
+        originals = {}
+        why = apply(scratch, edits, originals)
         if why:
             results.append((pid, "stale", why, notice))
         else:
@@ -252,12 +272,16 @@ def main():
             else:
                 status, out = build_and_test()
                 if status == "build":
-                    results.append((pid, "stale", "does not build", notice))
+                    errors = [l for l in out.splitlines() if "error" in l][:2]
+                    results.append((pid, "stale", "does not build: " + " / ".join(errors)[:300], notice))
                 elif status == "fail":
                     results.append((pid, "caught", ", ".join(first_failures(out)[:3]) or "a test failed", notice))
                 else:
                     results.append((pid, "MISSED", "", notice))
-        sync(ROOT, scratch, files)  # put the copy back
+        # Put the copy back as it was (the tree itself may change meanwhile; the copy does not).
+        restore(originals)
+        if "regen" in flags and not why:
+            regenerate(scratch)
         print(f"{results[-1][1]:7} {pid:34} {time.time() - started:6.1f} s  {results[-1][2]}", flush=True)
 
     missed = [r for r in results if r[1] != "caught"]

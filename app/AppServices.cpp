@@ -8,21 +8,35 @@
 
 #include "engine/core/audio/NullAudioOutput.h"
 #include "engine/core/diag/Trace.h"
-#include "engine/core/platform/CurlWebClient.h"
-#include "engine/core/platform/DesktopUrlOpener.h"
 #include "engine/core/platform/FixedAppInfo.h"
 #include "engine/core/platform/FixedDeviceInfo.h"
 #include "engine/core/platform/FixedReachability.h"
 #include "engine/core/platform/JsonRemoteSettings.h"
 #include "engine/core/platform/LocalAdNetwork.h"
-#include "engine/core/platform/TcpConnectivityCheck.h"
-#include "engine/core/platform/TcpReachability.h"
 #include "engine/core/platform/MapRemoteSettings.h"
 #include "engine/core/platform/NoVibrator.h"
 #include "engine/core/platform/StderrLogSink.h"
 #include "engine/core/platform/ToastService.h"
 #include "engine/core/world/RecordingServices.h"
 #include "game/monetisation/RecordingAnalyticsSink.h"
+
+#ifdef __EMSCRIPTEN__
+// The page's own: fetch, navigator.onLine, mraid.open or a new tab.
+#include "engine/backend/web/PageServices.h"
+using SystemWebClient = eng::backend::PageWebClient;
+using SystemReachability = eng::backend::PageReachability;
+using SystemConnectivityCheck = eng::backend::PageConnectivityCheck;
+using SystemUrlOpener = eng::backend::PageUrlOpener;
+#else
+#include "engine/core/platform/CurlWebClient.h"
+#include "engine/core/platform/DesktopUrlOpener.h"
+#include "engine/core/platform/TcpConnectivityCheck.h"
+#include "engine/core/platform/TcpReachability.h"
+using SystemWebClient = eng::CurlWebClient;
+using SystemReachability = eng::TcpReachability;
+using SystemConnectivityCheck = eng::TcpConnectivityCheck;
+using SystemUrlOpener = eng::DesktopUrlOpener;
+#endif
 
 namespace {
 
@@ -51,7 +65,7 @@ public:
                     const std::filesystem::path& dataDir)
         : earlyToasts_(log_),
           reachability_(cl.offline ? nullptr
-                                   : std::make_unique<eng::TcpReachability>(settings.probeAddress, settings.probeTimeoutMs,
+                                   : std::make_unique<SystemReachability>(settings.probeAddress, settings.probeTimeoutMs,
                                                                             settings.reachabilityEveryMs)),
           probe_(settings.probeAddress, settings.probeTimeoutMs),
           remoteSettings_(settings.remoteSettings, dataDir / "remote-settings.json", &web_, &log_),
@@ -84,15 +98,15 @@ private:
     eng::StderrLogSink log_;
     eng::NoVibrator vibrator_;
     LogToasts earlyToasts_;
-    eng::DesktopUrlOpener urlOpener_;
+    SystemUrlOpener urlOpener_;
     eng::Reachability* reachabilityService() { return reachability_ ? static_cast<eng::Reachability*>(reachability_.get()) : &offline_; }
 
-    std::unique_ptr<eng::TcpReachability> reachability_;
+    std::unique_ptr<SystemReachability> reachability_;
     eng::FixedReachability offline_;  // --offline: no connection, ever
-    eng::TcpConnectivityCheck probe_;
+    SystemConnectivityCheck probe_;
     eng::FixedDeviceInfo device_;
     eng::FixedAppInfo app_;
-    eng::CurlWebClient web_;
+    SystemWebClient web_;
     eng::JsonRemoteSettings remoteSettings_;
     eng::NullAudioOutput silence_;
     eng::LocalAdNetwork mediation_;

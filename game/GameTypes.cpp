@@ -30,6 +30,7 @@
 #include "game/level/HurdlePlayer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/DiamondCatch.h"
+#include "game/finale/FinaleViewClear.h"
 #include "game/level/FixObj.h"
 #include "game/level/LevelLook.h"
 #include "game/level/KeyBarHandler.h"
@@ -116,6 +117,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<KeyBarHandler>("KeyBarHandler");
     registry.Register<DiamondCatch>("DiamondCatch");
     registry.Register<FixObj>("FixObj");
+    registry.Register<FinaleViewClear>("FinaleViewClear");
     registry.Register<LevelLook>("LevelLook");
     registry.Register<LevelReferences>("LevelReferences");
     registry.Register<LevelGenerator>("LevelGenerator");

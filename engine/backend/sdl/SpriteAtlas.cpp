@@ -79,7 +79,7 @@ const AtlasRegion& SpriteAtlas::Sprite(const std::string& nameIn, bool& known) {
         known = spriteKnown_[name];
         return it->second;
     }
-    ProceduralImage img = ProceduralImage::Sprite(name, kSpritePixels);
+    ProceduralImage img = ProceduralImage::Sprite(name, kSpritePixels, assets_);
     AtlasRegion r;
     if (!Allocate(sprites_, img.width, img.height, r)) {
         known = false;

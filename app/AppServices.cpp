@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <chrono>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "engine/core/audio/NullAudioOutput.h"
@@ -57,6 +59,40 @@ private:
     eng::LogSink& log_;
 };
 
+// The driver's downloads finish in the frame that polls them: Poll waits for every request still
+// open, so a scripted run sees each answer on a known frame, however fast the server or the
+// machine. Each request is bounded by its own time-out.
+class SettlingWebClient final : public eng::WebClient {
+public:
+    explicit SettlingWebClient(std::unique_ptr<eng::WebClient> inner) : inner_(std::move(inner)) {}
+    Request Get(std::string_view url, int timeoutMs, size_t maxBytes) override {
+        Request r = inner_->Get(url, timeoutMs, maxBytes);
+        open_.push_back(r);
+        return r;
+    }
+    Request Post(std::string_view url, std::string_view contentType, std::string body, int timeoutMs,
+                 size_t maxBytes) override {
+        Request r = inner_->Post(url, contentType, std::move(body), timeoutMs, maxBytes);
+        open_.push_back(r);
+        return r;
+    }
+    void Poll() override {
+        inner_->Poll();
+        for (;;) {
+            bool waiting = false;
+            for (const Request& r : open_) waiting = waiting || !r->done;
+            if (!waiting) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            inner_->Poll();
+        }
+        open_.clear();
+    }
+
+private:
+    std::unique_ptr<eng::WebClient> inner_;
+    std::vector<Request> open_;
+};
+
 unsigned Seed() { return static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()); }
 
 class DesktopServices final : public AppServices {
@@ -82,10 +118,13 @@ public:
         services_ = eng::Services{&log_,    &vibrator_, &earlyToasts_,    &urlOpener_, reachabilityService(),
                                   &device_, &app_,      &remoteSettings_, &web_,       &silence_,
                                   &mediation_, &second_, &probe_};
+        AddShareAndSettings(settings, dataDir);
     }
+    ~DesktopServices() override { share_.reset(); }
     void Poll() override {
         web_.Poll();
         remoteSettings_.Poll();
+        PollShare();
     }
     void UseWindowToasts(eng::ToastService* toasts) override {
         services_.toast = toasts ? toasts : &earlyToasts_;
@@ -130,15 +169,28 @@ public:
         });
         recording_.toast.SetListener([](const std::string& text) { eng::Trace::Emit("toast", {{"text", text}}); });
         services_ = recording_.services;
+        AddShareAndSettings(settings, dataDir);
+        share_->SetWaitForWrite(true);
+        // The cross-promotion catalogue is downloaded for real when an address is set (a test's
+        // server on the loopback address); every other request keeps the recording client.
+        if (!settings.game.crossPromoUrl.empty() && !cl.offline) {  // offline: nothing goes out, ever
+            web_ = std::make_unique<SettlingWebClient>(std::make_unique<eng::CurlWebClient>());
+            services_.web = web_.get();
+        }
+        // Pictures are decoded in the frame that asks, so the trace is the same on every run.
+        gameSettings_.settleBackgroundWork = true;
         if (!settings.remoteSettings.empty()) {
             remote_ = std::make_unique<eng::JsonRemoteSettings>(settings.remoteSettings, dataDir / "remote-settings.json",
                                                                &recording_.web, &recording_.log);
             services_.remoteSettings = remote_.get();
         }
     }
+    ~DriverServices() override { share_.reset(); }
     void Poll() override {
         recording_.web.Poll();
+        if (web_) web_->Poll();
         if (remote_) remote_->Poll();
+        PollShare();
     }
     // The driver has no window; an offscreen screenshot keeps the recorded toasts and sound.
     void UseWindowToasts(eng::ToastService*) override {}
@@ -149,6 +201,7 @@ public:
 private:
     eng::RecordingServices recording_;
     std::unique_ptr<eng::JsonRemoteSettings> remote_;
+    std::unique_ptr<eng::WebClient> web_;
 };
 
 // Nothing of the game reads back what the recording services were asked: the driver traces each

@@ -11,6 +11,7 @@
 #include "engine/core/platform/LogSink.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
+#include "engine/backend/sdl/PngWriter.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -157,6 +158,12 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
 
     // Toasts show in the window from now on, and sound plays on the real device if there is one.
     platform.UseWindowToasts(&window.toasts());
+    // The share button captures what the window shows.
+    platform.SetShareFrameReader(
+        [&window](std::vector<unsigned char>& rgba, int& w, int& h) { return window.ReadFrame(rgba, w, h); },
+        [](const std::string& path, int w, int h, const std::vector<unsigned char>& rgba, std::string& why) {
+            return eng::backend::PngWriter::Write(path, w, h, rgba, why);
+        });
     // The sound device opens after the first frame is on screen: opening it can take a while.
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
@@ -184,6 +191,8 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
     world.SetApplicationPaused(false);
     platform.UseSoundDevice(nullptr);
     platform.UseWindowToasts(nullptr);
+    platform.FinishShare();
+    platform.SetShareFrameReader({}, {});
     audio.Shutdown();
     return kExitOk;
 }

@@ -53,6 +53,8 @@
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
+#include "game/monetisation/SelfCrossPromotionHandler.h"
+#include "game/monetisation/ShareScreenScript_CB.h"
 #include "game/monetisation/ShowAds.h"
 #include "game/monetisation/ShowRewardedAd.h"
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
@@ -162,6 +164,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<WatchRewardedVideoAd_CB>("WatchRewardedVideoAd_CB");
     registry.Register<LoadingHandeler_CB>("LoadingHandeler_CB");
     registry.Register<LoadScreenWithNativeAd_CB>("LoadScreenWithNativeAd_CB");
+    registry.Register<ShareScreenScript_CB>("ShareScreenScript_CB");
+    registry.Register<SelfCrossPromotionHandler>("SelfCrossPromotionHandler");
     // The ad kit's pieces and our own ad screen.
     registry.Register<SecondNetworkAdapter>("SecondNetworkAdapter");
     registry.Register<InterstitialRequester>("InterstitialRequester");

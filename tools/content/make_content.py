@@ -851,6 +851,7 @@ def write_boot():
 # name its units; the code passes them on and never reads meaning into them.
 AD_CONFIG = {
     "privacypolicy": "https://aisledash.example/privacy",
+    "textToShare": "I am walking down the aisle in Aisle Dash! Can you dress better than me?",
     "moreGames": "https://aisledash.example/games",
     "LovinID": "house-mediation-key",
     "LovinInter": "house-max-interstitial",
@@ -1067,6 +1068,8 @@ def menu():
         button("SettingsPopup", "", [call("GameManager", "GameManager.SettingsPopup", True)],
                (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44,
                children=[obj("Gear", [rect((0.5, 0.5), None, (0, 0), (104, 104)), image("berry", "gear", raycast=False)])]),
+        share_button(),
+        promo_tile(),
         button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
                (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
         button("ChestPopup", "CHEST", [call("Canvas/ChestBox", "GameObject.SetActive", True)],
@@ -1075,6 +1078,32 @@ def menu():
                (1, 1), (-110, -290), (150, 150), color="white", text_color="berry", text_size=44),
         upgrade_panel(),
     ])
+
+
+def promo_tile():
+    """The cross-promotion tile: another app of ours (its icon and title); a tap opens its store
+    page. Hidden until a catalogue is there (SelfCrossPromotionHandler on the CrossPromo object)."""
+    return obj("OpenCrossPromo", [rect((0, 1), None, (130, -510), (210, 270)), image("white", "rounded"),
+                                  comp("Button", onClick=[])], [
+        obj("Icon", [rect((0.5, 1), None, (0, -90), (150, 150)), image("white", raycast=False, preserveAspect=True)]),
+        label("Title", "", (0.5, 0), (0, 78), (200, 50), size=26, color="ink", bold=True),
+        obj("OpenCrossPromo.2", [rect((0.5, 0), None, (0, 30), (130, 44)), image("mint", "rounded"),
+                                 comp("Button", onClick=[])], [
+            label("Caption", "PLAY", (0.5, 0.5), (0, 0), (130, 44), size=26, color="white", bold=True)]),
+    ], active=False)
+
+
+def cross_promo():
+    tile = "Canvas/MainMenu/OpenCrossPromo"
+    return obj("CrossPromo", [comp("SelfCrossPromotionHandler", logOn=True, PromoImage=f"{tile}/Icon", PlayBtn=tile,
+                                   OkBtn=f"{tile}/OpenCrossPromo.2", PromoWindow=tile, PromoTitle=f"{tile}/Title")])
+
+
+def share_button():
+    b = button("ShareScreenShot", "SHARE", [call("Canvas/MainMenu/ShareScreenShot", "ShareScreenScript_CB.ShareScreenShot")],
+               (1, 1), (-110, -440), (150, 110), color="white", text_color="berry", text_size=32)
+    b["components"].append(comp("ShareScreenScript_CB"))
+    return b
 
 
 # The upgrades of the menu's panel: name, caption, what a level above the first gives the runs
@@ -1457,6 +1486,7 @@ def write_gameplay():
         particle_manager(),
         level_references(),
         canvas,
+        cross_promo(),
         gameplay_manager(),
     ])
     write("scenes/GamePlay.json", {"objects": objects})

@@ -64,6 +64,13 @@ private:
     Shelf glyphs_;
     AtlasRegion white_;
     std::unordered_map<std::string, AtlasRegion> spriteRegions_;
+    // Pictures made at run time (RuntimeSprites), each uploaded again when its generation changes.
+    struct RuntimeRegion {
+        AtlasRegion raw;    // where the pixels go
+        AtlasRegion shown;  // sampled half a texel inside
+        uint64_t generation = 0;
+    };
+    std::unordered_map<std::string, RuntimeRegion> runtimeRegions_;
     std::unordered_map<std::string, bool> spriteKnown_;
 };
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up, builds and runs every test.
 #
-#   tools/test.sh          the plain build (build/, the default compiler, RelWithDebInfo)
+#   tools/test.sh          the plain build (build/, the default compiler, RelWithDebInfo), then the
+#                          browser build's tests against it (tools/web.sh)
 #   tools/test.sh --all    the plain build, then the same suite built with Clang (build-clang/) and
 #                          under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, Clang)
 #
@@ -15,7 +16,7 @@ all=0
 for arg in "$@"; do
   case "$arg" in
     --all) all=1 ;;
-    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
     *) echo "tools/test.sh: unknown argument '$arg' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -65,6 +66,10 @@ build_and_test() {
 }
 
 build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The browser build against the native one (emscripten and chromium from apt; tools/web.sh).
+step "browser tests"
+AISLE_WEB_JOBS="$jobs" tools/web.sh test build
 
 if [ "$all" -eq 1 ]; then
   # What ships on phones and in the browser is built by Clang.

@@ -46,8 +46,22 @@ void MakeReady() {
 
 }  // namespace
 
+thread_local int t_standingIn = 0;
+
+bool RoutineFrames::StandingIn() noexcept { return t_standingIn > 0; }
+
 void* RoutineFrames::Allocate(std::size_t size) {
+<<<<<<< HEAD
     if (!RoutineFrames::kPooled && size > 0 && size <= kLargest) g_unpooled.fetch_add(1, std::memory_order_relaxed);
+=======
+    if (!RoutineFrames::kPooled && size != 0 && size <= kLargest) {
+        struct StandIn {
+            StandIn() { ++t_standingIn; }
+            ~StandIn() { --t_standingIn; }
+        } standIn;
+        return ::operator new(size);
+    }
+>>>>>>> main
     if (!RoutineFrames::kPooled || size == 0 || size > kLargest) return ::operator new(size);
     if (!t_ready) MakeReady();
     const std::size_t c = ClassOf(size);

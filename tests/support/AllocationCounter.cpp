@@ -8,8 +8,6 @@
 #include "engine/core/routine/RoutineFrames.h"
 
 #include <atomic>
-
-#include "engine/core/routine/RoutineFrames.h"
 #include <cstdlib>
 #include <new>
 
@@ -25,7 +23,6 @@ void* __real_memalign(std::size_t align, std::size_t n);
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
-std::atomic<long> g_unpooledAtStart{0};
 
 void Count() {
     // A routine frame from the heap where a plain build takes it from its free lists (sanitizer
@@ -52,14 +49,11 @@ namespace eng::test {
 
 void StartCountingAllocations() {
     g_allocations = 0;
-    g_unpooledAtStart = RoutineFrames::UnpooledFrames();
     g_counting = true;
 }
 long StopCountingAllocations() {
     g_counting = false;
-    // Sanitizer builds take routine frames from the heap (so a use after free is caught); the
-    // plain build's lists serve those, and its count is the one that holds the frame to none.
-    return g_allocations.load() - (RoutineFrames::UnpooledFrames() - g_unpooledAtStart.load());
+    return g_allocations.load();
 }
 __attribute__((noinline)) void CountedAllocation() { asm volatile(""); }
 

@@ -1,6 +1,5 @@
 #include "engine/core/routine/RoutineFrames.h"
 
-#include <atomic>
 #include <new>
 
 namespace eng {
@@ -17,8 +16,6 @@ struct FreeFrame {
 // Per thread, so no locking: routines run on the main loop, and a frame freed on another
 // thread simply joins that thread's list.
 thread_local FreeFrame* t_free[kClasses] = {};
-
-std::atomic<long> g_unpooled{0};
 
 std::size_t ClassOf(std::size_t size) { return (size + RoutineFrames::kGranule - 1) / RoutineFrames::kGranule - 1; }
 
@@ -51,9 +48,6 @@ thread_local int t_standingIn = 0;
 bool RoutineFrames::StandingIn() noexcept { return t_standingIn > 0; }
 
 void* RoutineFrames::Allocate(std::size_t size) {
-<<<<<<< HEAD
-    if (!RoutineFrames::kPooled && size > 0 && size <= kLargest) g_unpooled.fetch_add(1, std::memory_order_relaxed);
-=======
     if (!RoutineFrames::kPooled && size != 0 && size <= kLargest) {
         struct StandIn {
             StandIn() { ++t_standingIn; }
@@ -61,7 +55,6 @@ void* RoutineFrames::Allocate(std::size_t size) {
         } standIn;
         return ::operator new(size);
     }
->>>>>>> main
     if (!RoutineFrames::kPooled || size == 0 || size > kLargest) return ::operator new(size);
     if (!t_ready) MakeReady();
     const std::size_t c = ClassOf(size);
@@ -83,7 +76,5 @@ void RoutineFrames::Free(void* frame, std::size_t size) noexcept {
     f->next = t_free[c];
     t_free[c] = f;
 }
-
-long RoutineFrames::UnpooledFrames() noexcept { return g_unpooled.load(std::memory_order_relaxed); }
 
 }  // namespace eng

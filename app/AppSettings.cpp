@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/io/DataFile.h"
+#include "engine/core/platform/UrlCheck.h"
 
 namespace {
 
@@ -53,6 +54,13 @@ void TakeNumber(const nlohmann::json& j, const char* key, T& out, double lowest,
     out = static_cast<T>(held);
 }
 
+void TakeBool(const nlohmann::json& j, const char* key, bool& out, Notes& notes) {
+    const auto it = j.find(key);
+    if (it == j.end()) return;
+    if (it->is_boolean()) out = it->get<bool>();
+    else notes.push_back(std::string("settings: \"") + key + "\" must be true or false; the default stays");
+}
+
 }  // namespace
 
 AppSettings AppSettings::Load(const std::filesystem::path& dataDir) {
@@ -83,6 +91,12 @@ AppSettings AppSettings::Load(const std::filesystem::path& dataDir) {
     TakeText(j, "analytics_collector", s.analyticsCollector, s.notes);
     TakeText(j, "remote_settings", s.remoteSettings, s.notes);
     TakeText(j, "probe_address", s.probeAddress, s.notes);
+    TakeText(j, "cross_promo_url", s.game.crossPromoUrl, s.notes);
+    if (!s.game.crossPromoUrl.empty() && !eng::UrlCheck::IsHttpUrl(s.game.crossPromoUrl)) {
+        s.notes.push_back("settings: \"cross_promo_url\" must be an http or https address; no catalogue is fetched");
+        s.game.crossPromoUrl.clear();
+    }
+    TakeBool(j, "pets", s.game.pets, s.notes);
     TakeNumber(j, "probe_timeout_ms", s.probeTimeoutMs, kProbeTimeoutMs.first, kProbeTimeoutMs.second, s.notes);
     TakeNumber(j, "reachability_every_ms", s.reachabilityEveryMs, kReachabilityEveryMs.first, kReachabilityEveryMs.second,
                s.notes);

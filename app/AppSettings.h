@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/platform/GameSettings.h"
 #include "engine/core/platform/LocalAdNetwork.h"
 
 // The run's settings: the optional settings.json of the data directory (every key optional;
@@ -16,6 +17,7 @@ struct AppSettings {
     int probeTimeoutMs = 1000;
     int reachabilityEveryMs = 10000;
     eng::LocalAdNetwork::Settings ads;
+    eng::GameSettings game;  // cross_promo_url, pets
     std::vector<std::string> notes;
 
     // The ranges of the numbers (milliseconds).

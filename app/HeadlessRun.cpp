@@ -21,6 +21,7 @@
 #include "engine/core/object/World.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
+#include "engine/backend/sdl/PngWriter.h"
 #endif
 
 namespace {
@@ -69,9 +70,28 @@ public:
         return kExitOk;
     }
     void Draw(eng::World& world) {
+#ifdef __EMSCRIPTEN__
+        // In a page the picture is drawn by the software rasteriser on the page's one thread, ten
+        // times slower than the desktop's: only the frame that is saved is drawn (what is drawn
+        // never changes the game).
+        world_ = &world;
+#else
         if (renderer_) renderer_->Render(world);
+#endif
+    }
+    // The share captures the offscreen frame.
+    void LendToShare(AppServices& platform) {
+        eng::backend::Platform* r = renderer_.get();
+        platform.SetShareFrameReader(
+            [r](std::vector<unsigned char>& rgba, int& w, int& h) { return r && r->ReadFrame(rgba, w, h); },
+            [](const std::string& path, int w, int h, const std::vector<unsigned char>& rgba, std::string& error) {
+                return eng::backend::PngWriter::Write(path, w, h, rgba, error);
+            });
     }
     int Save(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+        if (renderer_ && world_) renderer_->Render(*world_);
+#endif
         std::string error;
         const bool saved = renderer_->SaveScreenshot(path, error);
         if (!saved) std::fprintf(stderr, "aisle-dash: screenshot failed: %s\n", error.c_str());
@@ -83,12 +103,16 @@ public:
 
 private:
     std::unique_ptr<eng::backend::Platform> renderer_;
+#ifdef __EMSCRIPTEN__
+    eng::World* world_ = nullptr;
+#endif
 #else
     int Open(const CommandLine&, const eng::AssetReader&) {
         std::fprintf(stderr, "aisle-dash: this build has no renderer for --screenshot\n");
         return kExitInternal;
     }
     void Draw(eng::World&) {}
+    void LendToShare(AppServices&) {}
     int Save(const std::string&) { return kExitInternal; }
 #endif
 };
@@ -135,8 +159,10 @@ int RunHeadless(const CommandLine& cl, const char* argv0) {
     eng::World& world = launch.world();
 
     OffscreenPicture picture;
-    if (!cl.screenshot.empty())
+    if (!cl.screenshot.empty()) {
         if (int rc = picture.Open(cl, launch.assets()); rc != kExitOk) return rc;
+        picture.LendToShare(launch.platform());
+    }
 
     // --watch in the driver looks at the content every 30 frames (half a second of game time).
     std::optional<ContentWatcher> watcher;
@@ -161,6 +187,9 @@ int RunHeadless(const CommandLine& cl, const char* argv0) {
         // Asked to stop: no screenshot of a run cut short; main ends as the signal would.
         rc = kExitInternal;
     }
+    // A shared screenshot still being written is finished; the renderer goes with this function.
+    launch.platform().FinishShare();
+    launch.platform().SetShareFrameReader({}, {});
 
     world.RemoveObserver(&trace);
     // A trace that lost lines is no record of the run.

@@ -1,4 +1,5 @@
 #include "engine/core/content/ResourceStore.h"
+#include "engine/core/routine/BackgroundWork.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -233,7 +234,7 @@ std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_vi
     const std::string file = "templates/" + key + ".json";
     const AssetReader* reader = reader_;
     pending_.push_back(
-        PendingRequest{req, std::async(std::launch::async, [reader, file] { return ParseJsonFile(*reader, file); })});
+        PendingRequest{req, RunInBackground([reader, file] { return ParseJsonFile(*reader, file); })});
     return req;
 }
 

@@ -14,6 +14,8 @@ class WebClient;
 class AudioOutput;
 class AdNetwork;
 class ConnectivityCheck;
+class ShareService;
+struct GameSettings;
 
 // The platform as game code sees it: one of each service, owned elsewhere (chosen and wired by
 // app/AppServices for the game and the driver, by RecordingServices in tests) and outliving every user.
@@ -33,6 +35,9 @@ struct Services {
     AdNetwork* mediationAds = nullptr;
     AdNetwork* secondAds = nullptr;
     ConnectivityCheck* connectivity = nullptr;
+    // The screenshot-and-share facility, and what the installation's settings say about the game.
+    ShareService* share = nullptr;
+    const GameSettings* settings = nullptr;
 };
 
 }  // namespace eng

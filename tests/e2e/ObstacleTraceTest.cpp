@@ -137,8 +137,13 @@ TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) 
 // a won one. Level 5 on seed 1: the right lane feeds her enough to win.
 TEST_F(ObstacleTrace, AWonMonsterFinaleIsCelebrated) {
     int won = 0;
+    // The first level that ends on the monster with nothing on the way a plain walk cannot pass.
+    const int monsterLevel = eng::test::FirstLevelWith([](const eng::test::LevelInfo& l) {
+        return l.props.value("EndingStyle", "") == "Monster" && !eng::test::HasObject("GlassWall")(l) &&
+               !eng::test::HasObject("JumpWall")(l) && !eng::test::HasObject("MonsterFight")(l);
+    });
     for (const char* steer : {"{\"drag\": [0.9, 0], \"seconds\": 0.3}\n", "{\"drag\": [-0.9, 0], \"seconds\": 0.3}\n", ""}) {
-        const auto events = Play(5, steer, "", 1);
+        const auto events = Play(monsterLevel, steer, "", 1);
         double finaleAt = -1.0, completeAt = 1e9;
         bool win = false;
         for (const json& e : events) {

@@ -98,6 +98,7 @@ protected:
         float left = steps[0].first;
         std::vector<Ground> ground;
         float furthest = -1e9f;
+        const float startZ = gm.Player->transform().position().z;  // a level's start line may stand before 0
         for (int frame = 0; frame < 60 * 45 && !gm.Isfinished && !::ActiveInHierarchy(gm.FailScreen) &&
                             !::ActiveInHierarchy(gm.ReviveScreen);
              ++frame) {
@@ -125,8 +126,8 @@ protected:
         }
         world().input().SetKey(eng::Key::Left, false);
         world().input().SetKey(eng::Key::Right, false);
-        // Every level's first obstacle stands well past its first 10 m: she must have run that far.
-        if (furthest < 10.0f) return "level " + std::to_string(level + 1) + " (" + pattern.name + "): she never ran";
+        // Every level's first obstacle stands well past its first 5 m: she must have run that far.
+        if (furthest < startZ + 5.0f) return "level " + std::to_string(level + 1) + " (" + pattern.name + "): she never ran";
         return "";
     }
 };

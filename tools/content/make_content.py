@@ -1064,7 +1064,7 @@ def menu():
         obj("LevelLabel", [rect((0.5, 1), None, (0, -200), (800, 140)), text("LEVEL 01", 96, "berry", bold=True, outline=True),
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         # The level's goal line (LevelGoal on its catalogue entry), when it asks something new.
-        obj("GoalLine", [rect((0.5, 0), None, (0, 760), (1000, 110)), text("", 60, "berry", bold=True, outline=True),
+        obj("GoalLine", [rect((0.5, 1), None, (0, -580), (1000, 130)), text("", 54, "berry", bold=True, outline=True),
                          comp("LevelGoalText", txt=".")]),
         obj("TapHint", [rect((0.5, 0), None, (0, 610), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
         obj("DragHint", [rect((0.5, 0), None, (0, 520), (900, 80)), text("hold & drag to steer", 44, "ink")]),

@@ -68,6 +68,9 @@
 #include "game/progression/CompletePanel.h"
 #include "game/progression/MoveCoins.h"
 #include "game/progression/MultiRewardOnVideo.h"
+#include "game/progression/AdoptPetPopUp.h"
+#include "game/progression/PetFollower.h"
+#include "game/progression/PetsCol.h"
 #include "game/progression/ReviveScreen.h"
 #include "game/progression/ChestBoxController.h"
 #include "game/progression/GifSound.h"
@@ -88,6 +91,10 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<GameData>("GameData");
     registry.Register<GameManager>("GameManager");
     registry.Register<ReviveScreen>("ReviveScreen");
+    // Pets.
+    registry.Register<PetFollower>("PetFollower");
+    registry.Register<PetsCol>("PetsCol");
+    registry.Register<AdoptPetPopUp>("AdoptPetPopUp");
     // Coins and rewards.
     registry.Register<CompletePanel>("CompletePanel");
     registry.Register<MultiRewardOnVideo>("MultiRewardOnVideo");

@@ -566,6 +566,7 @@ def write_endings():
     write("templates/Endings/Ending3Monster.json", {"root": e3})
 
     write_squad()
+    write_pets()
 
 
 # ---------------------------------------------------------------- the staircase finale
@@ -693,6 +694,17 @@ SQUAD_SLOTS = [(-0.7, -0.8), (0.7, -0.8), (-1.2, -1.6), (1.2, -1.6), (-0.65, -2.
 SQUAD_FINAL = [(-1.1, FINISH_Z - 1.0, 25), (1.1, FINISH_Z - 1.0, -25), (-1.5, FINISH_Z - 2.0, 30), (1.5, FINISH_Z - 2.0, -30),
                (-1.0, FINISH_Z - 2.6, 20), (1.0, FINISH_Z - 2.6, -20), (-1.6, FINISH_Z - 3.4, 30), (1.6, FINISH_Z - 3.4, -30),
                (0.0, FINISH_Z - 3.6, 0)]
+
+
+def write_pets():
+    """Objs/PetsFollow: the pet carrier the level controller makes when the pet feature is on,
+    with both pets (PetNmbr 0 the puppy, 1 the kitten); its follower shows one of them."""
+    kit_ok = "kit" in HAVE
+    pets = [obj(name, [] if kit_ok else [comp("Animator")], template=f"Kit/{name}" if kit_ok else None, active=False)
+            for name in ("Puppy", "Kitten")]
+    carrier = obj("PetsFollow", [comp("Rigidbody", useGravity=False, isKinematic=False),
+                                 comp("PetFollower", rb=".", speed=5.0, AllPets=["Puppy", "Kitten"])], pets)
+    write("templates/Objs/PetsFollow.json", {"root": carrier})
 
 
 def write_squad():
@@ -947,6 +959,8 @@ def runner():
         comps += [comp("Animator"), comp("UpdateDress")]
     kids = drop_none([
         obj("Head", [], position=[0, 1.7, 0]),
+        # Where her pet walks: beside her and a step behind.
+        obj("PetSpot", [], position=[-0.55, 0, 0.2]),
         obj("MagnetCol", [comp("SphereCollider", isTrigger=True, radius=3.0, center=[0, 0.8, 0])],
             tag="MagnetCol", active=False),
         obj("DestCol", [box_trigger((2 * RAMP_HALF + 3.0, 3.0, 0.6), (0, 1.0, 0))], tag="DestCol",
@@ -1380,11 +1394,21 @@ def rate_panel():
 
 
 def adopt_pop():
-    return panel("AdoptPop", [
-        obj("Window", [rect((0.5, 0.5), None, (0, 0), (860, 700)), image("paper", "rounded")], [
+    pop = "Canvas/AdoptPop"
+    popup = panel("AdoptPop", [
+        obj("Window", [rect((0.5, 0.5), None, (0, 0), (880, 900)), image("paper", "rounded")], [
             label("Title", "ADOPT A PET?", (0.5, 1), (0, -110), (800, 120), size=70, color="berry", bold=True),
+            obj("Heart", [rect((0.5, 0.5), None, (0, 150), (220, 220)), image("rose", "heart", raycast=False)]),
+            label("Text", "A puppy or a kitten would love\nto walk the aisle with you!", (0.5, 0.5), (0, -20), (820, 160),
+                  size=46),
+            reward_button("AdoptPet", "ADOPT", f"{pop}/Window/AdoptPet", [call(pop, "AdoptPetPopUp.ClaimResult")],
+                          anchor=(0.5, 0), pos=(0, 290), size=(560, 160), color="mint"),
+            button("NoThanksClick", "NO THANKS", [call(pop, "AdoptPetPopUp.NoThanksClick")], (0.5, 0), (0, 120),
+                   (420, 110), color="white", text_color="ink", text_size=44, active=False),
         ]),
     ], color="dim", active=False)
+    popup["components"].append(comp("AdoptPetPopUp", NoThanks=f"{pop}/Window/NoThanksClick", ClaimBtn=f"{pop}/Window/AdoptPet"))
+    return popup
 
 
 def loading_screen(scene_name, title):
@@ -1448,7 +1472,7 @@ def gameplay_manager():
         "RotatingCam": "RotatingCam", "RotatingCamMonster": "RotatingCamMonster", "KissPos1": "KissPos1",
         "InnerRamp": "Environment/InnerRamp", "FinishPoint": "FinishPoint", "PetObj_Parent": "PetObj_Parent",
         "SquadSpot": "SquadSpot", "PetSpot": "PetSpot",
-        "ShopLoading": "Canvas/LoadNextScene",
+        "ShopLoading": "Canvas/LoadNextScene", "PetDesiredPos": "Player/PetSpot",
         "Scenerio1_Levels": [f"Scenerio1_Levels/{entry_name(i, lv)}" for i, lv in enumerate(levels())],
         "Levels": [],
         "score": 3.0,

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/platform/UrlCheck.h"
+
 namespace {
 
 template <class T>
@@ -42,6 +44,12 @@ AppSettings AppSettings::Load(const std::filesystem::path& dataDir) {
         return s;
     }
     Take(j, "analytics_collector", s.analyticsCollector, s.notes);
+    Take(j, "spreadsheet_url", s.spreadsheetUrl, s.notes);
+    Take(j, "spreadsheet_token", s.spreadsheetToken, s.notes);
+    if (!s.spreadsheetUrl.empty() && !eng::UrlCheck::IsHttpUrl(s.spreadsheetUrl)) {
+        s.notes.push_back("settings: \"spreadsheet_url\" must be an http or https address; reviews go to reviews.csv");
+        s.spreadsheetUrl.clear();
+    }
     Take(j, "remote_settings", s.remoteSettings, s.notes);
     Take(j, "probe_address", s.probeAddress, s.notes);
     Take(j, "probe_timeout_ms", s.probeTimeoutMs, s.notes);

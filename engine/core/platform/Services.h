@@ -14,6 +14,7 @@ class WebClient;
 class AudioOutput;
 class AdNetwork;
 class ConnectivityCheck;
+class SpreadsheetClient;
 
 // The platform as game code sees it: one of each service, owned elsewhere (chosen and wired by
 // app/AppServices for the game and the driver, by RecordingServices in tests) and outliving every user.
@@ -33,6 +34,8 @@ struct Services {
     AdNetwork* mediationAds = nullptr;
     AdNetwork* secondAds = nullptr;
     ConnectivityCheck* connectivity = nullptr;
+    // Where review rows go (the rating popup).
+    SpreadsheetClient* spreadsheet = nullptr;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include "engine/core/platform/LocalAdNetwork.h"
 #include "engine/core/platform/RecordingConnectivityCheck.h"
 #include "engine/core/platform/RecordingLogSink.h"
+#include "engine/core/platform/RecordingSpreadsheetClient.h"
 #include "engine/core/platform/FixedReachability.h"
 #include "engine/core/platform/MapRemoteSettings.h"
 #include "engine/core/platform/RecordingToastService.h"
@@ -40,6 +41,7 @@ public:
     LocalAdNetwork mediationAds{"Applovin", &reachability, 1u};
     LocalAdNetwork secondAds{"admob", &reachability, 2u};
     RecordingConnectivityCheck connectivity{&reachability};
+    RecordingSpreadsheetClient spreadsheet;
     Services services;
 };
 

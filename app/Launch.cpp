@@ -1,5 +1,7 @@
 #include "app/Launch.h"
 
+#include "app/StopSignals.h"
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -44,6 +46,8 @@ Launch::Launch(const CommandLine& cl, const char* argv0) : cl_(cl), argv0_(argv0
 
 Launch::~Launch() {
     world_.reset();
+    // Told to stop: nothing waits for the network on the way out (what is unsent stays queued).
+    if (StopRequested() && analyticsLog_) analyticsLog_->Hurry();
     // The store outlives the services: what it says when it closes goes to standard error.
     servicesUp_ = false;
     servicesGone_ = true;

@@ -24,6 +24,8 @@ void InstallStopSignals() {
     }
 }
 
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 bool StopRequested() { return g_signal != 0; }
 
 int StopSignal() { return static_cast<int>(g_signal); }

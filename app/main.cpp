@@ -44,6 +44,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     try {
         const int rc = Run(argc, argv);
         // Stopped by SIGINT or SIGTERM: everything is closed and saved by now; end with the

@@ -22,11 +22,13 @@ import source_check
 # Each floor of the core and the floors it may include. Floors on one line of the README's
 # table sit side by side and do not include each other unless listed here.
 FLOORS = {
-    # 1. base: no other floor
+    # 0. data files opened safely
+    "io": set(),
+    # 1. base: no other floor but io
     "math": set(),
     "time": set(),
-    "prefs": set(),
-    "platform": set(),
+    "prefs": {"io"},
+    "platform": {"io"},
     # 2. timed routines
     "routine": {"time"},
     # 3. objects and components
@@ -34,7 +36,7 @@ FLOORS = {
     # 4. content loading and reflection
     "content": {"object", "routine", "time", "math"},
 }
-_BELOW_SYSTEMS = {"content", "object", "routine", "time", "math", "prefs", "platform"}
+_BELOW_SYSTEMS = {"content", "object", "routine", "time", "math", "prefs", "platform", "io"}
 FLOORS.update({
     # 5. systems
     "diag": _BELOW_SYSTEMS,

@@ -3,7 +3,10 @@
 // to its last line and every saved write readable.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,5 +112,100 @@ INSTANTIATE_TEST_SUITE_P(Runs, StopSignal,
                          ::testing::Values(Case{"TermPlain", false, SIGTERM}, Case{"TermScreenshot", true, SIGTERM},
                                            Case{"IntScreenshot", true, SIGINT}),
                          [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+// Loopback listeners that never answer: `Silent` takes connections (the system does, into its
+// queue) and never reads or answers; `Blackhole` has its queue full, so a connection to it never
+// completes.
+class Listener {
+public:
+    explicit Listener(bool blackhole) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(fd_, blackhole ? 0 : 16);
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        for (int i = 0; blackhole && i < 3; ++i) {
+            const int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            fill_.push_back(c);
+        }
+    }
+    ~Listener() {
+        for (int c : fill_) close(c);
+        close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::vector<int> fill_;
+};
+
+// Whatever the network does, SIGTERM ends the game soon: the window game and the driver, signalled
+// while starting, on the menu and in play, with a probe whose connection never completes (and a
+// 30 s time-out), a collector and remote settings that never answer. Each probe, upload and
+// download in flight is cancelled. The bound here is generous (before, the window took the whole
+// 30 s); how soon it ends is measured by hand for the notes.
+TEST(StopSignalNetwork, EndsSoonWhateverTheNetworkDoes) {
+    Listener blackhole(true), silent(false);
+    const fs::path root = fs::temp_directory_path() / ("aisle-stop-net-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "data");
+    const std::string silentUrl = "http://127.0.0.1:" + std::to_string(silent.port());
+    std::ofstream(root / "data" / "settings.json")
+        << "{\"probe_address\": \"127.0.0.1:" << blackhole.port() << "\", \"probe_timeout_ms\": 30000, "
+        << "\"analytics_collector\": \"" << silentUrl << "/events\", \"remote_settings\": \"" << silentUrl << "/settings.json\"}";
+    std::ofstream(root / "s.txt") << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 1000000}\n";
+    struct Moment {
+        const char* name;
+        bool window;
+        int afterMs;  // signalled this long after the start
+    };
+    const Moment cases[] = {{"window starting", true, 150}, {"window running", true, 2500},
+                          {"driver starting", false, 150}, {"driver running", false, 2500}};
+    for (const Moment& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {AISLE_BINARY_PATH, "--data-dir", (root / "data").string()};
+        if (!c.window) args.insert(args.end(), {"--headless", "--script", (root / "s.txt").string()});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // The window opens on SDL's offscreen driver: no display is needed to run it.
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "DISPLAY=:99",
+                                        "HOME=" + root.string()};
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            if (c.window && WIFEXITED(status) && WEXITSTATUS(status) == 1) GTEST_SKIP() << "no offscreen window here";
+            FAIL() << "the game ended before it was signalled";
+        }
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const auto signalled = std::chrono::steady_clock::now();
+        pid_t done = 0;
+        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - signalled < std::chrono::seconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (done == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "still running 10 s after SIGTERM";
+            continue;
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+        std::printf("%s: ended %lld ms after SIGTERM\n", c.name, static_cast<long long>(ms.count()));
+    }
+    fs::remove_all(root);
+}
 
 }  // namespace

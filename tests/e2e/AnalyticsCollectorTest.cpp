@@ -220,8 +220,10 @@ TEST_F(AnalyticsCollector, ErrorsGarbageAndSlowAnswersLoseNothing) {
 }
 
 TEST_F(AnalyticsCollector, ADamagedQueueIsRepairedAndItsGoodLinesSent) {
+    // A line far over the length limit (never held whole), one that is no event, and a partial last one.
     std::ofstream(dir_ / "analytics-queue.jsonl")
-        << "{\"seq\":900,\"sink\":\"design\",\"name\":\"kept\"}\nnot an event at all\n{\"seq\":901,\"sink\":\"des";
+        << "{\"seq\":900,\"sink\":\"design\",\"name\":\"kept\"}\n{\"x\":\"" << std::string(300 * 1024, 'x')
+        << "\"}\nnot an event at all\n{\"seq\":901,\"sink\":\"des";
     std::ofstream(dir_ / "analytics-queue.offset") << "garbage";
     Collector c;
     Settings(c.url());
@@ -233,7 +235,7 @@ TEST_F(AnalyticsCollector, ADamagedQueueIsRepairedAndItsGoodLinesSent) {
     EXPECT_EQ(got.front().value("name", ""), "kept") << "the good line of the old queue goes first";
     std::vector<long long> rest;
     for (size_t i = 1; i < got.size(); ++i) rest.push_back(got[i].value("seq", -1LL));
-    EXPECT_EQ(rest, file) << "the damaged and the partial line are dropped, nothing else";
+    EXPECT_EQ(rest, file) << "the overlong, the damaged and the partial line are dropped, nothing else";
 }
 
 TEST_F(AnalyticsCollector, AGameKilledAndStartedAgainSendsWhatItHadRecorded) {

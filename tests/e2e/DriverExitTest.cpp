@@ -143,28 +143,38 @@ TEST_F(DriverExit, UnreadableScriptsAndUnwritableOutputExitTwo) {
 
 // A data folder that takes no writes (here: a file size limit the database cannot grow past) is
 // read, reported as an error in the trace, and the run goes on with its changes in memory.
+// A file size limit (a full disk alike) that the store, its log or its index runs into: the game
+// never dies of SIGXFSZ; the failed save is one `error`, the game goes on in memory, and what was
+// saved before is still there. (The shell passes no ignored signal on: the game ignores it itself.)
 TEST_F(DriverExit, SavesThatFailAreErrorsInTheTraceAndTheSavedDataIsKept) {
-    const std::string data = " --data-dir " + ShellQuote((root_ / "data").string());
-    Write("accept.txt", "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 1}\n");
-    ASSERT_EQ(RunDriver("--headless" + data + " --script " + ShellQuote((root_ / "accept.txt").string())).code, 0);
+    for (const int blocks : {1, 40}) {  // 512 bytes: nothing grows; 20 KB: the index cannot be made whole
+        SCOPED_TRACE(blocks);
+        fs::remove_all(root_ / "data");
+        const std::string data = " --data-dir " + ShellQuote((root_ / "data").string());
+        Write("accept.txt", "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 1}\n");
+        ASSERT_EQ(RunDriver("--headless" + data + " --script " + ShellQuote((root_ / "accept.txt").string())).code, 0);
 
-    Write("play.txt", "{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n{\"release\": true}\n{\"wait\": 2}\n");
-    const Result r = RunDriver("--headless" + data + " --trace - --script " + ShellQuote((root_ / "play.txt").string()),
-                               "trap '' XFSZ; ulimit -f 1; ");
-    ASSERT_EQ(r.code, 0);
-    std::istringstream in(r.out);
-    std::string line;
-    int errors = 0, prefsAfter = 0;
-    while (std::getline(in, line)) {
-        const auto j = nlohmann::json::parse(line);
-        if (j["ev"] == "error" && j["text"].get<std::string>().starts_with("Preferences:")) ++errors;
-        if (j["ev"] == "pref" && errors > 0) ++prefsAfter;
+        Write("play.txt", "{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n{\"release\": true}\n{\"wait\": 2}\n");
+        const Result r = RunDriver("--headless" + data + " --trace - --script " + ShellQuote((root_ / "play.txt").string()),
+                                   "ulimit -f " + std::to_string(blocks) + "; ");
+        ASSERT_EQ(r.code, 0) << "ended by SIGXFSZ?";
+        std::istringstream in(r.out);
+        std::string line;
+        int errors = 0, prefsAfter = 0;
+        while (std::getline(in, line)) {
+            const auto j = nlohmann::json::parse(line);
+            if (j["ev"] == "error" && j["text"].get<std::string>().starts_with("Preferences:")) ++errors;
+            if (j["ev"] == "pref" && errors > 0) ++prefsAfter;
+        }
+        EXPECT_EQ(errors, 1) << r.out;
+        EXPECT_GT(prefsAfter, 0) << "the game goes on writing its preferences (to memory)";
+        const Result dump = RunDriver("--headless" + data + " --dump-prefs");
+        ASSERT_EQ(dump.code, 0);
+        EXPECT_EQ(nlohmann::json::parse(dump.out).value("PP", 0), 1) << "the saved notice answer is still there";
+        // The analytics log took whole lines or none: a write cut short by the limit is taken back.
+        std::ifstream events(root_ / "data" / "analytics.jsonl");
+        while (std::getline(events, line)) EXPECT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << line;
     }
-    EXPECT_EQ(errors, 1) << r.out;
-    EXPECT_GT(prefsAfter, 0) << "the game goes on writing its preferences (to memory)";
-    const Result dump = RunDriver("--headless" + data + " --dump-prefs");
-    ASSERT_EQ(dump.code, 0);
-    EXPECT_EQ(nlohmann::json::parse(dump.out).value("PP", 0), 1) << "the saved notice answer is still there";
 }
 
 // A damaged database is moved aside and a fresh one saves: one warning line in the trace's log,

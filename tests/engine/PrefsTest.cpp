@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -273,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }
                    fs::resize_file(db, fs::file_size(db) - 1);
                }},
+        Damage{"OneByte", [](const fs::path& db) { WriteFile(db, "S"); }},
         Damage{"TruncatedDatabase",
                [](const fs::path& db) {
                    RunSql(db,
@@ -437,6 +439,150 @@ TEST(SqlitePreferenceStoreTest, AFullDiskIsReportedOnceAndTheChangesSavedWhenThe
         return "";
     });
     EXPECT_EQ(report, "");
+}
+
+// --- Files that are not files, and logs that are not the store's own --------------------------------
+
+// A store written by a process that was killed: its last commits are in the log beside it.
+void SeedKilled(const fs::path& db, const std::function<void(SqlitePreferenceStore&)>& write) {
+    const pid_t child = fork();
+    if (child == 0) {
+        SqlitePreferenceStore s(db, nullptr);
+        write(s);
+        raise(SIGKILL);
+        _exit(3);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+// A FIFO, a device or a folder where the store or its log should be never stops the game: it is
+// moved aside with a line saying what it was, and the game goes on (with what the main file held
+// when only the log or its index was wrong).
+TEST(SqlitePreferenceStoreTest, WhatIsNotAFileIsMovedAsideWithoutWaitingOnIt) {
+    struct Case {
+        const char* name;
+        const char* suffix;  // which of the store's files is replaced
+        std::function<void(const fs::path&)> make;
+        bool keepsValues;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"FIFO as the store", "", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, false, "a FIFO, not a file"},
+        {"device as the store", "", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false, "a device, not a file"},
+        {"folder as the store", "", [](const fs::path& p) { fs::create_directory(p); }, false, "a folder, not a file"},
+        {"FIFO as the log", "-wal", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, true, "was a FIFO, not a file"},
+        {"FIFO as the index", "-shm", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, true, "was a FIFO, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Seed(dir);
+        const fs::path target = dir.Db().string() + c.suffix;
+        fs::remove_all(target);
+        c.make(target);
+        // In a child: a store that waits on a FIFO would hang the suite, so the child gets 10 s.
+        const std::string report = InChild(false, [&]() -> std::string {
+            alarm(10);
+            LogLines log;
+            SqlitePreferenceStore s(dir.Db(), log.Sink());
+            if (!s.IsPersistent()) return "the store does not save";
+            if (s.GetInt("Coins", 0) != (c.keepsValues ? 120 : 0)) return "unexpected Coins " + std::to_string(s.GetInt("Coins", 0));
+            if (log.lines.size() != 1 || log.lines[0].find(c.said) == std::string::npos)
+                return "expected one line saying \"" + std::string(c.said) + "\", got " + std::to_string(log.lines.size());
+            s.SetInt("Fresh", 1);
+            return "";
+        });
+        EXPECT_EQ(report, "");
+        EXPECT_EQ(FilesStartingWith(dir.Path(), SqlitePreferenceStore::kFileName + std::string(c.suffix) + ".corrupt-").size(), 1u)
+            << "what stood there is kept beside the store";
+        SqlitePreferenceStore again(dir.Db(), {});
+        EXPECT_EQ(again.GetInt("Fresh", 0), 1);
+    }
+}
+
+// The log beside the store must be the store's own: the id the store keeps in its main file is
+// checked through the log at open. Another store's log, or another database's, goes aside and
+// the store reads what its main file holds; the store's own log (a killed run) is read as ever.
+TEST(SqlitePreferenceStoreTest, ALogOfAnotherDatabaseIsMovedAsideAndTheStoreKept) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& foreignDb)> make;  // leaves a log with commits beside foreignDb
+    };
+    const Case cases[] = {
+        {"another store", [](const fs::path& db) { SeedKilled(db, [](SqlitePreferenceStore& s) { s.SetInt("Coins", 999); s.SetInt("Theirs", 1); }); }},
+        {"another database",
+         [](const fs::path& db) {
+             sqlite3* other = nullptr;
+             sqlite3_open(db.c_str(), &other);
+             sqlite3_exec(other, "PRAGMA journal_mode=WAL; CREATE TABLE notes(x TEXT); INSERT INTO notes VALUES('theirs');",
+                          nullptr, nullptr, nullptr);
+             // Its log is taken while it is open, before a close would fold it into its file.
+             fs::copy_file(db.string() + "-wal", db.string() + "-wal.kept");
+             sqlite3_close(other);
+             fs::rename(db.string() + "-wal.kept", db.string() + "-wal");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir ours, theirs;
+        SeedKilled(ours.Db(), [](SqlitePreferenceStore& s) { s.SetInt("Coins", 120); });
+        c.make(theirs.Db());
+        ASSERT_GT(fs::file_size(theirs.Db().string() + "-wal"), 32u);
+        fs::remove(ours.Db().string() + "-shm");
+        fs::copy_file(theirs.Db().string() + "-wal", ours.Db().string() + "-wal", fs::copy_options::overwrite_existing);
+        const std::string foreignLog = ReadFile(ours.Db().string() + "-wal");
+
+        KindLog log;
+        {
+            SqlitePreferenceStore s(ours.Db(), log.Sink());
+            EXPECT_TRUE(s.IsPersistent());
+            EXPECT_FALSE(s.HasKey("Theirs"));
+            EXPECT_EQ(s.GetInt("Coins", 0), 0) << "our own log (Coins 120) was overwritten; the main file holds none, and the foreign 999 is not read";
+            s.SetInt("Coins", 121);
+        }
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].first, SqlitePreferenceStore::LogKind::SetAside);
+        EXPECT_NE(log.lines[0].second.find("does not belong to"), std::string::npos) << log.lines[0].second;
+        const auto kept = FilesStartingWith(ours.Path(), "prefs.sqlite3-wal.corrupt-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadFile(kept[0]), foreignLog) << "the foreign log is kept byte for byte";
+        EXPECT_TRUE(CorruptCopies(ours.Path()).empty()) << "the store itself is not set aside";
+        SqlitePreferenceStore again(ours.Db(), {});
+        EXPECT_EQ(again.GetInt("Coins", 0), 121);
+    }
+}
+
+// A read-only folder that holds a log with commits and no index: SQLite cannot make the index
+// there, so the store reads both files from a copy and shows the newer state, and says so.
+TEST(SqlitePreferenceStoreTest, AReadOnlyFolderWithALogShowsItsNewerChanges) {
+    TempDir dir;
+    Seed(dir);
+    SeedKilled(dir.Db(), [](SqlitePreferenceStore& s) { s.SetInt("Coins", 130); });
+    ASSERT_GT(fs::file_size(dir.Db().string() + "-wal"), 32u);
+    fs::remove(dir.Db().string() + "-shm");
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string report = InChild(true, [&]() -> std::string {
+        KindLog log;
+        SqlitePreferenceStore s(dir.Db(), log.Sink());
+        if (s.GetInt("Coins", 0) != 130) return "the older state was shown: Coins " + std::to_string(s.GetInt("Coins", 0));
+        if (log.lines.size() != 1 || log.lines[0].second.find("read from a copy") == std::string::npos)
+            return "expected one line saying the log was read from a copy";
+        return "";
+    });
+    fs::permissions(dir.Path(), fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_EQ(report, "");
+    EXPECT_FALSE(fs::exists(dir.Db().string() + "-shm")) << "nothing was made in the read-only folder";
+    SqlitePreferenceStore s(dir.Db(), {});
+    EXPECT_EQ(s.GetInt("Coins", 0), 130) << "and the log is still there for a writable run";
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // the privacy notice, and recording allocates nothing once warm.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,13 +39,18 @@ protected:
         while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
         return out;
     }
+    eng::AnalyticsLog::Settings InDir() const {
+        eng::AnalyticsLog::Settings s;
+        s.dataDir = dir_;
+        return s;
+    }
     fs::path dir_;
 };
 
 TEST_F(AnalyticsFileTest, EventsAreLinesInTheirLayoutsOnlyAfterThePrivacyNotice) {
     bool accepted = false;
     {
-        eng::AnalyticsLog log({dir_});
+        eng::AnalyticsLog log(InDir());
         LocalAnalyticsSink sink(log, [&accepted] { return accepted; });
         AnalyticsSink::Install(&sink);
         AnalyticsManager::SendAnalatics("1", "Start");
@@ -62,12 +71,12 @@ TEST_F(AnalyticsFileTest, EventsAreLinesInTheirLayoutsOnlyAfterThePrivacyNotice)
     EXPECT_EQ(lines[3]["sdk"], "Applovin");
     EXPECT_EQ(lines[3]["seq"], lines[0]["seq"].get<long long>() + 3);
     // The numbering goes on in the next run.
-    eng::AnalyticsLog again({dir_});
+    eng::AnalyticsLog again(InDir());
     EXPECT_EQ(again.TakeSequence(), lines[3]["seq"].get<uint64_t>() + 1);
 }
 
 TEST_F(AnalyticsFileTest, RecordingAnEventAllocatesNothingOnceWarm) {
-    eng::AnalyticsLog log({dir_});
+    eng::AnalyticsLog log(InDir());
     LocalAnalyticsSink sink(log, [] { return true; });
     AnalyticsSink::Install(&sink);
     for (int i = 0; i < 200; ++i) AnalyticsManager::SendAnalatics("12", "Start");
@@ -78,6 +87,112 @@ TEST_F(AnalyticsFileTest, RecordingAnEventAllocatesNothingOnceWarm) {
     const long allocations = eng::test::StopCountingAllocations();
     EXPECT_TRUE(flushed);
     EXPECT_EQ(allocations, 0);
+}
+
+// Nothing found in the data folder in place of the log, the upload queue or its offset stops
+// the game: a FIFO or a device there is moved aside with a note, never opened, and the events go
+// on into a fresh file. Run in a child with an alarm, so a store that waits on one fails the case
+// instead of hanging the suite.
+TEST_F(AnalyticsFileTest, WhatIsNotAFileIsMovedAsideAndTheEventsGoOn) {
+    struct Case {
+        const char* file;
+        bool device;  // /dev/zero, an endless read, instead of a FIFO
+    };
+    const Case cases[] = {{"analytics.jsonl", false},       {"analytics-queue.jsonl", false},
+                          {"analytics-queue.jsonl", true},  {"analytics-queue.offset", false},
+                          {"analytics-queue.offset", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.device ? " as /dev/zero" : " as a FIFO"));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const fs::path odd = dir_ / c.file;
+        if (c.device) fs::create_symlink("/dev/zero", odd);
+        else ASSERT_EQ(mkfifo(odd.c_str(), 0644), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(10);
+            int code = 0;
+            {
+                eng::AnalyticsLog::Settings settings = InDir();
+                settings.collectorUrl = "http://127.0.0.1:1/events";  // refused at once: the queue keeps them
+                eng::AnalyticsLog log(settings);
+                for (int i = 0; i < 5; ++i) log.Record("{\"seq\":" + std::to_string(log.TakeSequence()) + "}");
+                if (!log.Flush(500)) {
+                    // The collector is refused; only the lines on disk matter here.
+                }
+                std::string notes;
+                log.Poll([&notes](const std::string& n) { notes += n + "\n"; });
+                if (notes.find(c.device ? "was a device, not a file; moved it to" : "was a FIFO, not a file; moved it to") ==
+                    std::string::npos)
+                    code = 3;
+                log.Hurry();
+            }
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by its alarm: it waited on what it found";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "no note saying what was moved aside";
+        EXPECT_TRUE(fs::is_regular_file(dir_ / "analytics.jsonl"));
+        EXPECT_EQ(Lines().size(), 5u) << "every event is in the log";
+        int setAside = 0;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind(std::string(c.file) + ".corrupt-", 0) == 0) ++setAside;
+        EXPECT_EQ(setAside, 1);
+    }
+}
+
+// The log rotates by size and keeps a few old files; the upload queue, while the collector is
+// away, keeps its newest events within its limit (the oldest go, with a note; they are in the
+// log). The numbering goes on across a rotation and a restart.
+TEST_F(AnalyticsFileTest, TheLogAndTheQueueStayWithinTheirLimits) {
+    eng::AnalyticsLog::Settings settings = InDir();
+    settings.collectorUrl = "http://127.0.0.1:1/events";  // refused: nothing leaves the queue
+    settings.maxFileBytes = 4096;
+    settings.keepFiles = 2;
+    settings.maxQueueBytes = 8192;
+    settings.firstRetrySeconds = 60;  // one refused try, then quiet
+    std::string notes;
+    uint64_t last = 0;
+    {
+        eng::AnalyticsLog log(settings);
+        for (int i = 0; i < 1000; ++i) {
+            last = log.TakeSequence();
+            log.Record("{\"seq\":" + std::to_string(last) + ",\"name\":\"an event of some length, like a level's\"}");
+            if (i % 100 == 99) log.Flush(200);  // lets the writer take them in blocks, as the game does
+        }
+        log.Flush(200);
+        log.Poll([&notes](const std::string& n) { notes += n + "\n"; });
+        log.Hurry();
+    }
+    struct Bound {
+        const char* file;
+        uintmax_t max;
+    };
+    for (const Bound& b : {Bound{"analytics.jsonl", 4096}, Bound{"analytics.jsonl.1", 4096}, Bound{"analytics.jsonl.2", 4096},
+                           Bound{"analytics-queue.jsonl", 8192}}) {
+        ASSERT_TRUE(fs::exists(dir_ / b.file)) << b.file;
+        EXPECT_LE(fs::file_size(dir_ / b.file), b.max) << b.file;
+        EXPECT_GT(fs::file_size(dir_ / b.file), 0u) << b.file;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "analytics.jsonl.3")) << "only the last two old files are kept";
+    EXPECT_NE(notes.find("oldest"), std::string::npos) << notes;
+    // The queue holds the newest events, whole lines, in order, up to the last one recorded.
+    std::ifstream queue(dir_ / "analytics-queue.jsonl");
+    std::string line;
+    long long previous = -1;
+    while (std::getline(queue, line)) {
+        const auto j = nlohmann::json::parse(line);
+        EXPECT_GT(j["seq"].get<long long>(), previous);
+        previous = j["seq"].get<long long>();
+    }
+    EXPECT_EQ(previous, static_cast<long long>(last));
+    // Just after a rotation the log is empty: the numbering is read from the newest old file.
+    fs::rename(dir_ / "analytics.jsonl", dir_ / "analytics.jsonl.1");
+    std::ofstream(dir_ / "analytics.jsonl").close();
+    eng::AnalyticsLog again(InDir());
+    EXPECT_EQ(again.TakeSequence(), last + 1);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <system_error>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/io/DataFile.h"
 #include "engine/core/platform/CurlWebClient.h"
 #include "engine/core/platform/UrlCheck.h"
 
@@ -15,25 +19,44 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxLineBytes = 64 * 1024;  // a longer line is a fault of the caller: dropped with a note
+constexpr size_t kMaxAnswerBytes = 64 * 1024;  // the collector's answer is not used; a longer one is a fault
 
-// The "seq" of the last line of a JSON-lines file, or -1.
+// The "seq" of the last line of a JSON-lines file, or -1 (also for anything that is not a file).
 long long LastSequence(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return -1;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    const std::streamoff from = std::max<std::streamoff>(0, size - 8192);
-    in.seekg(from);
-    std::string tail(static_cast<size_t>(size - from), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    const size_t at = tail.rfind("\"seq\":");
-    if (at == std::string::npos) return -1;
+    std::string why;
+    std::FILE* in = DataFile::Open(file, "rb", why);
+    if (in == nullptr) return -1;
     long long v = -1;
-    if (std::sscanf(tail.c_str() + at + 6, "%lld", &v) != 1) return -1;
+    if (std::fseek(in, 0, SEEK_END) == 0) {
+        const long size = std::ftell(in);
+        const long from = std::max(0L, size - 8192);
+        std::string tail(static_cast<size_t>(size - from), '\0');
+        if (std::fseek(in, from, SEEK_SET) == 0 && std::fread(tail.data(), 1, tail.size(), in) == tail.size()) {
+            const size_t at = tail.rfind("\"seq\":");
+            if (at == std::string::npos || std::sscanf(tail.c_str() + at + 6, "%lld", &v) != 1) v = -1;
+        }
+    }
+    std::fclose(in);
     return v;
 }
 
-constexpr size_t kMaxAnswerBytes = 64 * 1024;  // the collector's answer is not used; a longer one is a fault
+// Size of an open file; -1 when it cannot be told.
+long long SizeOf(std::FILE* file) {
+    struct stat st {};
+    return ::fstat(::fileno(file), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+// Appends the whole block or nothing: a write cut short (a full disk, a size limit) is taken back,
+// so the file never holds half a line that the next line would run into.
+bool AppendWhole(std::FILE* file, std::string_view block) {
+    const long long before = SizeOf(file);
+    if (std::fwrite(block.data(), 1, block.size(), file) == block.size() && std::fflush(file) == 0) return true;
+    std::clearerr(file);
+    if (before >= 0 && ::ftruncate(::fileno(file), static_cast<off_t>(before)) != 0) {
+        // Nothing more to do: the partial line is cut off when the queue is next repaired.
+    }
+    return false;
+}
 }  // namespace
 
 // Lines waiting for the writer: two sets that trade places, each with room made up front, so a
@@ -47,7 +70,12 @@ std::vector<std::string> AnalyticsLog::MakeSlots() {
 AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)), pending_(MakeSlots()) {
     std::error_code ec;
     fs::create_directories(settings_.dataDir, ec);
-    nextSeq_ = static_cast<uint64_t>(LastSequence(filePath()) + 1);
+    settings_.keepFiles = std::clamp(settings_.keepFiles, 0, 20);
+    SetAsideWhatIsNotAFile();
+    // The numbering goes on from the newest line there is (just after a rotation, in the rotated file).
+    long long last = LastSequence(filePath());
+    if (last < 0 && settings_.keepFiles > 0) last = LastSequence(rotatedPath(1));
+    nextSeq_ = static_cast<uint64_t>(last + 1);
     if (!settings_.collectorUrl.empty() && !UrlCheck::IsHttpUrl(settings_.collectorUrl)) {
         Note("analytics: the collector address is not an http or https address; events stay in the file");
         settings_.collectorUrl.clear();
@@ -62,7 +90,7 @@ AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)), 
 
 AnalyticsLog::~AnalyticsLog() {
     // An orderly exit gives the collector a moment for what is still queued; the rest waits on disk.
-    if (uploading()) Flush(1500);
+    if (uploading()) Flush(exitWaitMs_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -75,6 +103,25 @@ AnalyticsLog::~AnalyticsLog() {
     }
     uploadWake_.notify_all();
     if (uploader_.joinable()) uploader_.join();
+}
+
+void AnalyticsLog::SetAsideWhatIsNotAFile() {
+    const bool upload = !settings_.collectorUrl.empty();
+    for (const fs::path& file : {filePath(), queuePath(), offsetPath()}) {
+        if (!upload && file != filePath()) continue;
+        const std::string what = DataFile::NotAFile(file);
+        if (what.empty()) continue;
+        std::string why;
+        const fs::path target = DataFile::MoveAside(file, why);
+        if (!target.empty()) {
+            Note("analytics: " + file.string() + " was " + what + ", not a file; moved it to " + target.string());
+            continue;
+        }
+        Note("analytics: " + file.string() + " is " + what + ", not a file, and cannot be moved aside (" + why +
+             "); it is left alone");
+        if (file == filePath()) logBroken_ = true;
+        else queueBroken_ = true;
+    }
 }
 
 void AnalyticsLog::Note(std::string line) {
@@ -127,22 +174,22 @@ void AnalyticsLog::WriterLoop() {
         }
         block_.clear();  // keeps its capacity
         for (size_t i = 0; i < count; ++i) block_.append(batch[i]).push_back('\n');
-        if (!file_) file_ = std::fopen(filePath().c_str(), "ab");
-        bool ok = file_ && std::fwrite(block_.data(), 1, block_.size(), file_) == block_.size() && std::fflush(file_) == 0;
-        if (!ok) {
+        if (!logBroken_ && !AppendToLog()) {
             Note("analytics: could not append to " + filePath().string());
             if (file_) std::fclose(file_);
             file_ = nullptr;  // opened again for the next lines
         }
-        if (!settings_.collectorUrl.empty()) {
+        if (!settings_.collectorUrl.empty() && !queueBroken_) {
             std::lock_guard<std::mutex> q(queueMutex_);
-            if (!queue_) queue_ = std::fopen(queuePath().c_str(), "ab");
-            const bool queued =
-                queue_ && std::fwrite(block_.data(), 1, block_.size(), queue_) == block_.size() && std::fflush(queue_) == 0;
-            if (!queued) {
-                Note("analytics: could not append to the upload queue " + queuePath().string());
+            std::string why;
+            if (!queue_) queue_ = DataFile::Open(queuePath(), "ab", why);
+            if (!queue_ || !AppendWhole(queue_, block_)) {
+                Note("analytics: could not append to the upload queue " + queuePath().string() +
+                     (why.empty() ? std::string() : " (" + why + ")"));
                 if (queue_) std::fclose(queue_);
                 queue_ = nullptr;
+            } else if (static_cast<uint64_t>(SizeOf(queue_)) > settings_.maxQueueBytes) {
+                ShrinkQueue();
             }
             queueGrew_ = true;
             uploadWake_.notify_all();
@@ -155,29 +202,137 @@ void AnalyticsLog::WriterLoop() {
     }
 }
 
-void AnalyticsLog::RepairQueue() {
+bool AnalyticsLog::AppendToLog() {
+    std::string why;
+    // The block goes in whole lines, as many as fit under the limit at a time, rotating between.
+    size_t from = 0;
+    while (from < block_.size()) {
+        if (!file_) file_ = DataFile::Open(filePath(), "ab", why);
+        if (!file_) return false;
+        const long long size = SizeOf(file_);
+        const uint64_t room = size >= 0 && static_cast<uint64_t>(size) < settings_.maxFileBytes
+                                  ? settings_.maxFileBytes - static_cast<uint64_t>(size)
+                                  : 0;
+        size_t end = from;
+        for (size_t next; end < block_.size() && (next = block_.find('\n', end) + 1) - from <= room;) end = next;
+        if (end == from) {
+            if (size > 0) {
+                std::fclose(file_);
+                file_ = nullptr;
+                Rotate();
+                continue;
+            }
+            end = block_.find('\n', from) + 1;  // one line longer than the limit: alone in its file
+        }
+        if (!AppendWhole(file_, std::string_view(block_).substr(from, end - from))) return false;
+        from = end;
+    }
+    return true;
+}
+
+void AnalyticsLog::Rotate() {
     std::error_code ec;
-    const auto size = fs::file_size(queuePath(), ec);
-    if (ec || size == 0) return;
-    // A run killed in the middle of a write leaves a part of a line: it is cut off.
-    std::ifstream in(queuePath(), std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    if (!all.empty() && all.back() != '\n') {
-        const size_t last = all.rfind('\n');
-        const size_t keep = last == std::string::npos ? 0 : last + 1;
-        fs::resize_file(queuePath(), keep, ec);
-        Note("analytics: the upload queue ended in a partial line (" + std::to_string(all.size() - keep) +
+    if (settings_.keepFiles <= 0) {
+        fs::resize_file(filePath(), 0, ec);
+        return;
+    }
+    fs::remove(rotatedPath(settings_.keepFiles), ec);
+    for (int n = settings_.keepFiles - 1; n >= 1; --n) {
+        if (fs::exists(rotatedPath(n), ec)) fs::rename(rotatedPath(n), rotatedPath(n + 1), ec);
+    }
+    fs::rename(filePath(), rotatedPath(1), ec);
+    if (ec) fs::resize_file(filePath(), 0, ec);  // never grows past its limit, whatever happens
+}
+
+void AnalyticsLog::ShrinkQueue() {
+    // The collector has been away long: the oldest unsent events go (they stay in the log), so
+    // the newest fit in half the limit.
+    std::string why;
+    std::FILE* in = DataFile::Open(queuePath(), "rb", why);
+    if (in == nullptr) return;
+    const long long size = SizeOf(in);
+    const uint64_t keep = settings_.maxQueueBytes / 2;
+    uint64_t at = std::min<uint64_t>(offset_, static_cast<uint64_t>(std::max(0LL, size)));
+    long long dropped = 0;
+    std::string line;
+    size_t bytes = 0;
+    std::fseek(in, static_cast<long>(at), SEEK_SET);
+    while (static_cast<uint64_t>(size) - at > keep) {
+        const DataFile::Line got = DataFile::ReadLine(in, line, kMaxLineBytes, bytes);
+        if (got == DataFile::Line::End || got == DataFile::Line::Partial) break;
+        at += bytes;
+        ++dropped;
+    }
+    const fs::path tmp = queuePath().string() + ".tmp";
+    std::FILE* out = DataFile::Open(tmp, "wb", why);
+    bool ok = out != nullptr;
+    char buffer[16384];
+    size_t n = 0;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
+    std::fclose(in);
+    if (out != nullptr) ok = std::fclose(out) == 0 && ok;
+    std::error_code ec;
+    if (ok) fs::rename(tmp, queuePath(), ec);
+    if (!ok || ec) {
+        // Cannot rewrite it: it starts empty instead, which bounds it all the same.
+        fs::remove(tmp, ec);
+        fs::resize_file(queuePath(), 0, ec);
+        dropped = -1;
+    }
+    if (queue_) std::fclose(queue_);
+    queue_ = DataFile::Open(queuePath(), "ab", why);
+    offset_ = 0;
+    ++queueGeneration_;
+    WriteOffset(0);
+    Note(dropped < 0 ? "analytics: the upload queue outgrew " + std::to_string(settings_.maxQueueBytes) +
+                           " bytes and could not be rewritten; it starts empty (the events stay in analytics.jsonl)"
+                     : "analytics: the upload queue outgrew " + std::to_string(settings_.maxQueueBytes) +
+                           " bytes while the collector was away; its oldest " + std::to_string(dropped) +
+                           " events were dropped (they stay in analytics.jsonl)");
+}
+
+void AnalyticsLog::RepairQueue() {
+    std::string why;
+    std::FILE* file = DataFile::Open(queuePath(), "rb", why);
+    if (file == nullptr) return;
+    const long long size = SizeOf(file);
+    // A run killed in the middle of a write leaves a part of a line: it is cut off. The last line
+    // break is looked for from the end, a block at a time.
+    long long keep = 0;
+    char block[4096];
+    for (long long end = size; end > 0 && keep == 0;) {
+        const long long from = std::max(0LL, end - static_cast<long long>(sizeof block));
+        const size_t n = static_cast<size_t>(end - from);
+        if (std::fseek(file, static_cast<long>(from), SEEK_SET) != 0 || std::fread(block, 1, n, file) != n) break;
+        for (size_t i = n; i > 0; --i) {
+            if (block[i - 1] == '\n') {
+                keep = from + static_cast<long long>(i);
+                break;
+            }
+        }
+        end = from;
+    }
+    std::fclose(file);
+    if (size > 0 && keep != size) {
+        std::error_code ec;
+        fs::resize_file(queuePath(), static_cast<uintmax_t>(keep), ec);
+        Note("analytics: the upload queue ended in a partial line (" + std::to_string(size - keep) +
              " bytes); it was cut off");
     }
 }
 
 uint64_t AnalyticsLog::ReadOffset() {
-    std::ifstream in(offsetPath());
-    if (!in) return 0;
+    std::string why;
+    std::FILE* file = DataFile::Open(offsetPath(), "rb", why);
+    if (file == nullptr) return 0;
+    char text[64] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
     unsigned long long v = 0;
-    std::string rest;
-    if (!(in >> v) || (in >> rest)) {
+    int used = 0;
+    bool good = n < sizeof text - 1 && std::sscanf(text, "%llu%n", &v, &used) == 1;
+    for (size_t i = static_cast<size_t>(used); good && i < n; ++i) good = text[i] == '\n' || text[i] == ' ' || text[i] == '\r';
+    if (!good) {
         Note("analytics: the upload queue's offset file is damaged; the queue is sent from its start");
         return 0;
     }
@@ -193,9 +348,10 @@ uint64_t AnalyticsLog::ReadOffset() {
 void AnalyticsLog::WriteOffset(uint64_t offset) {
     const fs::path tmp = offsetPath().string() + ".tmp";
     {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << offset << "\n";
-        if (!out) {
+        std::string why;
+        std::FILE* out = DataFile::Open(tmp, "wb", why);
+        const bool written = out != nullptr && std::fprintf(out, "%llu\n", static_cast<unsigned long long>(offset)) > 0;
+        if (out == nullptr || std::fclose(out) != 0 || !written) {
             Note("analytics: could not write " + tmp.string());
             return;
         }
@@ -205,22 +361,27 @@ void AnalyticsLog::WriteOffset(uint64_t offset) {
     if (ec) Note("analytics: could not replace " + offsetPath().string());
 }
 
-bool AnalyticsLog::SendBatch(uint64_t& offset, bool& sentAny) {
+bool AnalyticsLog::SendBatch(bool& sentAny) {
     sentAny = false;
     std::string body = "[";
-    uint64_t end = offset;
+    uint64_t start = 0, end = 0, generation = 0;
     int lines = 0;
     {
         std::lock_guard<std::mutex> q(queueMutex_);
-        std::ifstream in(queuePath(), std::ios::binary);
-        if (!in) return true;
-        in.seekg(static_cast<std::streamoff>(offset));
+        start = end = offset_;
+        generation = queueGeneration_;
+        std::string why;
+        std::FILE* in = DataFile::Open(queuePath(), "rb", why);
+        if (in == nullptr) return true;
+        std::fseek(in, static_cast<long>(start), SEEK_SET);
         std::string line;
-        while (lines < settings_.batchSize && std::getline(in, line)) {
-            if (in.eof()) break;  // no line break yet: not a whole line
-            end += line.size() + 1;
-            // A damaged line (not an object) is skipped, with a note, so one bad byte cannot stop the queue.
-            if (line.size() < 2 || line.front() != '{' || line.back() != '}') {
+        size_t bytes = 0;
+        while (lines < settings_.batchSize) {
+            const DataFile::Line got = DataFile::ReadLine(in, line, kMaxLineBytes, bytes);
+            if (got == DataFile::Line::End || got == DataFile::Line::Partial) break;  // no line break yet: not a whole line
+            end += bytes;
+            // A damaged line (not an object, or too long) is skipped, with a note, so one bad byte cannot stop the queue.
+            if (got == DataFile::Line::TooLong || line.size() < 2 || line.front() != '{' || line.back() != '}') {
                 Note("analytics: skipped a damaged line of the upload queue");
                 continue;
             }
@@ -228,12 +389,18 @@ bool AnalyticsLog::SendBatch(uint64_t& offset, bool& sentAny) {
             body += line;
             ++lines;
         }
+        std::fclose(in);
     }
     body.push_back(']');
-    if (end == offset) return true;  // nothing new
+    if (end == start) return true;  // nothing new
+    const auto advance = [&] {
+        std::lock_guard<std::mutex> q(queueMutex_);
+        if (generation != queueGeneration_) return;  // the queue was rewritten meanwhile: its offset starts again
+        offset_ = end;
+        WriteOffset(offset_);
+    };
     if (lines == 0) {
-        offset = end;
-        WriteOffset(offset);
+        advance();
         return true;
     }
     // Through the web client's own transfer, so its policy holds here too: the collector's
@@ -253,15 +420,18 @@ bool AnalyticsLog::SendBatch(uint64_t& offset, bool& sentAny) {
              "); they stay queued");
         return false;
     }
-    offset = end;
-    WriteOffset(offset);
+    advance();
     sent_ += lines;
     sentAny = true;
     return true;
 }
 
 void AnalyticsLog::UploaderLoop() {
-    uint64_t offset = ReadOffset();
+    {
+        const uint64_t offset = ReadOffset();
+        std::lock_guard<std::mutex> q(queueMutex_);
+        offset_ = offset;
+    }
     double wait = 0.0;
     for (;;) {
         {
@@ -274,7 +444,7 @@ void AnalyticsLog::UploaderLoop() {
         uploadIdle_ = false;
         bool ok = true, sentAny = true;
         while (ok && sentAny) {
-            ok = SendBatch(offset, sentAny);
+            ok = SendBatch(sentAny);
             if (stopping_) break;
         }
         if (ok) {
@@ -282,9 +452,10 @@ void AnalyticsLog::UploaderLoop() {
             // All sent: the queue starts empty again, under the lock the writer appends with.
             std::lock_guard<std::mutex> q(queueMutex_);
             std::error_code ec;
-            if (fs::file_size(queuePath(), ec) == offset && offset > 0) {
+            if (fs::file_size(queuePath(), ec) == offset_ && offset_ > 0) {
                 fs::resize_file(queuePath(), 0, ec);
-                offset = 0;
+                offset_ = 0;
+                ++queueGeneration_;
                 WriteOffset(0);
             }
         } else {

@@ -20,6 +20,12 @@ namespace eng {
 // is down or answers with an error. The queue survives restarts: what was not yet accepted is sent
 // on the next run. Nothing on the main loop waits for a disk or the network: Record copies the
 // line into a buffer that a writer thread drains.
+//
+// Both files are bounded. The log rotates by size (analytics.jsonl.1 is the newest old one, up to
+// `keepFiles` of them); a queue that outgrows its limit while the collector is away drops its
+// oldest unsent events (they stay in the log) with a note. A FIFO, device or folder in place of
+// any of the files is moved aside as "<file>.corrupt-<time>" with a note, never opened; lines are
+// read with a length limit.
 class AnalyticsLog {
 public:
     struct Settings {
@@ -29,6 +35,9 @@ public:
         int timeoutMs = 10000;        // a post that takes longer counts as failed
         double firstRetrySeconds = 1.0;
         double maxRetrySeconds = 60.0;
+        uint64_t maxFileBytes = 1024 * 1024;   // analytics.jsonl rotates past this
+        int keepFiles = 3;                      // rotated files kept beside it
+        uint64_t maxQueueBytes = 1024 * 1024;  // the upload queue drops its oldest events past this
     };
 
     explicit AnalyticsLog(Settings settings);
@@ -47,9 +56,14 @@ public:
     bool Flush(int timeoutMs);
 
     bool uploading() const { return uploader_.joinable(); }
+    // The game is told to end (a stop signal): closing waits for nothing that is still in flight
+    // (it stays queued for the next run) instead of giving the collector a moment.
+    void Hurry() { exitWaitMs_ = 0; }
     std::filesystem::path filePath() const { return settings_.dataDir / "analytics.jsonl"; }
     std::filesystem::path queuePath() const { return settings_.dataDir / "analytics-queue.jsonl"; }
     std::filesystem::path offsetPath() const { return settings_.dataDir / "analytics-queue.offset"; }
+    // The n-th rotated log (1 the newest).
+    std::filesystem::path rotatedPath(int n) const { return settings_.dataDir / ("analytics.jsonl." + std::to_string(n)); }
     // Events the collector has accepted in this run.
     long long sent() const { return sent_; }
 
@@ -63,11 +77,17 @@ private:
     void WriterLoop();
     void UploaderLoop();
     void Note(std::string line);
+    void SetAsideWhatIsNotAFile();
     void RepairQueue();
     uint64_t ReadOffset();
     void WriteOffset(uint64_t offset);
+    // Appends the block to the log, rotating it first when it would grow past its limit.
+    bool AppendToLog();
+    void Rotate();
+    // Under queueMutex_: keeps the newest unsent events within half the queue's limit.
+    void ShrinkQueue();
     // Posts one batch from the queue; returns false when the collector did not accept it.
-    bool SendBatch(uint64_t& offset, bool& sentAny);
+    bool SendBatch(bool& sentAny);
 
     Settings settings_;
     std::mutex mutex_;              // pending_, written_, stopping_, notes_
@@ -83,6 +103,11 @@ private:
     std::condition_variable uploadWake_;
     bool queueGrew_ = false;
     std::atomic<bool> uploadIdle_{true};
+    std::atomic<int> exitWaitMs_{1500};
+    uint64_t offset_ = 0;           // how far the collector has taken the queue (queueMutex_)
+    uint64_t queueGeneration_ = 0;  // counts rewrites of the queue (queueMutex_): an offset of before is void
+    bool logBroken_ = false;        // the log's place holds something that is not a file and stays there
+    bool queueBroken_ = false;
     std::atomic<long long> sent_{0};
     std::atomic<uint64_t> nextSeq_{0};
     std::FILE* file_ = nullptr;   // kept open by the writer: no allocation per write

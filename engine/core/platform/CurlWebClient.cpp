@@ -92,7 +92,32 @@ void PerformOnce(const CurlWebClient::Transfer& t, const std::string& url, long 
         return;
     }
 
-    const CURLcode rc = curl_easy_perform(curl);
+    // Driven a slice at a time, so a cancel ends even a connection that never completes within
+    // a few tens of milliseconds (an easy transfer asks its progress callback about once a second).
+    CURLcode rc = CURLE_OK;
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        rc = CURLE_OUT_OF_MEMORY;
+    } else {
+        int running = 1;
+        while (running > 0) {
+            if (cancel.load()) {
+                rc = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+            if (running > 0) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl) rc = message->data.result;
+        }
+        curl_multi_remove_handle(multi, curl);
+    }
+    if (multi != nullptr) curl_multi_cleanup(multi);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     char* location = nullptr;

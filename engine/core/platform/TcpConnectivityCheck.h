@@ -1,7 +1,7 @@
 #pragma once
 #include <atomic>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/core/platform/ConnectivityCheck.h"
 
@@ -9,7 +9,7 @@ namespace eng {
 
 // The real probe: a TCP connection to a set address ("host:port") on a thread of its own; the
 // main loop collects the answer in Poll. Reachable when it connected within the time-out in
-// at most kReachableMs milliseconds.
+// at most kReachableMs milliseconds. Destroying it cancels a probe in flight at once.
 class TcpConnectivityCheck final : public ConnectivityCheck {
 public:
     static constexpr int kReachableMs = 169;
@@ -23,13 +23,14 @@ public:
     bool running() const override { return static_cast<bool>(answer_); }
     void Poll() override;
 
+    // One probe's state, shared with its thread, which may outlive this object by a moment.
+    struct Probe;
+
 private:
     std::string hostPort_;
     int timeoutMs_;
     Answer answer_;
-    std::thread worker_;
-    std::atomic<bool> done_{false};
-    std::atomic<int> pingMs_{-1};
+    std::shared_ptr<Probe> probe_;
 };
 
 }  // namespace eng

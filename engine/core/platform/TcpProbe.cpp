@@ -6,11 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace eng {
 
-int TcpProbeMs(const std::string& hostPort, int timeoutMs) {
+int TcpProbeMs(const std::string& hostPort, int timeoutMs, const std::atomic<bool>* cancel) {
     const size_t colon = hostPort.rfind(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= hostPort.size()) return -1;
     std::string host = hostPort.substr(0, colon);
@@ -32,14 +33,19 @@ int TcpProbeMs(const std::string& hostPort, int timeoutMs) {
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
         };
         if (rc != 0) {
-            const int left = timeoutMs - elapsed();
-            pollfd p{fd, POLLOUT, 0};
-            if (left > 0 && poll(&p, 1, left) == 1) {
+            // Waited on in short slices, so a cancel is heard at once whatever the time-out.
+            for (int left = timeoutMs - elapsed(); left > 0 && !(cancel && cancel->load()); left = timeoutMs - elapsed()) {
+                pollfd p{fd, POLLOUT, 0};
+                const int ready = poll(&p, 1, std::min(left, 20));
+                if (ready < 0) break;
+                if (ready == 0) continue;
                 int err = 0;
                 socklen_t len = sizeof err;
                 if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) rc = 0;
+                break;
             }
         }
+        if (cancel && cancel->load()) rc = -1;
         if (rc == 0 && elapsed() <= timeoutMs) result = elapsed();
         close(fd);
     }

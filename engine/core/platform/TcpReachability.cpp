@@ -1,31 +1,32 @@
 #include "engine/core/platform/TcpReachability.h"
 
-#include <chrono>
-
+#include "engine/core/platform/ProbeThread.h"
 #include "engine/core/platform/TcpProbe.h"
 
 namespace eng {
 
-TcpReachability::TcpReachability(std::string hostPort, int timeoutMs, int everyMs)
-    : hostPort_(std::move(hostPort)), timeoutMs_(timeoutMs > 0 ? timeoutMs : 1000), everyMs_(everyMs > 100 ? everyMs : 100) {
-    worker_ = std::thread([this] {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (!stopping_) {
-            lock.unlock();
-            reachable_ = TcpProbeMs(hostPort_, timeoutMs_) >= 0;
-            lock.lock();
-            wake_.wait_for(lock, std::chrono::milliseconds(everyMs_), [this] { return stopping_; });
+struct TcpReachability::State {
+    std::string hostPort;
+    int timeoutMs = 1000;
+    int everyMs = 10000;
+    std::atomic<bool> reachable{false};
+    ProbeThread thread;
+};
+
+TcpReachability::TcpReachability(std::string hostPort, int timeoutMs, int everyMs) : state_(std::make_shared<State>()) {
+    state_->hostPort = std::move(hostPort);
+    state_->timeoutMs = timeoutMs > 0 ? timeoutMs : 1000;
+    state_->everyMs = everyMs > 100 ? everyMs : 100;
+    state_->thread.Start(state_, [](State& s) {
+        while (!s.thread.stopping()) {
+            s.reachable = TcpProbeMs(s.hostPort, s.timeoutMs, &s.thread.stopFlag()) >= 0;
+            s.thread.Sleep(s.everyMs);
         }
     });
 }
 
-TcpReachability::~TcpReachability() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
+TcpReachability::~TcpReachability() { state_->thread.Stop(); }
+
+bool TcpReachability::IsReachable() const { return state_->reachable; }
 
 }  // namespace eng

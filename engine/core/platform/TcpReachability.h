@@ -1,9 +1,7 @@
 #pragma once
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/core/platform/Reachability.h"
 
@@ -11,7 +9,8 @@ namespace eng {
 
 // Whether the internet can be reached, found by a TCP connection to a set address ("host:port")
 // with a short time-out, repeated every few seconds on a thread of its own. Reads never wait:
-// they give the last answer (no connection until the first probe has answered).
+// they give the last answer (no connection until the first probe has answered). Destroying it
+// cancels a probe in flight; it never waits more than a moment, whatever the network does.
 class TcpReachability final : public Reachability {
 public:
     TcpReachability(std::string hostPort, int timeoutMs, int everyMs);
@@ -19,17 +18,13 @@ public:
     TcpReachability(const TcpReachability&) = delete;
     TcpReachability& operator=(const TcpReachability&) = delete;
 
-    bool IsReachable() const override { return reachable_; }
+    bool IsReachable() const override;
+
+    // Shared with the probing thread, which may outlive this object by a moment.
+    struct State;
 
 private:
-    std::string hostPort_;
-    int timeoutMs_;
-    int everyMs_;
-    std::atomic<bool> reachable_{false};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    std::thread worker_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <random>
 #include <cctype>
 #include <cstring>
 #include <ctime>
@@ -10,6 +11,8 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+
+#include "engine/core/io/DataFile.h"
 
 namespace eng {
 
@@ -21,6 +24,37 @@ constexpr int kKindText = 1;
 constexpr int kSchemaVersion = 1;
 // Short: the only other writer could be a second copy of the game on the same data folder.
 constexpr int kBusyTimeoutMs = 200;
+// A row of its own in the table holds the store's id, which ties its write-ahead log to it: the
+// id seen through the log must be the one in the main file. Not a key of the game's.
+constexpr std::string_view kStoreIdKey = "\x01store";
+// A log or the copy of a read-only store read aside is at most this big.
+constexpr uintmax_t kMaxCopyBytes = 64u * 1024 * 1024;
+
+std::string NewStoreId() {
+    std::random_device random;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned bits = random();
+        for (int n = 0; n < 8; ++n) id += kHex[(bits >> (n * 4)) & 15u];
+    }
+    return id;
+}
+
+std::string FileUri(const std::filesystem::path& path, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : path.string()) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + query;
+}
 
 class Statement {
 public:
@@ -106,7 +140,43 @@ void SqlitePreferenceStore::Open() {
 
     std::string why;
     Cache rows;
+    // A FIFO or device in place of the log or its index would stop SQLite for ever: it goes aside.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::filesystem::path side = path_.string() + suffix;
+        const std::string what = DataFile::NotAFile(side);
+        if (what.empty()) continue;
+        std::string moveWhy;
+        const std::filesystem::path target = DataFile::MoveAside(side, moveWhy);
+        if (target.empty()) {
+            writeFailing_ = true;
+            Log(LogKind::Problem, "Preferences: " + side.string() + " is " + what + ", not a file, and cannot be moved aside (" +
+                                      moveWhy + "); changes of this run are kept in memory only");
+            sideFileStuck_ = true;
+            return;
+        }
+        Log(LogKind::SetAside, "Preferences: " + side.string() + " was " + what + ", not a file; moved it to " + target.string());
+    }
     OpenResult result = IsCutShort(why) ? OpenResult::Damaged : TryOpen(why, rows);
+    if (result == OpenResult::ForeignLog) {
+        // The log goes aside with its index, and the database is read as its main file has it.
+        Close();
+        const std::filesystem::path wal = path_.string() + "-wal";
+        std::string moveWhy;
+        const std::filesystem::path target = DataFile::MoveAside(wal, moveWhy);
+        std::error_code ignored;
+        if (!target.empty()) std::filesystem::remove(path_.string() + "-shm", ignored);
+        rows.clear();
+        std::string retryWhy;
+        if (target.empty()) {
+            result = OpenResult::Unavailable;
+            why += "; it cannot be moved aside (" + moveWhy + ")";
+        } else if ((result = TryOpen(retryWhy, rows)) == OpenResult::Ok) {
+            Log(LogKind::SetAside, "Preferences: the log " + wal.string() + " does not belong to " + path_.string() + " (" +
+                                       why + "); moved it to " + target.string() + " and read the database without it");
+        } else {
+            why = retryWhy;
+        }
+    }
     if (result == OpenResult::Unavailable) {
         // Not damage (no write access, a read-only folder, ...): what can be read is still ours.
         Close();
@@ -138,6 +208,7 @@ void SqlitePreferenceStore::Open() {
                                       "); changes are kept in memory and saved once it can be opened");
             return;
         case OpenResult::Damaged:
+        case OpenResult::ForeignLog:
             break;
     }
     Close();
@@ -178,7 +249,11 @@ bool SqlitePreferenceStore::IsCutShort(std::string& why) const {
     // pass the integrity check with garbage in its last row. The header knows how long it should be.
     std::error_code ec;
     const auto size = std::filesystem::file_size(path_, ec);
-    if (ec || size < 100) return false;  // missing, empty or too short to be ours: SQLite judges it
+    if (ec || size == 0) return false;  // missing or empty: a new database
+    if (size < 100) {
+        why = "the file is cut short: " + std::to_string(size) + " bytes, less than a database header";
+        return true;
+    }
     std::ifstream in(path_, std::ios::binary);
     std::array<unsigned char, 100> header{};
     if (!in.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()))) return false;
@@ -203,8 +278,9 @@ bool SqlitePreferenceStore::IsCutShort(std::string& why) const {
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(std::string& why, Cache& rows, int& version,
-                                                              bool& tableExists) {
+                                                              bool& tableExists, std::string& storeId) {
     rows.clear();
+    storeId.clear();
     {
         Statement check(db_, "PRAGMA quick_check");
         if (!check.Prepared()) return Classify(check.Rc(), why);
@@ -248,7 +324,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(std::string& why,
         }
         tableExists = count != 0;
     }
-    if (tableExists && !LoadRows(why, rows)) {
+    if (tableExists && !LoadRows(why, rows, storeId)) {
         const int rc = sqlite3_errcode(db_);
         if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return OpenResult::Damaged;  // a malformed entry
         std::string ignored;
@@ -258,6 +334,15 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(std::string& why,
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& why, Cache& rows) {
+    if (const std::string what = DataFile::NotAFile(path_); !what.empty()) {
+        why = "it is " + what + ", not a file";
+        return OpenResult::Damaged;
+    }
+    if (sideFileStuck_) {
+        why = "a log file that is not a file stands beside it";
+        return OpenResult::Unavailable;
+    }
+    const bool logHasCommits = LogHasCommits();
     int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return Classify(rc, why);
@@ -277,7 +362,24 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& wh
     }
     int version = 0;
     bool tableExists = false;
-    const OpenResult checked = Check(why, rows, version, tableExists);
+    std::string storeId;
+    const OpenResult checked = Check(why, rows, version, tableExists, storeId);
+    if (logHasCommits && checked != OpenResult::InUse) {
+        // The log must be this database's own: what its main file alone says about the store's id
+        // must be what is seen through the log.
+        Cache mainRows;
+        std::string mainId, mainWhy;
+        if (ReadWith("?mode=ro&immutable=1", mainRows, mainId, mainWhy) == OpenResult::Ok && !mainId.empty()) {
+            if (checked != OpenResult::Ok) {
+                why = "the database seen through it is damaged: " + why;
+                return OpenResult::ForeignLog;
+            }
+            if (storeId != mainId) {
+                why = storeId.empty() ? "it holds no id of this store" : "it holds the id of another store";
+                return OpenResult::ForeignLog;
+            }
+        }
+    }
     if (checked != OpenResult::Ok) return checked;
 
     // WAL with synchronous=NORMAL: a commit has been written into the log file (the OS page cache)
@@ -304,64 +406,139 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& wh
         (rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, ivalue, svalue) VALUES(?1, 1, NULL, ?2)", upsertText_)) !=
             SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs WHERE key = ?1", delete_)) != SQLITE_OK ||
-        (rc = prepare("DELETE FROM prefs", deleteAll_)) != SQLITE_OK) {
+        (rc = prepare("DELETE FROM prefs WHERE key <> ?1", deleteAll_)) != SQLITE_OK) {
         return Classify(rc, why);
     }
+    if (storeId.empty()) {
+        // A new store (or one from before ids) gets its id, and the main file takes it at once.
+        const std::string id = NewStoreId();
+        BindText(upsertText_, 1, kStoreIdKey);
+        BindText(upsertText_, 2, id);
+        if ((rc = StepOnce(upsertText_)) != SQLITE_DONE) return Classify(rc, why);
+    }
+    // The main file holds everything from here on (the log of a killed run included), so the next
+    // open can tell this store's log from another's.
+    if (storeId.empty() || logHasCommits) Exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
     return OpenResult::Ok;
 }
 
-SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpenReadOnly(std::string& why, Cache& rows) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) {
-        why = "no database file";
-        return OpenResult::Unavailable;
-    }
-    // Opened as immutable, SQLite reads the main file alone and makes no -shm index (which a
-    // read-only folder could not hold anyway). That is all of it after a clean exit, which empties
-    // the log; a log with commits in it is read through the index when one can be made.
-    std::string uri = "file:";
-    for (const unsigned char c : path_.string()) {
-        if (std::isalnum(c) != 0 || c == '/' || c == '.' || c == '-' || c == '_') {
-            uri += static_cast<char>(c);
-        } else {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
-        }
-    }
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::ReadWith(const char* query, Cache& rows, std::string& storeId,
+                                                                 std::string& why) {
+    // A connection of its own; the store's own (if open) is left as it is.
+    sqlite3* const own = db_;
+    db_ = nullptr;
     OpenResult result = OpenResult::Unavailable;
-    const std::filesystem::path wal = path_.string() + "-wal";
-    const bool logHasCommits = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0 && !ec;
-    const std::array<const char*, 2> queries = logHasCommits ? std::array<const char*, 2>{"?mode=ro", "?mode=ro&immutable=1"}
-                                                             : std::array<const char*, 2>{"?mode=ro&immutable=1", "?mode=ro"};
-    for (const char* query : queries) {
-        const std::string name = uri + query;
-        const int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(db_, 1);
-            sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-            int version = 0;
-            bool tableExists = false;
-            std::string checkWhy;
-            result = Check(checkWhy, rows, version, tableExists);
-            if (result == OpenResult::Ok) {
-                Close();
-                if (why.empty()) why = "the file is read-only";
-                return OpenResult::ReadOnly;
-            }
-            if (why.empty()) why = checkWhy;
-        } else if (why.empty()) {
-            why = Describe(db_, rc);
-        }
-        Close();
-        if (result == OpenResult::Damaged || result == OpenResult::InUse) return result;
+    const std::string name = FileUri(readPath_.empty() ? path_ : readPath_, query);
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        int version = 0;
+        bool tableExists = false;
+        result = Check(why, rows, version, tableExists, storeId);
+    } else {
+        why = Describe(db_, rc);
     }
+    if (db_ != nullptr) sqlite3_close(db_);
+    db_ = own;
     return result;
 }
 
-bool SqlitePreferenceStore::LoadRows(std::string& why, Cache& rows) {
+bool SqlitePreferenceStore::LogHasCommits() const {
+    std::error_code ec;
+    const std::filesystem::path wal = path_.string() + "-wal";
+    const auto size = std::filesystem::file_size(wal, ec);
+    return !ec && size > 32;  // more than its header
+}
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpenReadOnly(std::string& why, Cache& rows) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) {
+        why = "no database file";
+        return OpenResult::Unavailable;
+    }
+    if (const std::string what = DataFile::NotAFile(path_); !what.empty()) {
+        why = "it is " + what + ", not a file";
+        return OpenResult::Damaged;
+    }
+    // Opened as immutable, SQLite reads the main file alone and makes no -shm index (which a
+    // read-only folder could not hold anyway). That is all of it after a clean exit, which empties
+    // the log.
+    std::string mainId, mainWhy;
+    Cache mainRows;
+    const OpenResult main = ReadWith("?mode=ro&immutable=1", mainRows, mainId, mainWhy);
+    if (main == OpenResult::Damaged || main == OpenResult::InUse) {
+        if (why.empty()) why = mainWhy;
+        return main;
+    }
+    if (!LogHasCommits()) {
+        if (main != OpenResult::Ok) {
+            if (why.empty()) why = mainWhy;
+            return main;
+        }
+        rows = std::move(mainRows);
+        if (why.empty()) why = "the file is read-only";
+        return OpenResult::ReadOnly;
+    }
+    // A log with commits holds newer changes. SQLite reads it through its index, which it cannot
+    // make in a read-only folder; then the two files are read from a copy in a folder of our own.
+    Cache logRows;
+    std::string logId, logWhy, note;
+    OpenResult throughLog = ReadWith("?mode=ro", logRows, logId, logWhy);
+    if (throughLog != OpenResult::Ok) {
+        throughLog = ReadCopy(logRows, logId, logWhy);
+        note = throughLog == OpenResult::Ok ? "; the newer changes in its log were read from a copy"
+                                            : "; its log holds newer changes that cannot be read here (" + logWhy +
+                                                  "), so the state of its main file is shown";
+    }
+    if (throughLog == OpenResult::Ok && main == OpenResult::Ok && !mainId.empty() && logId != mainId) {
+        throughLog = OpenResult::ForeignLog;
+        note = "; its log belongs to another store and was left out";
+    }
+    if (why.empty()) why = "the file is read-only";
+    why += note;
+    if (throughLog == OpenResult::Ok) {
+        rows = std::move(logRows);
+        return OpenResult::ReadOnly;
+    }
+    if (main != OpenResult::Ok) {
+        why = mainWhy;
+        return main;
+    }
+    rows = std::move(mainRows);
+    return OpenResult::ReadOnly;
+}
+
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::ReadCopy(Cache& rows, std::string& storeId, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path wal = path_.string() + "-wal";
+    const auto dbSize = fs::file_size(path_, ec);
+    const auto walSize = ec ? 0 : fs::file_size(wal, ec);
+    if (ec || dbSize + walSize > kMaxCopyBytes || !DataFile::NotAFile(wal).empty()) {
+        why = ec ? ec.message() : std::string("too big to copy");
+        return OpenResult::Unavailable;
+    }
+    std::string folder = (fs::temp_directory_path(ec) / "aisle-prefs-XXXXXX").string();
+    if (ec || ::mkdtemp(folder.data()) == nullptr) {
+        why = "no folder for a copy";
+        return OpenResult::Unavailable;
+    }
+    const fs::path copy = fs::path(folder) / path_.filename();
+    OpenResult result = OpenResult::Unavailable;
+    if (fs::copy_file(path_, copy, ec) && fs::copy_file(wal, copy.string() + "-wal", ec)) {
+        readPath_ = copy;
+        result = ReadWith("?mode=ro", rows, storeId, why);
+        readPath_.clear();
+    } else {
+        why = ec.message();
+    }
+    fs::remove_all(folder, ec);
+    return result;
+}
+
+bool SqlitePreferenceStore::LoadRows(std::string& why, Cache& rows, std::string& storeId) {
     Statement query(db_, "SELECT key, kind, ivalue, svalue FROM prefs");
     if (!query.Prepared()) {
         why = Describe(db_, query.Rc());
@@ -378,7 +555,9 @@ bool SqlitePreferenceStore::LoadRows(std::string& why, Cache& rows) {
                 continue;
             }
         } else if (goodKey && kind == kKindText && sqlite3_column_type(stmt, 3) == SQLITE_TEXT) {
-            rows.emplace(query.Text(0), PrefValue(query.Text(3)));
+            std::string key = query.Text(0);
+            if (key == kStoreIdKey) storeId = query.Text(3);
+            else rows.emplace(std::move(key), PrefValue(query.Text(3)));
             continue;
         }
         why = "malformed entry";
@@ -521,7 +700,10 @@ bool SqlitePreferenceStore::WriteKey(std::string_view key) {
     return rc == SQLITE_DONE;
 }
 
-bool SqlitePreferenceStore::WriteDeleteAll() { return StepOnce(deleteAll_) == SQLITE_DONE; }
+bool SqlitePreferenceStore::WriteDeleteAll() {
+    BindText(deleteAll_, 1, kStoreIdKey);  // the store's id stays
+    return StepOnce(deleteAll_) == SQLITE_DONE;
+}
 
 bool SqlitePreferenceStore::RetryUnsaved() {
     if (unsavedDeleteAll_) {

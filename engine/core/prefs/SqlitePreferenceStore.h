@@ -17,12 +17,14 @@ namespace eng {
 // an in-memory copy, so reads never touch the disk, and every write is committed before it returns.
 //
 // Saved data never stops the game. A damaged database (unreadable as a database, failing its integrity
-// check, cut short, or of a foreign layout) is moved aside untouched (as "<file>.corrupt-<unix time>",
+// check, cut short, of a foreign layout, or a FIFO or device in its place) is moved aside untouched (as "<file>.corrupt-<unix time>",
 // with its -wal/-shm files) and the store starts empty. A database that can be read but not written (a
 // read-only or immutable file, a read-only folder) is read and kept, never moved. A write that fails
 // (disk full, read-only file, ...) keeps the value in memory; it is tried again with later writes (a
 // closed or read-only database is opened again at most once per reopen interval) and when the store
-// closes. A failure is reported once when it starts and once when saving works again; nothing throws
+// closes. A write-ahead log that is not this database's own (the store's id, kept in a row of its own
+// in the main file, reads otherwise through the log) is moved aside and the main file read without it.
+// A failure is reported once when it starts and once when saving works again; nothing throws
 // to the caller.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
@@ -53,18 +55,27 @@ protected:
 private:
     using Cache = std::map<std::string, PrefValue, std::less<>>;
     // Unavailable: cannot be opened or read for a reason other than damage (permissions, I/O).
-    enum class OpenResult { Ok, ReadOnly, Damaged, InUse, Unavailable };
+    // ForeignLog: the write-ahead log beside the database is not its own.
+    enum class OpenResult { Ok, ReadOnly, Damaged, InUse, Unavailable, ForeignLog };
 
     void Open();
     OpenResult TryOpen(std::string& why, Cache& rows);
     // For a file that can only be read: loads it through a read-only connection, then closes it.
     OpenResult TryOpenReadOnly(std::string& why, Cache& rows);
     // Integrity, layout and rows of the open database.
-    OpenResult Check(std::string& why, Cache& rows, int& version, bool& tableExists);
+    OpenResult Check(std::string& why, Cache& rows, int& version, bool& tableExists, std::string& storeId);
+    // Checks and loads the database through a read-only connection of its own ("?mode=ro", with
+    // "&immutable=1" for the main file alone), leaving the store's connection as it is.
+    OpenResult ReadWith(const char* query, Cache& rows, std::string& storeId, std::string& why);
+    // Reads the database and its log from a copy in a temporary folder (a read-only folder cannot
+    // hold the index SQLite needs to read the log).
+    OpenResult ReadCopy(Cache& rows, std::string& storeId, std::string& why);
+    // The write-ahead log beside the database holds commits.
+    bool LogHasCommits() const;
     OpenResult Classify(int rc, std::string& why) const;
     // True when the file is shorter than its own header says (a cut-off copy or a torn write).
     bool IsCutShort(std::string& why) const;
-    bool LoadRows(std::string& why, Cache& rows);
+    bool LoadRows(std::string& why, Cache& rows, std::string& storeId);
     bool Reopen();
     void Close();
     // Renames the database and its side files to a free "<file>.corrupt-<time>[.n]" name.
@@ -79,6 +90,8 @@ private:
     void Log(LogKind kind, const std::string& line) const;
 
     std::filesystem::path path_;
+    std::filesystem::path readPath_;  // a copy ReadWith reads instead of path_, while set
+    bool sideFileStuck_ = false;      // a log or index beside it is not a file and could not be moved
     LogFn log_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsertInt_ = nullptr;

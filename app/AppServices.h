@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/ScreenShare.h"
 #include "engine/core/platform/Services.h"
 
 namespace eng {
@@ -55,7 +56,33 @@ public:
     // The driver's recording platform, which script lines steer (ads, reachability); null on the desktop.
     virtual eng::RecordingServices* recording() = 0;
 
+    // The share captures what the renderer last drew (the window's, or the driver's offscreen
+    // one with --screenshot); without one it has nothing to capture. Empty functions detach it.
+    void SetShareFrameReader(ScreenShare::FrameReader reader, ScreenShare::PngSaver saver) {
+        if (share_) share_->SetFrameReader(std::move(reader), std::move(saver));
+    }
+
+    // Waits for a screenshot being written and reports it.
+    void FinishShare() {
+        if (!share_) return;
+        share_->Finish();
+        share_->Poll();
+    }
+
 protected:
     AppServices() = default;
+    // Wires the share and the installation's game settings into the bundle.
+    void AddShareAndSettings(const AppSettings& settings, const std::filesystem::path& dataDir) {
+        gameSettings_ = settings.game;
+        gameSettings_.dataDir = dataDir.string();
+        share_ = std::make_unique<ScreenShare>(dataDir, services_.log, services_.urlOpener);
+        services_.share = share_.get();
+        services_.settings = &gameSettings_;
+    }
+    void PollShare() {
+        if (share_) share_->Poll();
+    }
     eng::Services services_;
+    eng::GameSettings gameSettings_;
+    std::unique_ptr<ScreenShare> share_;
 };

@@ -20,6 +20,7 @@
 #include "engine/core/object/World.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
+#include "engine/backend/sdl/PngWriter.h"
 #endif
 
 namespace {
@@ -70,6 +71,15 @@ public:
     void Draw(eng::World& world) {
         if (renderer_) renderer_->Render(world);
     }
+    // The share captures the offscreen frame.
+    void LendToShare(AppServices& platform) {
+        eng::backend::Platform* r = renderer_.get();
+        platform.SetShareFrameReader(
+            [r](std::vector<unsigned char>& rgba, int& w, int& h) { return r && r->ReadFrame(rgba, w, h); },
+            [](const std::string& path, int w, int h, const std::vector<unsigned char>& rgba, std::string& error) {
+                return eng::backend::PngWriter::Write(path, w, h, rgba, error);
+            });
+    }
     int Save(const std::string& path) {
         std::string error;
         const bool saved = renderer_->SaveScreenshot(path, error);
@@ -88,6 +98,7 @@ private:
         return kExitInternal;
     }
     void Draw(eng::World&) {}
+    void LendToShare(AppServices&) {}
     int Save(const std::string&) { return kExitInternal; }
 #endif
 };
@@ -134,8 +145,10 @@ int RunHeadless(const CommandLine& cl, const char* argv0) {
     eng::World& world = launch.world();
 
     OffscreenPicture picture;
-    if (!cl.screenshot.empty())
+    if (!cl.screenshot.empty()) {
         if (int rc = picture.Open(cl, launch.assets()); rc != kExitOk) return rc;
+        picture.LendToShare(launch.platform());
+    }
 
     ScriptPlayer player(world, cl, launch.platform().simulatedAudio(), launch.platform().recording(), [&] {
         launch.AfterFrame();
@@ -155,6 +168,9 @@ int RunHeadless(const CommandLine& cl, const char* argv0) {
         // Asked to stop: no screenshot of a run cut short; main ends as the signal would.
         rc = kExitInternal;
     }
+    // A shared screenshot still being written is finished; the renderer goes with this function.
+    launch.platform().FinishShare();
+    launch.platform().SetShareFrameReader({}, {});
 
     world.RemoveObserver(&trace);
     // A trace that lost lines is no record of the run.

@@ -11,7 +11,17 @@
 #include "engine/core/platform/LogSink.h"
 #ifdef AISLE_HAVE_BACKEND
 #include "engine/backend/sdl/Platform.h"
+#include "engine/backend/sdl/PngWriter.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "engine/backend/web/PageStore.h"
+#include "engine/backend/web/WebAudioOutput.h"
+#else
 #include "engine/backend/sdl/SdlAudioOutput.h"
+#endif
 #else
 #include "app/ScriptPlayer.h"
 #endif
@@ -45,6 +55,73 @@ bool HandleAppEvents(eng::backend::Platform& window, eng::World& world) {
 }
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// The page's game: the browser calls Frame once a frame (requestAnimationFrame), so everything
+// the window loop keeps on its stack lives here, for as long as the page does.
+struct PageGame {
+    explicit PageGame(const CommandLine& line, const char* argv0) : cl(line), launch(cl, argv0) {}
+    CommandLine cl;
+    Launch launch;
+    eng::backend::Platform window;
+    std::unique_ptr<eng::WebAudioOutput> audio;
+    double last = 0.0;
+    double lastPersist = 0.0;
+
+    void Frame() {
+        eng::World& world = launch.world();
+        window.PumpEvents(world.input());
+        if (HandleAppEvents(window, world)) last = window.NowSeconds();
+        if (world.applicationPaused()) {
+            eng::backend::PageStore::Persist();  // going to the background saved: keep it
+            return;
+        }
+        const double now = window.NowSeconds();
+        // A frame after a long stall (a tab switch the page did not report) counts as one step.
+        world.Frame(static_cast<float>(std::min(now - last, 0.25)));
+        last = now;
+        launch.AfterFrame();
+        window.Render(world);
+        if (now - lastPersist > 2.0) {
+            lastPersist = now;
+            eng::backend::PageStore::Persist();
+        }
+    }
+};
+
+}  // namespace
+
+int RunWindow(const CommandLine& cl, const char* argv0) {
+    auto* game = new PageGame(cl, argv0);  // the page's for good: never deleted
+    Launch& launch = game->launch;
+    if (int rc = launch.OpenSavedData(eng::backend::Platform::DataFolder()); rc != kExitOk) return rc;
+    if (int rc = launch.FindContent(); rc != kExitOk) return rc;
+    eng::backend::PlatformConfig pc;
+    pc.assets = &launch.assets();
+    std::string error;
+    if (!game->window.Init(pc, error)) {
+        std::fprintf(stderr, "aisle-dash: cannot draw on the page: %s\n", error.c_str());
+        return kExitInternal;
+    }
+    const auto f = game->window.Facts();
+    Launch::WorldOptions options;
+    options.facts = AppServices::DeviceFacts{f.memoryMb, f.screenW, f.screenH, f.model, f.refreshRate};
+    if (int rc = launch.StartWorld(AppServices::ForDesktop(game->cl, options.facts, launch.settings(), launch.dataDir()),
+                                   options);
+        rc != kExitOk)
+        return rc;
+    launch.platform().UseWindowToasts(&game->window.toasts());
+    game->audio = std::make_unique<eng::WebAudioOutput>();
+    launch.platform().UseSoundDevice(game->audio.get());
+    game->last = game->lastPersist = game->window.NowSeconds();
+    emscripten_set_main_loop_arg([](void* g) { static_cast<PageGame*>(g)->Frame(); }, game, 0, 0);
+    return kExitOk;
+}
+
+#else
 
 int RunWindow(const CommandLine& cl, const char* argv0) {
     Launch launch(cl, argv0);
@@ -81,6 +158,12 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
 
     // Toasts show in the window from now on, and sound plays on the real device if there is one.
     platform.UseWindowToasts(&window.toasts());
+    // The share button captures what the window shows.
+    platform.SetShareFrameReader(
+        [&window](std::vector<unsigned char>& rgba, int& w, int& h) { return window.ReadFrame(rgba, w, h); },
+        [](const std::string& path, int w, int h, const std::vector<unsigned char>& rgba, std::string& why) {
+            return eng::backend::PngWriter::Write(path, w, h, rgba, why);
+        });
     // The sound device opens after the first frame is on screen: opening it can take a while.
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
@@ -108,9 +191,13 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
     world.SetApplicationPaused(false);
     platform.UseSoundDevice(nullptr);
     platform.UseWindowToasts(nullptr);
+    platform.FinishShare();
+    platform.SetShareFrameReader({}, {});
     audio.Shutdown();
     return kExitOk;
 }
+
+#endif  // __EMSCRIPTEN__
 
 #else
 

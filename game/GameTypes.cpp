@@ -30,6 +30,7 @@
 #include "game/level/HurdlePlayer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/DiamondCatch.h"
+#include "game/finale/FinaleViewClear.h"
 #include "game/level/FixObj.h"
 #include "game/level/LevelLook.h"
 #include "game/level/KeyBarHandler.h"
@@ -52,6 +53,8 @@
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/SecondNetworkAdapter.h"
+#include "game/monetisation/SelfCrossPromotionHandler.h"
+#include "game/monetisation/ShareScreenScript_CB.h"
 #include "game/monetisation/ShowAds.h"
 #include "game/monetisation/ShowRewardedAd.h"
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
@@ -130,6 +133,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<KeyBarHandler>("KeyBarHandler");
     registry.Register<DiamondCatch>("DiamondCatch");
     registry.Register<FixObj>("FixObj");
+    registry.Register<FinaleViewClear>("FinaleViewClear");
     registry.Register<LevelLook>("LevelLook");
     registry.Register<LevelReferences>("LevelReferences");
     registry.Register<LevelGenerator>("LevelGenerator");
@@ -174,6 +178,8 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<WatchRewardedVideoAd_CB>("WatchRewardedVideoAd_CB");
     registry.Register<LoadingHandeler_CB>("LoadingHandeler_CB");
     registry.Register<LoadScreenWithNativeAd_CB>("LoadScreenWithNativeAd_CB");
+    registry.Register<ShareScreenScript_CB>("ShareScreenScript_CB");
+    registry.Register<SelfCrossPromotionHandler>("SelfCrossPromotionHandler");
     // The ad kit's pieces and our own ad screen.
     registry.Register<SecondNetworkAdapter>("SecondNetworkAdapter");
     registry.Register<InterstitialRequester>("InterstitialRequester");

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a layer above its own.
+"""Fails when a source file includes a layer above its own, or the engine speaks of the game.
 
     tools/check_layers.py [ROOT]      check the tree at ROOT (default: this checkout)
     tools/check_layers.py --self-test plant each kind of wrong include in a copy and expect it caught
@@ -10,6 +10,8 @@ The layers, bottom to top (README, Layout):
   game/           on the core; never on the backend
   app/            on everything
 The engine (core and backend) never includes game code; the core never includes the backend.
+The engine knows no game: none of the game's own words (GAME_WORDS: its characters, outfits,
+finales and poses) appears in engine/, in code, texts or comments; the game's data is content.
 An enumeration's names come from its enumerators (AISLE_ENUM), never from a second hand-written table.
 A header that declares a field description (`static void Describe`) names the builder through
 content/TypeBuilderFwd.h and leaves the JSON library to the file that defines it.
@@ -54,6 +56,30 @@ FLOORS["world"] = set(FLOORS) - {"world"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 GRAPHICS = re.compile(r"^(SDL2?/|SDL[_.]|GL/|GLES\d?/|EGL/|KHR/)")
 SOURCE_DIRS = ("engine", "game", "app")
+# The game's own words. A word counts as a whole word, as a whole identifier ("fallintopool")
+# or as camel-case parts of one ("bouquetSprite", "FallIntoPoolFrames", "kiss_pose"), in any case.
+GAME_WORDS = {
+    "kiss", "kissing", "bride", "brides", "groom", "grooms", "bridesmaid", "bridesmaids", "wedding", "weddings",
+    "bouquet", "bouquets", "dress", "dresses", "shoe", "shoes", "veil", "tiara", "wardrobe", "squad", "monster",
+    "monsters", "staircase", "finale", "finales", "confidence", "confidance", "fallintopool", "carewalk",
+    "holdhands", "pickwalk", "glasshit", "happyidle", "catwalk",
+}
+TOKEN = re.compile(r"[A-Za-z]+")
+CAMEL_PART = re.compile(r"[A-Z]?[a-z]+|[A-Z]+(?![a-z])")
+
+
+def game_words_in(line):
+    found = []
+    for token in TOKEN.findall(line):
+        # The whole identifier, and every run of its camel-case parts ("FallIntoPoolFrames").
+        parts = [p.lower() for p in CAMEL_PART.findall(token)]
+        runs = {"".join(parts[i:j]) for i in range(len(parts)) for j in range(i + 1, len(parts) + 1)}
+        for word in sorted(runs | {token.lower()}):
+            if word in GAME_WORDS and word not in found:
+                found.append(word)
+    return found
+
+
 HEAVY_FOR_HEADERS = ("engine/core/content/TypeBuilder.h", "engine/core/content/FieldTraits.h",
                      "engine/core/content/MathFieldTraits.h", "nlohmann/json.hpp")
 
@@ -75,6 +101,11 @@ def problems_of(rel, text):
             if re.search(r"EnumInfo&\s*DescribeEnum\s*\(", line) and not line.lstrip().startswith("//"):
                 found.append(f"{rel}: {line.strip()}: write the enumeration with AISLE_ENUM / AISLE_NESTED_ENUM, "
                              "so its names are not a second list")
+    if layer in ("core", "backend"):
+        for number, line in enumerate(text.split("\n"), start=1):
+            for word in game_words_in(line):
+                found.append(f"{rel}:{number}: \"{word}\" is the game's word; the engine knows no game "
+                             "(the game's data belongs in content/)")
     describes = rel.endswith(".h") and "static void Describe" in text and not rel.startswith("engine/core/content/")
     for m in INCLUDE.finditer(text):
         kind, target = m.group(1), m.group(2)
@@ -125,6 +156,11 @@ PLANTS = [
     ("engine/core/ui/Canvas.h", '#include "engine/core/content/TypeBuilder.h"'),
     ("game/runner/ExtraPath.h", "#include <nlohmann/json.hpp>"),
     ("game/level/GameEnding.h", 'inline const eng::EnumInfo& DescribeEnum(int*) { static const eng::EnumInfo e{{"A", 0}}; return e; }'),
+    # The game's words in the engine: a pose by name, an item's sprite, a pose as an identifier.
+    ("engine/core/render/PoseAnimator.cpp", '// plays "kiss" when the state asks for it'),
+    ("engine/core/render/ProceduralImage.cpp", 'static const char* kFlowers = "bouquet";'),
+    ("engine/backend/sdl/SpriteAtlas.cpp", "constexpr int FallIntoPoolFrames = 3;"),
+    ("engine/core/animation/Animator.cpp", "static float brideSpeed = 1.0f;"),
 ]
 
 
@@ -136,8 +172,8 @@ def self_test(root):
 
 def main(argv):
     return source_check.run(argv, check, self_test,
-                            lambda n: f"{n} include(s) reach above their layer (see README, Layout)",
-                            "layers: every include stays at or below its own layer")
+                            lambda n: f"{n} problem(s): an include above its layer or the game's word in the engine (see README, Layout)",
+                            "layers: every include stays at or below its own layer; the engine speaks of no game")
 
 
 if __name__ == "__main__":

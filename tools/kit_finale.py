@@ -104,7 +104,7 @@ def write_finale_kit(mesh, mat, P, R, obj, write, root=None):
     mat("GroomTrousers", "#2E3350", smooth=0.3)
     mat("GroomShoe", "#2A2226", smooth=0.5)
     write("templates/Kit/Groom.json", {"root": obj("Groom", comps=[{"type": "Animator", "controller": "Groom"},
-                                                                 {"type": "PoseAnimator"}],
+                                                                 {"type": "PoseAnimator", "poses": "poses/Character", "styleParameter": "Confidence"}],
                                                    children=[man("Groom", R, obj)])})
 
     for prefix, jacket, shirt, trousers, hair, skin, accent, style in SIDE_GROOMS:
@@ -138,7 +138,7 @@ def write_finale_kit(mesh, mat, P, R, obj, write, root=None):
         mat(f"{prefix}Trousers", trousers, smooth=0.3)
         mat(f"{prefix}Shoe", "#F4F4F4" if style == "messy" else "#2A2226", smooth=0.5)
         write(f"templates/Kit/{prefix}.json", {"root": obj(prefix, comps=[{"type": "Animator", "controller": "Groom"},
-                                                                           {"type": "PoseAnimator"}],
+                                                                           {"type": "PoseAnimator", "poses": "poses/Character", "styleParameter": "Confidence"}],
                                                            children=[man(prefix, R, obj)])})
 
     # ------------------------------------------------------------ bridesmaids
@@ -159,7 +159,7 @@ def write_finale_kit(mesh, mat, P, R, obj, write, root=None):
         mat(f"MaidHair{i}", c, smooth=0.5)
     for k in range(1, MAID_COUNT + 1):
         write(f"templates/Kit/Bridesmaid{k}.json",
-              {"root": obj(f"Bridesmaid{k}", comps=[{"type": "Animator", "controller": "Squad"}, {"type": "PoseAnimator"}],
+              {"root": obj(f"Bridesmaid{k}", comps=[{"type": "Animator", "controller": "Squad"}, {"type": "PoseAnimator", "poses": "poses/Character", "styleParameter": "Confidence"}],
                            children=[maid(k, R, obj)])})
 
     # Their animator: walk with the runner's confidence; idle means one of three cheers picked by

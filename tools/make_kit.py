@@ -379,7 +379,7 @@ def body(prefix, female):
         obj("UpperLegR", [0.085, -0.03, 0], comps=[M("UpperLeg")], children=[obj("LowerLegR", [0, -0.42, 0], comps=[M("LowerLeg")], children=shoeR)])])])
 
 
-anim = lambda: [{"type": "Animator", "controller": "Runner"}, {"type": "PoseAnimator"}]
+anim = lambda: [{"type": "Animator", "controller": "Runner"}, {"type": "PoseAnimator", "poses": "poses/Character", "styleParameter": "Confidence"}]
 write("templates/Kit/Runner.json", {"root": obj("Runner", comps=anim(), children=[body("Runner", True)])})
 # The runner as the game uses her: the kit's body with the outfit model and its lists.
 write("templates/Wardrobe/Runner.json", {"root": {"name": "Runner", "template": "Kit/Runner", "components": [wardrobe_refs()]}})
@@ -442,12 +442,13 @@ def obstacle_kit():
         write(f"templates/Kit/{name}.json", {"root": obj(name, children=kids)})
     pieces("GlassFloorPieces", 3, 4, [3.0, 0.06, 8.0], False)
     pieces("GlassWallPieces", 4, 3, [3.4, 1.9, 0.08], True)
-    # The shards that fly when a pane breaks (played by the pane; one instanced particle draw).
+    # The shards that fly up and fall when a pane breaks (played by the pane; particles are one
+    # instanced draw). `up`: a floor's shards come from all over the pane.
     def shards(y, up):
-        return obj("Shards", [0, y, 0], rot=[-90, 0, 0] if up else None, comps=[{
+        return obj("Shards", [0, y, 0], comps=[{
             "type": "ParticleSystem", "duration": 1.0, "loop": False, "playOnAwake": False, "startLifetime": 1.1,
             "startSpeed": 4.0, "startSize": 0.2, "startColor": "#CFF0FF", "sprite": "shard", "rateOverTime": 0.0,
-            "bursts": [{"time": 0.0, "count": 40}], "shape": "Box", "shapeBoxSize": [3.2, 1.6, 0.2] if not up else [3.0, 8.0, 0.1],
+            "bursts": [{"time": 0.0, "count": 40}], "shape": "Box", "shapeBoxSize": [3.2, 1.6, 0.2] if not up else [3.0, 0.1, 8.0],
             "gravityModifier": 1.2, "startRotationRange": 180.0, "spinSpeed": 360.0, "maxParticles": 40,
             "sizeOverLifetimeEnd": 0.6, "simulationSpace": "World"}])
     write("templates/Kit/GlassFloor.json", {"root": obj("GlassFloor", comps=[R("GlassFloor", "GlassPane", False)], children=[
@@ -488,15 +489,18 @@ def obstacle_kit():
     mesh("Hurdle", *rail)
     write("templates/Kit/Hurdle.json", {"root": obj("Hurdle", comps=[R("Hurdle", "Prop")])})
 
-    # The shortcut's sign: a gold board on a post with an arrow pointing off the ramp and a play
-    # badge (the ride costs a video). One mesh, one draw.
-    mesh("ShortcutSign", P("cylinder", radius=0.04, height=1.0, segments=8, position=[0, 0.5, 0], color="#E8EEF5"),
-         P("roundedBox", size=[0.9, 0.42, 0.06], radius=0.06, segments=2, position=[0, 1.15, 0], color="#FFC94A"),
-         P("extrude", outline=[[0.28, 0.0], [0.05, 0.14], [0.05, 0.05], [-0.3, 0.05], [-0.3, -0.05], [0.05, -0.05], [0.05, -0.14]],
-           depth=0.03, position=[0.08, 1.15, -0.05], rotation=[0, 180, 0], color="#C2185B"),
-         P("cylinder", radius=0.1, height=0.03, segments=16, position=[-0.3, 1.15, -0.05], rotation=[90, 0, 0], color="#FFFFFF"),
-         P("extrude", outline=[[-0.03, -0.05], [0.06, 0.0], [-0.03, 0.05]], depth=0.03, position=[-0.3, 1.15, -0.07], rotation=[0, 180, 0],
-           color="#3DDC97"))
+    # The shortcut's sign: a billboard on two posts over the left lane, its left half an arrow
+    # off the ramp, its right half the usual red play badge of a video offer, so a player sees
+    # from afar that the ride costs a video and chooses it. One mesh, one draw.
+    mesh("ShortcutSign",
+         P("cylinder", radius=0.05, height=1.5, segments=8, position=[0.7, 0.75, 0.02], mirrorX=True, color="#E8EEF5"),
+         P("roundedBox", size=[1.9, 1.0, 0.06], radius=0.08, segments=2, position=[0, 1.9, 0.03], color="#FFC94A"),
+         P("roundedBox", size=[1.76, 0.86, 0.06], radius=0.06, segments=2, position=[0, 1.9, -0.01], color="#FFFFFF"),
+         P("extrude", outline=[[0.34, 0.0], [0.06, 0.2], [0.06, 0.07], [-0.34, 0.07], [-0.34, -0.07], [0.06, -0.07], [0.06, -0.2]],
+           depth=0.03, position=[-0.42, 1.9, -0.05], rotation=[0, 180, 0], color="#C2185B"),
+         P("roundedBox", size=[0.78, 0.56, 0.04], radius=0.14, segments=2, position=[0.42, 1.9, -0.05], color="#FF1F3D"),
+         P("extrude", outline=[[0.1, -0.14], [-0.16, 0.0], [0.1, 0.14]], depth=0.03, position=[0.42, 1.9, -0.08], rotation=[0, 180, 0],
+           color="#FFFFFF"))
     mat("Sign", "#FFFFFF", smooth=0.4)
     write("templates/Kit/ShortcutSign.json", {"root": obj("ShortcutSign", comps=[R("ShortcutSign", "Sign")])})
 
@@ -526,7 +530,7 @@ def obstacle_kit():
     spine = hips["children"][0]
     spine["components"] = [R("WalkerTorso", "Body")]
     spine["children"][0]["components"] = [R("WalkerHead", "Body")]
-    write("templates/Kit/Walker.json", {"root": obj("Walker", comps=[{"type": "Animator", "controller": "Walker"}, {"type": "PoseAnimator"}],
+    write("templates/Kit/Walker.json", {"root": obj("Walker", comps=[{"type": "Animator", "controller": "Walker"}, {"type": "PoseAnimator", "poses": "poses/Character", "styleParameter": "Confidence"}],
                                                     children=[walker])})
 
     # Nine onlookers: each in its own colours, build and pose, on a little stand beside the ramp.
@@ -654,7 +658,7 @@ def obstacle_kit():
             obj("UpperArmR", [0.38, 0.4, 0], comps=[R("MonsterUpperArm", "Body")], children=[obj("LowerArmR", [0, -0.38, 0], comps=[R("MonsterLowerArm", "Body")])])]),
         obj("UpperLegL", [-0.15, -0.08, 0], comps=[R("MonsterUpperLeg", "Body")], children=[obj("LowerLegL", [0, -0.42, 0], comps=[R("MonsterLowerLeg", "Body")])]),
         obj("UpperLegR", [0.15, -0.08, 0], comps=[R("MonsterUpperLeg", "Body")], children=[obj("LowerLegR", [0, -0.42, 0], comps=[R("MonsterLowerLeg", "Body")])])])])
-    write("templates/Kit/Monster.json", {"root": obj("Monster", comps=[{"type": "Animator", "controller": "Monster"}, {"type": "PoseAnimator"}],
+    write("templates/Kit/Monster.json", {"root": obj("Monster", comps=[{"type": "Animator", "controller": "Monster"}, {"type": "PoseAnimator", "poses": "poses/Character", "styleParameter": "Confidence"}],
                                                      children=[monster])})
 
 
@@ -682,9 +686,10 @@ LOOK_STRETCH = 20.0     # metres of ramp one scenery mesh lines
 def look_props(kind):
     """Props of one 20 m stretch on both sides of the ramp, as mesh parts (positions in metres)."""
     parts = []
-    # Well clear of the onlookers' row (2.5 .. 2.8 m out): the ramp and its crowd stay in view.
-    spots = [(-4.6, 1.0), (5.0, 4.0), (-6.0, 7.5), (4.4, 10.5), (-4.4, 14.0), (5.8, 17.0),
-             (-7.2, 2.5), (7.4, 12.5)]
+    # Well clear of the onlookers' row (2.5 .. 2.8 m out) and of the circle a finale camera
+    # flies round the couple (4.5 m): the ramp and its crowd stay in view.
+    spots = [(-6.0, 1.0), (6.4, 4.0), (-7.4, 7.5), (5.8, 10.5), (-5.8, 14.0), (7.2, 17.0),
+             (-8.6, 2.5), (8.8, 12.5)]
     for k, (x, z) in enumerate(spots):
         big = 1.0 + 0.18 * ((k * 5) % 3)
         out = -1.0 if x < 0 else 1.0   # away from the ramp
@@ -866,5 +871,13 @@ write("templates/Kit/Showcase.json", {"root": {"name": "Showcase", "children": s
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit_finale import write_finale_kit  # noqa: E402
 write_finale_kit(mesh, mat, P, R, obj, write, ROOT)
+
+# ---------------------------------------------------------------- the characters' poses
+from kit_poses import write_poses  # noqa: E402
+write_poses(write)
+
+# ---------------------------------------------------------------- the game's sprite pictures
+from kit_sprites import write_sprites  # noqa: E402
+write_sprites(write)
 
 print("kit written to", os.path.normpath(ROOT))

@@ -158,6 +158,7 @@ void GameManager::Awake() {
         if (levelIndex_ != stored)
             world().LogWarning("Saved LevelNo " + Num(stored) + " is outside the catalogue of " + Num(count) +
                                " levels; playing level index " + Num(levelIndex_));
+        SkipRefusedEntries(count);
     }
     LevelSetup();
     // Memory is released by its owners as objects go; there is nothing to collect here.
@@ -165,6 +166,28 @@ void GameManager::Awake() {
 
 void GameManager::OnDestroy() {
     if (instane.Get() == this) instane.Reset(nullptr);
+}
+
+void GameManager::SkipRefusedEntries(int count) {
+    // An entry whose content path leads outside the content folder could never load its level
+    // (nor end it): the next entry that can is played instead, and the log says so.
+    const auto refused = [this] {
+        const LevelProperties* level = _LevelProperties();
+        return level && !level->Path.empty() && !eng::ResourceStore::IsSafeRelative(level->Path);
+    };
+    if (!refused()) return;
+    const int chosen = levelIndex_;
+    const std::string path = _LevelProperties()->Path;
+    int found = -1;
+    for (int step = 1; step < count && found < 0; ++step) {
+        levelIndex_ = (chosen + step) % count;
+        if (!refused()) found = levelIndex_;
+    }
+    levelIndex_ = found >= 0 ? found : chosen;
+    world().LogError("Level index " + Num(chosen) + ": its content path \"" + path +
+                     "\" is outside the content folder and was refused; " +
+                     (found >= 0 ? "playing level index " + Num(found) + " instead"
+                                 : std::string("no entry can be played instead")));
 }
 
 int GameManager::CurrentLevelIndex() const { return levelIndex_; }

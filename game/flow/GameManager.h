@@ -176,6 +176,8 @@ public:
     static Crowd CrowdFor(int flooredScore);
 
 private:
+    // From levelIndex_ on, the first of `count` entries whose content path may be loaded.
+    void SkipRefusedEntries(int count);
     void LevelSetup();
     void ReloadScene();
     eng::Routine DiamondFlight(eng::Weak<eng::GameObject> diamond);

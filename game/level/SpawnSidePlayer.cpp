@@ -73,8 +73,13 @@ void SpawnSidePlayer::Start() {
     planned_.clear();
     planned_.reserve(SpawningPositions.size());
     SpawnedGroups.reserve(SpawningPositions.size());
+    size_t last = GroupsIns.size();
     for (const glm::vec3& p : SpawningPositions) {
-        const eng::GameObject* templ = GroupsIns[static_cast<size_t>(random.Range(0, static_cast<int>(GroupsIns.size())))];
+        size_t pick = static_cast<size_t>(random.Range(0, static_cast<int>(GroupsIns.size())));
+        // Neighbours in the row are never twins: a repeat takes the next onlooker instead.
+        if (pick == last) pick = (pick + 1) % GroupsIns.size();
+        last = pick;
+        const eng::GameObject* templ = GroupsIns[pick];
         eng::GameObject* o = world().Instantiate(*templ, &transform());
         o->SetActive(false);
         o->transform().SetPosition(p);

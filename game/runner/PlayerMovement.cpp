@@ -447,10 +447,19 @@ void PlayerMovement::KissAnyWay() {
     const GameManager* gm = GameManager::Get();
     if (!gm) return;
     transform().SetPositionAndRotation(gm->KissPos1->position(), gm->KissPos1->rotation());
-    if (anim) anim->Play("Kissing");
-    if (eng::Animator* groom = AnimatorOf(gm->Groom)) groom->Play("Kissing");
+    // The "Kissing" bool holds both in the state they play: without it the state falls back to
+    // idle at once, and he stays turned away from her refused kiss.
+    if (anim) {
+        anim->Play("Kissing");
+        anim->SetBool("Kissing", true);
+    }
+    if (eng::Animator* groom = AnimatorOf(gm->Groom)) {
+        groom->Play("Kissing");
+        groom->SetBool("Kissing", true);
+    }
     ParticleManager::Spawn(ParticleType::Hearts, transform().position() + glm::vec3(0.0f, 1.75f, 0.0f), glm::vec3(0.0f),
                            &transform());
+    SoundManager::Play(SoundType::Kiss, 1.0f);
 }
 
 void PlayerMovement::MonsterChasing(eng::Transform* FightPoint, eng::Transform* Monster) {
@@ -545,7 +554,11 @@ eng::Routine PlayerMovement::MonsterFinale(eng::Transform* F) {
     if (FatLevel > 0.3f) {
         if (gm->Monster) gm->Monster->SetBool("Die", true);
         SoundManager::Play(SoundType::Complete, 1.0f);
-        co_await eng::Seconds(5.0);
+        // Once the monster is down she celebrates: a dance under a shower of confetti, with cheers,
+        // for the rest of the five seconds before the complete screen.
+        co_await eng::Seconds(1.0);
+        Celebrate();
+        co_await eng::Seconds(4.0);
         if (GameManager* live = GameManager::Get()) live->Complete();
         co_return;
     }
@@ -554,6 +567,15 @@ eng::Routine PlayerMovement::MonsterFinale(eng::Transform* F) {
     SoundManager::Play(SoundType::Fail, 1.0f);
     co_await eng::Seconds(5.0);
     if (GameManager* live = GameManager::Get()) live->FailGame("GAIN WEIGHT TO SURVIVE", false, false);
+}
+
+void PlayerMovement::Celebrate() {
+    if (anim) anim->SetTrigger("Dance");
+    // Thrown up from just in front of her, so it showers down over her in the camera's view.
+    ParticleManager::Spawn(ParticleType::FinishConfiti, transform().position() + glm::vec3(0.0f, 0.3f, 0.8f), glm::vec3(0.0f),
+                           nullptr);
+    ParticleManager::Spawn(ParticleType::Hearts, transform().position() + glm::vec3(0.0f, 1.75f, 0.0f), glm::vec3(0.0f), &transform());
+    SoundManager::Play(SoundType::cheering, 1.0f);
 }
 
 float PlayerMovement::findDistance(const std::vector<eng::Transform*>& points, int from, int to) {

@@ -96,6 +96,8 @@ private:
     eng::Routine KissingMove(eng::Transform* K);
     eng::Routine MonsterFight(eng::Transform* F, eng::Transform* M);
     eng::Routine MonsterFinale(eng::Transform* F);
+    // A won finale's celebration: she dances under confetti and hearts, to cheers.
+    void Celebrate();
     eng::Routine MoveOnPoints();
     void StopForFinale();
 };

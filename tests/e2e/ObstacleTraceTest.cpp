@@ -32,7 +32,7 @@ protected:
 
     // A launch straight into level `level` (1-based), the privacy notice already accepted: a quick
     // tap starts the run, then `steer` lines, then a long wait. Returns the trace.
-    std::vector<json> Play(int level, const std::string& steer, const std::string& extraArgs = "") {
+    std::vector<json> Play(int level, const std::string& steer, const std::string& extraArgs = "", int seed = 3) {
         const fs::path data = root_ / ("data" + std::to_string(++runs_));
         fs::create_directories(data);
         {
@@ -44,7 +44,7 @@ protected:
         }
         const fs::path script = root_ / ("script" + std::to_string(runs_) + ".txt");
         std::ofstream(script) << "{\"wait\": 4.5}\n{\"press\": [0.5, 0.6]}\n" << steer << "{\"release\": true}\n{\"wait\": 40}\n";
-        const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless --seed 3 --data-dir '" + data.string() +
+        const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless --seed " + std::to_string(seed) + " --data-dir '" + data.string() +
                                 "' --trace - --script '" + script.string() + "' " + extraArgs + " 2>/dev/null";
         return eng::test::TraceObjects(eng::test::CommandOutput(cmd));
     }
@@ -123,6 +123,38 @@ TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) 
     EXPECT_FALSE(hopSounds.empty()) << "some walk hops a jump wall";
     EXPECT_FALSE(bumpSounds.empty()) << "some walk is stopped by one";
     for (const std::string& s : hopSounds) EXPECT_EQ(bumpSounds.count(s), 0u) << s << " plays for a hop and for a bump alike";
+}
+
+// A won monster finale is celebrated before the complete screen (confetti and cheers), and only
+// a won one. Level 5 on seed 1: the right lane feeds her enough to win.
+TEST_F(ObstacleTrace, AWonMonsterFinaleIsCelebrated) {
+    int won = 0;
+    for (const char* steer : {"{\"drag\": [0.9, 0], \"seconds\": 0.3}\n", "{\"drag\": [-0.9, 0], \"seconds\": 0.3}\n", ""}) {
+        const auto events = Play(5, steer, "", 1);
+        double finaleAt = -1.0, completeAt = 1e9;
+        bool win = false;
+        for (const json& e : events) {
+            if (e.value("ev", "") == "finale" && e.value("ending", "") == "monster") {
+                finaleAt = e["t"].get<double>();
+                win = e["won"].get<bool>();
+            }
+            if (e.value("ev", "") == "screen" && e.value("name", "") == "CompleteScreen" && e.value("active", false))
+                completeAt = std::min(completeAt, e["t"].get<double>());
+        }
+        if (finaleAt < 0.0) continue;
+        bool confetti = false, cheers = false;
+        for (const json& e : events) {
+            const double t = e.value("t", 0.0);
+            if (t < finaleAt || t > completeAt) continue;
+            confetti = confetti || (e.value("ev", "") == "particle" && e.value("type", "") == "FinishConfiti");
+            cheers = cheers || (e.value("ev", "") == "sound" && e.value("type", "") == "cheering");
+        }
+        EXPECT_EQ(confetti, win) << "confetti after a " << (win ? "won" : "lost") << " fight";
+        EXPECT_EQ(cheers, win) << "cheers after a " << (win ? "won" : "lost") << " fight";
+        if (win) EXPECT_LT(completeAt, 1e9) << "a won finale completes the level";
+        won += win;
+    }
+    EXPECT_GT(won, 0) << "one of the walks wins the finale";
 }
 
 TEST_F(ObstacleTrace, ARefusedShortcutVideoLeavesHerOnTheRamp) {

@@ -1,5 +1,6 @@
 // Animator state machines from content: parameters, transitions, triggers, Play, layers.
 #include "engine/core/animation/Animator.h"
+#include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/SceneManager.h"
 #include "tests/engine/CoreFixture.h"
 
@@ -172,6 +173,7 @@ TEST_F(AnimatorTest, BadControllerFilesAreRejectedWithAReason) {
         {R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Z"}]}]})", "Z"},
         {R"({"parameters": [{"name": "P", "type": "Colour"}], "layers": [{"states": [{"name": "A"}]}]})", "P"},
         {R"({"layers": [{"states": [{"name": 3}]}]})", ""},
+        {R"({"layers": {"name": "Base"}})", "layers: must be a list"},
     };
     for (const auto& c : cases) {
         AnimatorController controller;
@@ -179,6 +181,50 @@ TEST_F(AnimatorTest, BadControllerFilesAreRejectedWithAReason) {
         EXPECT_FALSE(controller.Parse(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// Every list of a controller file is held to the content limit at its stated value (4096 taken,
+// 4097 refused), and the file to the limits of every content file: its size and its nesting.
+TEST_F(AnimatorTest, ControllerFilesAreHeldToTheContentLimits) {
+    const auto repeat = [](const std::string& item, size_t n) {
+        std::string list;
+        for (size_t i = 0; i < n; ++i) list += (i ? "," : "") + item;
+        return list;
+    };
+    const std::string layer = R"({"states": [{"name": "A"}]})";
+    const std::string cond = R"({"param": "P"})";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* refusal;  // empty: taken
+    } cases[] = {
+        {"4096 layers", "{\"layers\": [" + repeat(layer, 4096) + "]}", ""},
+        {"4097 layers", "{\"layers\": [" + repeat(layer, 4097) + "]}", "layers: more than 4096 entries"},
+        {"4097 states", "{\"layers\": [{\"states\": [" + repeat(R"({"name": "A"})", 4097) + "]}]}", "states: more than 4096"},
+        {"4097 parameters", "{\"parameters\": [" + repeat(R"({"name": "P", "type": "Bool"})", 4097) + "], \"layers\": [" + layer + "]}",
+         "parameters: more than 4096"},
+        {"4097 transitions", "{\"layers\": [{\"states\": [{\"name\": \"A\"}], \"transitions\": [" +
+                                 repeat(R"({"from": "A", "to": "A"})", 4097) + "]}]}", "transitions: more than 4096"},
+        {"4097 conditions", "{\"layers\": [{\"states\": [{\"name\": \"A\"}], \"transitions\": [{\"from\": \"A\", \"to\": \"A\", "
+                                "\"conditions\": [" + repeat(cond, 4097) + "]}]}]}", "conditions: more than 4096"},
+        {"nested 200 deep", "{\"layers\": [" + layer + "], \"x\": " + std::string(200, '[') + std::string(200, ']') + "}",
+         "nested deeper than 128"},
+        {"over 8 MiB", "{\"layers\": [" + layer + "], \"pad\": \"" + std::string(8u << 20, ' ') + "\"}", "larger than 8 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimatorController controller;
+        std::string error;
+        EXPECT_EQ(controller.Parse(c.text, error), *c.refusal == '\0') << error;
+        EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+    }
+    // A file too big to read is reported as that, not as a missing one.
+    Write("animators/Huge.json", "{\"layers\": [" + layer + "], \"pad\": \"" + std::string((8u << 20) + 1, ' ') + "\"}");
+    const AnimatorController* huge = world().resources().Load<AnimatorController>("Huge");
+    ASSERT_NE(huge, nullptr);
+    EXPECT_TRUE(huge->placeholder());
+    EXPECT_TRUE(Logged({"Huge.json", "larger than 8 MiB"})) << AllLog();
+    EXPECT_FALSE(Logged({"no file animators/Huge"})) << AllLog();
 }
 
 }  // namespace

@@ -373,6 +373,37 @@ TEST_F(LevelControllerTest, KissIsAcceptedAboveHalfConfidenceAndOtherwiseOffersT
     }
 }
 
+// An entry whose content path leads outside the content folder is refused with a line naming it,
+// and the next entry that can be loaded is played (so the attempt can end); with none, it says so.
+TEST_F(LevelControllerTest, AnEntryWhosePathLeavesTheContentFolderIsSkippedWithALine) {
+    struct Row {
+        std::vector<const char*> paths;  // of the three entries; nullptr keeps the fixture's own
+        int levelNo;
+        int entry;
+        const char* said;
+    };
+    const Row rows[] = {
+        {{"../../../etc/passwd", nullptr, nullptr}, 0, 1, "playing level index 1 instead"},
+        {{nullptr, "/etc/passwd", "Levels/..\\x"}, 1, 0, "playing level index 0 instead"},
+        {{"..", "../a", "/b"}, 0, 0, "no entry can be played instead"},
+    };
+    for (const Row& r : rows) {
+        services_.log.Clear();
+        prefs_.DeleteAll();
+        prefs_.SetInt("LevelNo", r.levelNo);
+        prefs_.SetInt("VisibleLevelId", r.levelNo);
+        json scene = GamePlayScene(3);
+        for (json& o : scene["objects"])
+            if (o["name"] == "Levels")
+                for (size_t i = 0; i < 3; ++i)
+                    if (r.paths[i]) o["children"][i]["components"][0]["Path"] = r.paths[i];
+        LoadGamePlay(scene);
+        EXPECT_EQ(ActiveEntry(), r.entry) << r.said;
+        EXPECT_TRUE(Logged({"is outside the content folder and was refused", r.said})) << AllLog();
+        EXPECT_EQ(prefs_.GetInt("LevelNo"), r.levelNo) << "the stored value is left alone";
+    }
+}
+
 TEST_F(LevelControllerTest, ACatalogueEntryWithoutStartLeavesTheRunnerInPlace) {
     json scene = GamePlayScene(1);
     for (json& o : scene["objects"])

@@ -851,6 +851,7 @@ def write_boot():
 # name its units; the code passes them on and never reads meaning into them.
 AD_CONFIG = {
     "privacypolicy": "https://aisledash.example/privacy",
+    "textToShare": "I am walking down the aisle in Aisle Dash! Can you dress better than me?",
     "moreGames": "https://aisledash.example/games",
     "LovinID": "house-mediation-key",
     "LovinInter": "house-max-interstitial",
@@ -979,7 +980,9 @@ def run_camera():
 def finale_rig(name, position, look):
     # A rig that slowly circles the finale once it is switched on; its camera looks at the couple
     # (at chest height above the rig's own point, which the finales move to where they play).
-    return obj(name, [comp("AutoRotate", enabled=False, Axis=[0, 18, 0])], [
+    # Onlookers and walkers near the rig are hidden while it is on: nothing stands between its
+    # camera and the couple.
+    return obj(name, [comp("AutoRotate", enabled=False, Axis=[0, 18, 0]), comp("FinaleViewClear", Radius=7.0)], [
         # Three-quarters from behind her left shoulder; the spin then carries it round to her
         # side and in front of the couple, so both faces show.
         vcam("Cam", None, priority=20, look=look or f"{name}/LookPoint", position=(-2.3, 2.1, -3.9), rotation=(16, 30, 0)),
@@ -1061,8 +1064,12 @@ def menu():
                            comp("LevelId_Text", PreString="LEVEL ", txt=".")]),
         obj("TapHint", [rect((0.5, 0), None, (0, 610), (900, 100)), text("TAP TO START", 72, "ink", bold=True)]),
         obj("DragHint", [rect((0.5, 0), None, (0, 520), (900, 80)), text("hold & drag to steer", 44, "ink")]),
-        button("SettingsPopup", "SET", [call("GameManager", "GameManager.SettingsPopup", True)],
-               (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44),
+        # The settings are a gear, as players expect them.
+        button("SettingsPopup", "", [call("GameManager", "GameManager.SettingsPopup", True)],
+               (1, 1), (-110, -110), (150, 150), color="white", text_color="berry", text_size=44,
+               children=[obj("Gear", [rect((0.5, 0.5), None, (0, 0), (104, 104)), image("berry", "gear", raycast=False)])]),
+        share_button(),
+        promo_tile(),
         button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
                (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
         pulsing(pressable(button("ChestPopup", "CHEST", [call("Canvas/ChestBox", "GameObject.SetActive", True)],
@@ -1071,6 +1078,32 @@ def menu():
                          (1, 1), (-110, -290), (150, 150), color="white", text_color="berry", text_size=44)),
         upgrade_panel(),
     ])
+
+
+def promo_tile():
+    """The cross-promotion tile: another app of ours (its icon and title); a tap opens its store
+    page. Hidden until a catalogue is there (SelfCrossPromotionHandler on the CrossPromo object)."""
+    return obj("OpenCrossPromo", [rect((0, 1), None, (130, -510), (210, 270)), image("white", "rounded"),
+                                  comp("Button", onClick=[])], [
+        obj("Icon", [rect((0.5, 1), None, (0, -90), (150, 150)), image("white", raycast=False, preserveAspect=True)]),
+        label("Title", "", (0.5, 0), (0, 78), (200, 50), size=26, color="ink", bold=True),
+        obj("OpenCrossPromo.2", [rect((0.5, 0), None, (0, 30), (130, 44)), image("mint", "rounded"),
+                                 comp("Button", onClick=[])], [
+            label("Caption", "PLAY", (0.5, 0.5), (0, 0), (130, 44), size=26, color="white", bold=True)]),
+    ], active=False)
+
+
+def cross_promo():
+    tile = "Canvas/MainMenu/OpenCrossPromo"
+    return obj("CrossPromo", [comp("SelfCrossPromotionHandler", logOn=True, PromoImage=f"{tile}/Icon", PlayBtn=tile,
+                                   OkBtn=f"{tile}/OpenCrossPromo.2", PromoWindow=tile, PromoTitle=f"{tile}/Title")])
+
+
+def share_button():
+    b = button("ShareScreenShot", "SHARE", [call("Canvas/MainMenu/ShareScreenShot", "ShareScreenScript_CB.ShareScreenShot")],
+               (1, 1), (-110, -440), (150, 110), color="white", text_color="berry", text_size=32)
+    b["components"].append(comp("ShareScreenScript_CB"))
+    return b
 
 
 # The upgrades of the menu's panel: name, caption, what a level above the first gives the runs
@@ -1094,7 +1127,7 @@ def upgrade_panel():
             label("Lvl", "Lvl.1", (0.5, 1), (0, -80), (300, 40), size=32, color="ink", bold=True),
             label("Effect", "+0", (0.5, 1), (0, -120), (300, 40), size=28, color="ink"),
             button("BuyBtn" + suffix, "", [call(base, "Upgrading.BuyBtn", k)], (0.5, 0), (0, 52), (250, 86), color="gold",
-                   children=[obj("Coin", [rect((0, 0.5), None, (50, 0), (52, 52)), image("white", "coin", raycast=False)]),
+                   children=[obj("Coin", [rect((0, 0.5), None, (50, 0), (52, 52)), image("gem", "diamond", raycast=False)]),
                              obj("Price", [rect((0.5, 0.5), None, (24, 0), (160, 76)), text("30", 46, "ink", bold=True)])]),
             reward_button("BuyWithVideo" + suffix, "FREE", f"{path}/BuyWithVideo{suffix}", [call(base, "Upgrading.BuyWithVideo", k)],
                           anchor=(0.5, 0), pos=(0, 52), size=(250, 86), color="mint", text_size=40, active=False),
@@ -1120,7 +1153,7 @@ def chest_popup():
                                 comp("Button", onClick=[call(base, "ChestBoxController.ChestClick", i)])], [
             obj("Gift", [rect((0.5, 0.5), None, (0, 6), (170, 170)), image("rose", "gift", raycast=False)]),
             obj("Reveal", [rect((0, 0), (1, 1), (0, 0), (0, 0)), image("gold", "rounded", raycast=False)], [
-                obj("Coin", [rect((0.5, 0.5), None, (0, 34), (96, 96)), image("white", "coin", raycast=False)]),
+                obj("Coin", [rect((0.5, 0.5), None, (0, 34), (96, 96)), image("gem", "diamond", raycast=False)]),
                 obj("Price", [rect((0.5, 0.5), None, (0, -62), (220, 80)), text("+0", 60, "ink", bold=True)]),
             ], active=False),
         ]))
@@ -1128,13 +1161,13 @@ def chest_popup():
             for k in range(9)]
     keys += [obj(f"Key{k + 1}", [rect((0.5, 0.5), None, (-320 + 80 * k, 0), (64, 64)), image("gold", "key", raycast=False)],
                  active=False) for k in range(9)]
-    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gold", "coin", raycast=False),
+    coin = obj("Coin", [rect((0.5, 1), None, (0, 0), (84, 84)), image("gem", "diamond", raycast=False),
                         comp("MoveCoins", speed=2.2, Delay=0.12)], active=False)
     window = obj("Window", [rect((0.5, 0.5), None, (0, 40), (960, 1420)), image("paper", "rounded")], [
         label("Title", "LUCKY CHEST", (0.5, 1), (0, -125), (800, 100), size=76, color="berry", bold=True),
         label("Hint", "Each key opens one box", (0.5, 1), (0, -195), (800, 56), size=40, color="ink"),
         obj("Wallet", [rect((0, 1), None, (150, -50), (230, 76)), image("blush", "bar", raycast=False)], [
-            obj("Icon", [rect((0, 0.5), None, (44, 0), (60, 60)), image("gold", "coin", raycast=False)]),
+            obj("Icon", [rect((0, 0.5), None, (44, 0), (60, 60)), image("gem", "diamond", raycast=False)]),
             obj("Count", [rect((0.5, 0.5), None, (30, 0), (150, 70)), text("0", 46, "ink", bold=True)])]),
         obj("Keys", [rect((0.5, 1), None, (0, -265), (760, 80))], keys),
         obj("Boxes", [rect((0.5, 0.5), None, (0, -10), (900, 820))], boxes),
@@ -1441,7 +1474,9 @@ def loading_screen(scene_name, title):
 def touch_field():
     # Full-screen and first in the canvas, so every button above it takes its own taps.
     return obj("TouchFeild", [full_rect(), image("#FFFFFF00", raycast=True), comp(TOUCH_TYPE, hint="./Hand")], [
-        obj("Hand", [rect((0.5, 0), None, (0, 330), (160, 160)), image("white", "hand", raycast=False)]),
+        # A white hand drawn over a dark one a size up: it reads on the white stripe of every ramp.
+        obj("Hand", [rect((0.5, 0), None, (0, 330), (176, 176)), image("ink", "hand", raycast=False)], [
+            obj("Fill", [rect((0.5, 0.5), None, (0, 2), (148, 148)), image("white", "hand", raycast=False)])]),
     ])
 
 
@@ -1512,6 +1547,7 @@ def write_gameplay():
         particle_manager(),
         level_references(),
         canvas,
+        cross_promo(),
         gameplay_manager(),
     ])
     write("scenes/GamePlay.json", {"objects": objects})

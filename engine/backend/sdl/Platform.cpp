@@ -9,12 +9,9 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include "engine/backend/sdl/GlFrame.h"
 #include "engine/backend/sdl/PlatformToastService.h"
 #include "engine/backend/sdl/PngWriter.h"
-#include "engine/backend/sdl/SceneRenderer.h"
-#include "engine/backend/sdl/SpriteAtlas.h"
-#include "engine/backend/sdl/TextEngine.h"
-#include "engine/backend/sdl/UiRenderer.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/ProcessAge.h"
 #include "engine/core/render/RenderQuality.h"
@@ -64,31 +61,12 @@ struct Platform::Impl {
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
     bool minimised = false;
-    bool warmUpPending = false;  // the game asked for a shader warm-up; done in the next frame
 
-    SpriteAtlas atlas;
-    TextEngine text;
-    SceneRenderer scene;
-    UiRenderer ui;
+    GlFrame gl;  // the renderers and the frame's targets
     std::vector<std::string> startupLog;
-
-    // Offscreen targets: multisampled scene + UI, resolved into a plain one that is shown and
-    // read back for screenshots.
-    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
-    GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
-    int fbW = 0, fbH = 0;
-    int requestedSamples = 0;  // what the quality level asked for
-    int samples = 0;           // what the targets really have (0 when multisampling failed)
-    int targetBuilds = 0;
-    // Limits of the GL implementation, asked once: each glGet is a round trip to the driver.
-    int maxSamples = 0;
-    long long framesDrawn = 0;
-    bool haveFrame = false;
     bool presentedOnce = false;  // for the start-up probe
 
-    std::vector<UiRenderer::Toast> toasts;
     std::unique_ptr<PlatformToastService> toastService;
-    const World* lastWorld = nullptr;
 
     bool mouseDown = false;
     bool mouseUpPending = false;  // a click that went down and up within one frame
@@ -114,93 +92,6 @@ struct Platform::Impl {
         if (hidden == inBackground) return;
         inBackground = hidden;
         appEvents.push_back(hidden ? AppEvent::Background : AppEvent::Foreground);
-    }
-    GLenum lastError = GL_NO_ERROR;
-
-    // The copy of the frame a screen effect reads (made when a camera first has one).
-    GLuint effectFbo = 0, effectColor = 0;
-    int effectW = 0, effectH = 0;
-    bool EnsureEffectTarget(int w, int h) {
-        if (effectFbo && w == effectW && h == effectH) return true;
-        if (effectFbo) glDeleteFramebuffers(1, &effectFbo), effectFbo = 0;
-        if (effectColor) glDeleteTextures(1, &effectColor), effectColor = 0;
-        glGenTextures(1, &effectColor);
-        glBindTexture(GL_TEXTURE_2D, effectColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &effectFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, effectFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, effectColor, 0);
-        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        effectW = w;
-        effectH = h;
-        return ok;
-    }
-
-    void DestroyTargets() {
-        if (effectFbo) glDeleteFramebuffers(1, &effectFbo), effectFbo = 0;
-        if (effectColor) glDeleteTextures(1, &effectColor), effectColor = 0;
-        effectW = effectH = 0;
-        for (GLuint* f : {&msaaFbo, &resolveFbo})
-            if (*f) glDeleteFramebuffers(1, f), *f = 0;
-        for (GLuint* r : {&msaaColor, &msaaDepth, &resolveDepth})
-            if (*r) glDeleteRenderbuffers(1, r), *r = 0;
-        if (resolveColor) glDeleteTextures(1, &resolveColor), resolveColor = 0;
-        fbW = fbH = 0;
-        haveFrame = false;
-    }
-
-    bool EnsureTargets(int w, int h, int wantSamples) {
-        // Compared with what was asked, not with what was made: a device that cannot multisample
-        // would otherwise rebuild its targets every frame.
-        if (w == fbW && h == fbH && wantSamples == requestedSamples && resolveFbo) return true;
-        DestroyTargets();
-        ++targetBuilds;
-        requestedSamples = wantSamples;
-        samples = wantSamples;
-        glGenTextures(1, &resolveColor);
-        glBindTexture(GL_TEXTURE_2D, resolveColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glGenRenderbuffers(1, &resolveDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glGenFramebuffers(1, &resolveFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-        if (samples > 0) {
-            glGenRenderbuffers(1, &msaaColor);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-            glGenRenderbuffers(1, &msaaDepth);
-            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-            glGenFramebuffers(1, &msaaFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                // No multisampling here: draw straight into the plain target.
-                glDeleteFramebuffers(1, &msaaFbo);
-                glDeleteRenderbuffers(1, &msaaColor);
-                glDeleteRenderbuffers(1, &msaaDepth);
-                msaaFbo = msaaColor = msaaDepth = 0;
-                samples = 0;
-                while (glGetError() != GL_NO_ERROR) {
-                }  // the failed storage call's error is answered here, not reported later
-            }
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        fbW = w;
-        fbH = h;
-        return true;
     }
 };
 
@@ -266,25 +157,20 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     }
     SDL_GL_MakeCurrent(m.window, m.context);
     SDL_GL_SetSwapInterval(config.vsync && !config.offscreen ? 1 : 0);
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    m.maxSamples = std::max(0, static_cast<int>(maxSamples));
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0) RenderQuality::SetRefreshRate(mode.refresh_rate);
 
-    if (!m.atlas.Init(error) || !m.scene.Init(m.atlas, error) || !m.ui.Init(m.atlas, m.text, error)) {
-        error = "renderer set-up failed: " + error;
+    std::string fontLog;
+    if (!m.gl.Init(config.assets, error, fontLog)) {
         Shutdown();
         return false;
     }
-    std::string fontLog;
-    m.text.Init(m.atlas, fontLog, config.assets);
     if (!fontLog.empty()) m.startupLog.push_back(fontLog);
     m.toastService = std::make_unique<PlatformToastService>([this](std::string_view t) { ShowToast(t); });
     // The game asks between frames; the warm-up draws go into the next frame's own target, so
     // the driver prepares the states that frame really uses (format, samples).
     ShaderVariantCollection::SetWarmUpHook([this](const ShaderVariantCollection&) {
-        if (impl_) impl_->warmUpPending = true;
+        if (impl_) impl_->gl.warmUpPending = true;
     });
     return true;
 }
@@ -295,13 +181,11 @@ void Platform::Shutdown() {
     ShaderVariantCollection::SetWarmUpHook(nullptr);
     if (m.context) {
         SDL_GL_MakeCurrent(m.window, m.context);
-        m.DestroyTargets();
-        m.scene.Shutdown();
-        m.ui.Shutdown();
-        m.atlas.Destroy();
+        m.gl.Shutdown();
         SDL_GL_DeleteContext(m.context);
+    } else {
+        m.gl.text.Shutdown();
     }
-    m.text.Shutdown();
     if (m.window) SDL_DestroyWindow(m.window);
     if (m.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     impl_.reset();
@@ -309,8 +193,8 @@ void Platform::Shutdown() {
 
 void Platform::ShowToast(std::string_view text) {
     if (!impl_) return;
-    impl_->toasts.push_back(UiRenderer::Toast{std::string(text), NowSeconds()});
-    if (impl_->toasts.size() > 8) impl_->toasts.erase(impl_->toasts.begin());
+    impl_->gl.toasts.push_back(UiRenderer::Toast{std::string(text), NowSeconds()});
+    if (impl_->gl.toasts.size() > 8) impl_->gl.toasts.erase(impl_->gl.toasts.begin());
 }
 
 eng::ToastService& Platform::toasts() {
@@ -348,15 +232,15 @@ std::string Platform::DataFolder() {
     return folder;
 }
 
-const DrawStats& Platform::lastDrawStats() const { return impl_->scene.stats(); }
-void Platform::SetRecordDrawLabels(bool on) { impl_->scene.SetRecordLabels(on); }
-void Platform::SetMergeSmallMeshes(bool on) { impl_->scene.SetMergeSmallMeshes(on); }
+const DrawStats& Platform::lastDrawStats() const { return impl_->gl.scene.stats(); }
+void Platform::SetRecordDrawLabels(bool on) { impl_->gl.scene.SetRecordLabels(on); }
+void Platform::SetMergeSmallMeshes(bool on) { impl_->gl.scene.SetMergeSmallMeshes(on); }
 
-int Platform::targetBuilds() const { return impl_ ? impl_->targetBuilds : 0; }
-int Platform::targetSamples() const { return impl_ ? impl_->samples : 0; }
+int Platform::targetBuilds() const { return impl_ ? impl_->gl.targetBuilds : 0; }
+int Platform::targetSamples() const { return impl_ ? impl_->gl.samples : 0; }
 
-int Platform::frameWidth() const { return impl_ ? impl_->fbW : 0; }
-int Platform::frameHeight() const { return impl_ ? impl_->fbH : 0; }
+int Platform::frameWidth() const { return impl_ ? impl_->gl.fbW : 0; }
+int Platform::frameHeight() const { return impl_ ? impl_->gl.fbH : 0; }
 
 bool Platform::PumpEvents(eng::Input& input) {
     if (!impl_) return false;
@@ -528,73 +412,10 @@ void Platform::RenderFrame(eng::World& world) {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(m.window, &dw, &dh);
     if (dw <= 0 || dh <= 0) return;
-    if (m.lastWorld != &world) {
-        m.scene.ForgetWorld();
-        m.lastWorld = &world;
-    }
-    // Requested resolution (low-end devices): render smaller and scale up.
-    int rw = dw, rh = dh;
-    if (RenderQuality::resolutionSet()) {
-        const float s = std::clamp(std::min(static_cast<float>(RenderQuality::resolutionWidth()) / static_cast<float>(dw),
-                                            static_cast<float>(RenderQuality::resolutionHeight()) / static_cast<float>(dh)),
-                                   0.25f, 1.0f);
-        rw = std::max(1, static_cast<int>(static_cast<float>(dw) * s));
-        rh = std::max(1, static_cast<int>(static_cast<float>(dh) * s));
-    }
-    const int samples = m.config.samples >= 0 ? m.config.samples
-                                              : (RenderQuality::qualityLevel() >= 2 ? std::min(4, m.maxSamples) : 0);
-    if (!m.EnsureTargets(rw, rh, samples)) {
-        world.LogError("render: the frame buffer could not be created");
-        m.DestroyTargets();
-        return;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, m.msaaFbo ? m.msaaFbo : m.resolveFbo);
-    if (m.warmUpPending) {
-        m.warmUpPending = false;
-        m.scene.Prewarm(rw, rh);
-    }
-    int calls = m.scene.Draw(world, rw, rh);
-    const int sceneCalls = calls;
-    // A screen effect on the main camera: the scene so far is copied aside and drawn back through
-    // the effect into the plain target; the UI is drawn over it there.
-    bool resolved = false;
-    if (const Material* effect = SceneRenderer::ScreenEffect(); effect && m.EnsureEffectTarget(rw, rh)) {
-        GLuint from = m.msaaFbo ? m.msaaFbo : m.resolveFbo;
-        if (m.msaaFbo) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
-            glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            from = m.resolveFbo;
-        }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.effectFbo);
-        glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, m.resolveFbo);
-        glViewport(0, 0, rw, rh);
-        m.scene.DrawScreenEffect(*effect, m.effectColor, calls);
-        resolved = true;
-    }
-    m.scene.stats().effect = calls - sceneCalls;
-    m.scene.stats().ui = m.ui.Draw(world, world.input().screenSize(), glm::ivec2(rw, rh), m.toasts, NowSeconds());
-    calls += m.scene.stats().ui;
-    if (m.msaaFbo && !resolved) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.resolveFbo);
-        glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        // The multisampled buffers are done with: a tiled phone GPU then never writes them back
-        // to memory (the largest part of this frame's bandwidth).
-        static const GLenum kBoth[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-        glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, kBoth);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, rw, rh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (rw == dw && rh == dh) ? GL_NEAREST : GL_LINEAR);
-    // The plain target keeps its colour (screenshots read it back); its depth is not needed again.
-    static const GLenum kDepth[] = {GL_DEPTH_ATTACHMENT};
-    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 1, kDepth);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const int calls = m.gl.Draw(world, dw, dh, m.config.samples, NowSeconds());
+    if (calls < 0) return;
     SDL_GL_SwapWindow(m.window);
-    if (!m.haveFrame && !m.presentedOnce) {
+    if (!m.gl.haveFrame && !m.presentedOnce) {
         m.presentedOnce = true;
         if (const char* probe = StartupProbe()) {
             glFinish();  // the frame is really done, not just queued
@@ -607,24 +428,8 @@ void Platform::RenderFrame(eng::World& world) {
             }
         }
     }
-    m.haveFrame = true;
     lastDrawCalls_ = calls;
-    for (auto* log : {&m.scene.pendingLog(), &m.ui.pendingLog()}) {
-        for (const auto& l : *log) world.LogWarning(l);
-        log->clear();
-    }
-    // glGetError waits for the driver's thread to catch up (a stall on threaded phone drivers):
-    // every frame in debug builds, otherwise once every kErrorCheckFrames frames.
-#ifdef NDEBUG
-    constexpr long long kErrorCheckFrames = 120;
-#else
-    constexpr long long kErrorCheckFrames = 1;
-#endif
-    if (++m.framesDrawn % kErrorCheckFrames == 1 || kErrorCheckFrames == 1) {
-        const GLenum err = glGetError();
-        if (err != GL_NO_ERROR && err != m.lastError) world.LogError("render: GL error " + std::to_string(err));
-        m.lastError = err;
-    }
+    m.gl.AfterFrame(world);
     // Pace to the requested rate when the display does not.
     const int target = RenderQuality::targetFrameRate();
     if (!m.config.offscreen && target > 0 && !m.config.vsync) {
@@ -636,22 +441,7 @@ void Platform::RenderFrame(eng::World& world) {
 }
 
 bool Platform::ReadFrame(std::vector<unsigned char>& rgba, int& width, int& height) {
-    if (!impl_ || !impl_->haveFrame || !impl_->resolveFbo) return false;
-    Impl& m = *impl_;
-    width = m.fbW;
-    height = m.fbH;
-    std::vector<unsigned char> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.resolveFbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    rgba.resize(raw.size());
-    const size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
-    // The frame is opaque, whatever blending left in alpha.
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    return true;
+    return impl_ && impl_->gl.Read(rgba, width, height);
 }
 
 bool Platform::SaveScreenshot(const std::string& pngPath, std::string& error) {

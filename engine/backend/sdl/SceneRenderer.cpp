@@ -26,7 +26,7 @@ constexpr int kVertexFloats = 15;    // position 3, normal 3, colour 4, uv 2, mo
 constexpr int kInstanceFloats = 20;  // model matrix 16, extra 4 (x: morph weight 0..1, yzw: colour tint)
 constexpr int kParticleFloats = 13;  // position 3 + size, colour 4, uv rect 4, rotation 1
 // Merging small meshes costs their vertices on the CPU every frame: a mesh up to this size is
-// merged (a limb, a hair style, a prop), and a frame merges this many vertices at most; past
+// merged (a limb, a hat, a prop), and a frame merges this many vertices at most; past
 // either, meshes keep their instanced draws.
 constexpr size_t kMergeMeshVertices = 1024;
 constexpr size_t kMergeFrameVertices = 48 * 1024;
@@ -176,7 +176,7 @@ void main() {
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 // Materials that differ only in their colour's red, green and blue share a draw: the colour goes
-// with each instance (a step of the staircase, a friend's dress), the rest of the look is uniform.
+// with each instance (a step of a stair, a crowd member's coat), the rest of the look is uniform.
 bool SameLook(const Material* a, const Material* b) {
     if (a == b) return true;
     return a->color.a == b->color.a && a->mainTexture == b->mainTexture && a->tiling == b->tiling &&
@@ -504,7 +504,7 @@ void SceneRenderer::AppendMerged(const Item& item) {
 }
 
 // Splits the sorted items into draws. Items of one look whose meshes differ would each take a
-// draw of their own: the small ones (a runner's limbs, a groom's clothes, props) are merged into
+// draw of their own: the small ones (a character's limbs, clothes, props) are merged into
 // one pre-transformed draw instead, while a large mesh keeps its instanced draw. Opaque items
 // come sorted by look, then mesh; transparent ones back to front, and only neighbours that share
 // a look merge, so the order holds.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/render/ProceduralImage.h"
+#include "engine/core/render/RuntimeSprites.h"
 
 namespace eng::backend {
 
@@ -13,6 +14,7 @@ void SpriteAtlas::Destroy() {
     texture_ = 0;
     spriteRegions_.clear();
     spriteKnown_.clear();
+    runtimeRegions_.clear();
 }
 
 bool SpriteAtlas::Init(std::string& error) {
@@ -73,13 +75,35 @@ void SpriteAtlas::Upload(const AtlasRegion& r, const uint8_t* rgba) {
 }
 
 const AtlasRegion& SpriteAtlas::Sprite(const std::string& nameIn, bool& known) {
+    uint64_t generation = 0;
+    if (const DecodedImage* picture = RuntimeSprites::Find(nameIn, &generation)) {
+        known = true;
+        auto it = runtimeRegions_.find(nameIn);
+        if (it != runtimeRegions_.end() && it->second.generation == generation) return it->second.shown;
+        if (it == runtimeRegions_.end()) {
+            RuntimeRegion r;
+            if (!Allocate(sprites_, RuntimeSprites::kSize, RuntimeSprites::kSize, r.raw)) {
+                known = false;
+                return white_;
+            }
+            r.shown = r.raw;
+            const float half = 0.5f / kSize;
+            r.shown.uv += glm::vec4(half, half, -half, -half);
+            it = runtimeRegions_.emplace(nameIn, r).first;
+        }
+        // Every runtime picture has the same size, so a new one takes its predecessor's place.
+        if (picture->width == it->second.raw.width && picture->height == it->second.raw.height)
+            Upload(it->second.raw, picture->rgba.data());
+        it->second.generation = generation;
+        return it->second.shown;
+    }
     const size_t slash = nameIn.rfind('/');
     const std::string name = slash == std::string::npos ? nameIn : nameIn.substr(slash + 1);
     if (auto it = spriteRegions_.find(name); it != spriteRegions_.end()) {
         known = spriteKnown_[name];
         return it->second;
     }
-    ProceduralImage img = ProceduralImage::Sprite(name, kSpritePixels);
+    ProceduralImage img = ProceduralImage::Sprite(name, kSpritePixels, assets_);
     AtlasRegion r;
     if (!Allocate(sprites_, img.width, img.height, r)) {
         known = false;

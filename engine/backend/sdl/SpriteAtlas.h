@@ -6,6 +6,10 @@
 #include <GLES3/gl3.h>
 #include <glm/glm.hpp>
 
+namespace eng {
+class AssetReader;
+}
+
 namespace eng::backend {
 
 // A place in the atlas texture: texture coordinates, size in pixels and the slicing border.
@@ -32,6 +36,8 @@ public:
 
     bool Init(std::string& error);
     void Destroy();
+    // Where the content's own sprite recipes are read (sprites/NAME.json); none: built-ins only.
+    void SetAssets(const AssetReader* assets) { assets_ = assets; }
     GLuint texture() const { return texture_; }
 
     // The sprite of that name ("ui/star" and "star" are the same). Unknown names give a
@@ -53,10 +59,18 @@ private:
     bool Allocate(Shelf& shelf, int w, int h, AtlasRegion& out);
 
     GLuint texture_ = 0;
+    const AssetReader* assets_ = nullptr;
     Shelf sprites_;
     Shelf glyphs_;
     AtlasRegion white_;
     std::unordered_map<std::string, AtlasRegion> spriteRegions_;
+    // Pictures made at run time (RuntimeSprites), each uploaded again when its generation changes.
+    struct RuntimeRegion {
+        AtlasRegion raw;    // where the pixels go
+        AtlasRegion shown;  // sampled half a texel inside
+        uint64_t generation = 0;
+    };
+    std::unordered_map<std::string, RuntimeRegion> runtimeRegions_;
     std::unordered_map<std::string, bool> spriteKnown_;
 };
 

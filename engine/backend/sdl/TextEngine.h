@@ -68,6 +68,8 @@ private:
     Metrics MetricsOf(int size, bool bold);
     int Advance(uint32_t cp, int size, bool bold);
     static void Decode(std::string_view s, std::vector<uint32_t>& out);
+    // Glyphs are made at whole pixel sizes (steps of 4 above 64) and scaled to the asked one.
+    static int Quantise(float pixelSize);
 
     SpriteAtlas* atlas_ = nullptr;
     TTF_Font* regular_ = nullptr;

@@ -2,9 +2,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content/ContentLimits.h"
+#include "engine/core/content/ResourceStore.h"
+
 namespace eng {
 
 namespace {
+// A list of the file (parameters, layers, states, transitions, conditions) within the content
+// limit, which holds at its stated value: 4096 entries are taken, 4097 refused.
+bool WithinLimit(const nlohmann::json& list, const std::string& what, std::string& error) {
+    if (!list.is_array()) {
+        error = what + ": must be a list";
+        return false;
+    }
+    if (list.size() > ContentLimits::kMaxListEntries) {
+        error = what + ": more than " + std::to_string(ContentLimits::kMaxListEntries) + " entries";
+        return false;
+    }
+    return true;
+}
+
 bool ParseType(const std::string& s, AnimatorController::ParamType& out) {
     using P = AnimatorController::ParamType;
     if (s == "Float") out = P::Float;
@@ -28,13 +45,30 @@ bool ParseMode(const std::string& s, AnimatorController::Mode& out) {
 }  // namespace
 
 bool AnimatorController::Parse(const std::string& text, std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
+    // The limits of every content file: its size and how deep it nests.
+    auto parsed = ResourceStore::ParseJsonText(text, "the file");
+    if (!parsed.first) {
+        error = parsed.second.find("larger than") != std::string::npos || parsed.second.find("nested") != std::string::npos
+                    ? parsed.second
+                    : "not a JSON object (" + parsed.second + ")";
+        return false;
+    }
+    const nlohmann::json& j = *parsed.first;
+    if (!j.is_object()) {
         error = "not a JSON object";
         return false;
     }
     try {
-        for (const auto& p : j.value("parameters", nlohmann::json::array())) {
+        const auto listOf = [&](const nlohmann::json& owner, const char* key, const std::string& what,
+                                const nlohmann::json*& out) {
+            static const nlohmann::json kNone = nlohmann::json::array();
+            const auto it = owner.find(key);
+            out = it != owner.end() ? &*it : &kNone;
+            return WithinLimit(*out, what, error);
+        };
+        const nlohmann::json* list = nullptr;
+        if (!listOf(j, "parameters", "parameters", list)) return false;
+        for (const auto& p : *list) {
             Parameter param;
             param.name = p.at("name").get<std::string>();
             if (!ParseType(p.at("type").get<std::string>(), param.type)) {
@@ -45,10 +79,12 @@ bool AnimatorController::Parse(const std::string& text, std::string& error) {
             parameters.push_back(param);
         }
         const auto& ls = j.at("layers");
+        if (!WithinLimit(ls, "layers", error)) return false;
         for (const auto& l : ls) {
             Layer layer;
             layer.name = l.value("name", std::string("Base"));
             layer.weight = l.value("weight", 1.0f);
+            if (!WithinLimit(l.at("states"), "layers: " + layer.name + ": states", error)) return false;
             for (const auto& s : l.at("states")) {
                 State st;
                 st.name = s.at("name").get<std::string>();
@@ -68,7 +104,8 @@ bool AnimatorController::Parse(const std::string& text, std::string& error) {
                 error = "layers: " + layer.name + ": default state \"" + def + "\" does not exist";
                 return false;
             }
-            for (const auto& t : l.value("transitions", nlohmann::json::array())) {
+            if (!listOf(l, "transitions", "layers: " + layer.name + ": transitions", list)) return false;
+            for (const auto& t : *list) {
                 Transition tr;
                 const std::string from = t.at("from").get<std::string>();
                 const std::string to = t.at("to").get<std::string>();
@@ -80,7 +117,9 @@ bool AnimatorController::Parse(const std::string& text, std::string& error) {
                 }
                 tr.exitTime = t.value("exitTime", -1.0f);
                 tr.duration = t.value("duration", 0.15f);
-                for (const auto& c : t.value("conditions", nlohmann::json::array())) {
+                const nlohmann::json* conditions = nullptr;
+                if (!listOf(t, "conditions", "transition " + from + " -> " + to + ": conditions", conditions)) return false;
+                for (const auto& c : *conditions) {
                     Condition cond;
                     cond.param = c.at("param").get<std::string>();
                     if (!ParseMode(c.value("mode", std::string("If")), cond.mode)) {

@@ -7,7 +7,7 @@
 namespace eng {
 
 // A state machine defined in content (content/animators/NAME.json):
-//   { "parameters": [ {"name": "Walking", "type": "Trigger"}, {"name": "Confidence", "type": "Float", "default": 0} ],
+//   { "parameters": [ {"name": "Walking", "type": "Trigger"}, {"name": "Speed", "type": "Float", "default": 0} ],
 //     "layers": [ { "name": "Base", "weight": 1, "default": "Idle",
 //                   "states": [ {"name": "Idle", "length": 2.0, "loop": true, "pose": "idle"} ],
 //                   "transitions": [ {"from": "Idle", "to": "Walk", "conditions": [ {"param": "Walking", "mode": "If"} ],

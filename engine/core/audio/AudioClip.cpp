@@ -1,4 +1,5 @@
 #include "engine/core/audio/AudioClip.h"
+#include "engine/core/routine/BackgroundWork.h"
 #include "engine/core/math/PortableMath.h"
 
 #include <chrono>
@@ -29,7 +30,7 @@ AudioClip::AudioClip(std::string name, int channels, size_t frames, std::functio
       frames_(frames),
       serial_(NextSerial()) {
     try {
-        pending_ = std::async(std::launch::async, make);
+        pending_ = RunWhenNeeded(make);
     } catch (const std::system_error&) {
         // No thread to be had: make them here and now.
         samples_ = make();
@@ -39,7 +40,8 @@ AudioClip::AudioClip(std::string name, int channels, size_t frames, std::functio
 
 // Waits for a worker still making the samples: it must not outlive the clip's owner.
 AudioClip::~AudioClip() {
-    if (pending_.valid()) pending_.wait();
+    // (without threads the work waits to be asked for: a clip that never played is never made)
+    if (kHaveThreads && pending_.valid()) pending_.wait();
 }
 
 bool AudioClip::ready() const {

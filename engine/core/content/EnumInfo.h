@@ -9,8 +9,8 @@ namespace eng {
 
 // Member names of an enumeration, for content files that name enum members. An enumeration is
 // written once, its enumerators and the names content uses coming from the same text:
-//     AISLE_ENUM(GameEnding, int32_t, Wedding = 0, Stairs = 1, Monster = 2)
-// declares `enum class GameEnding : int32_t {...}` and the `DescribeEnum` that argument-dependent
+//     AISLE_ENUM(Weather, int32_t, Sunny = 0, Rain = 1, Snow = 2)
+// declares `enum class Weather : int32_t {...}` and the `DescribeEnum` that argument-dependent
 // lookup finds; inside a class, AISLE_NESTED_ENUM does the same with a friend. An enumerator
 // takes a whole number or counts on from the one before, as in C++.
 class EnumInfo {
@@ -57,7 +57,7 @@ const EnumInfo& EnumInfoOf() {
     return DescribeEnum(static_cast<E*>(nullptr));
 }
 
-// "Wedding" for GameEnding::Wedding; "?" for a value without a name.
+// "Sunny" for Weather::Sunny; "?" for a value without a name.
 template <typename E>
 const char* EnumName(E value) {
     const char* n = EnumInfoOf<E>().NameOf(static_cast<int>(value));

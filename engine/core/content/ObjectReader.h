@@ -12,7 +12,7 @@ class World;
 // Builds game-object trees from content JSON. An object entry:
 //   { "name": "Player", "tag": "Player", "active": true,
 //     "position": [x, y, z], "rotation": [ex, ey, ez] (degrees), "scale": [x, y, z],
-//     "template": "Objs/Squad",            (optional: start from a copy of that template)
+//     "template": "Objs/Crowd",            (optional: start from a copy of that template)
 //     "components": [ { "type": "Rigidbody", "isKinematic": true, ... } ],
 //     "children": [ ... ] }
 // The trees are not placed in a scene; references resolve when the whole file is read.

@@ -1,4 +1,5 @@
 #include "engine/core/content/ResourceStore.h"
+#include "engine/core/routine/BackgroundWork.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -186,14 +187,20 @@ std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_vi
         req->done = true;
         return req;
     }
-    if (missingTemplates_.count(key) || !IsSafeRelative(key)) {
+    if (missingTemplates_.count(key)) {
+        req->done = true;
+        return req;
+    }
+    if (!IsSafeRelative(key)) {
+        world_.LogError("refused template path \"" + key + "\": it leads outside the content folder");
+        missingTemplates_[key] = true;
         req->done = true;
         return req;
     }
     const std::string file = "templates/" + key + ".json";
     const AssetReader* reader = reader_;
     pending_.push_back(
-        PendingRequest{req, std::async(std::launch::async, [reader, file] { return ParseJsonFile(*reader, file); })});
+        PendingRequest{req, RunInBackground([reader, file] { return ParseJsonFile(*reader, file); })});
     return req;
 }
 

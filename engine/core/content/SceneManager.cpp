@@ -1,4 +1,5 @@
 #include "engine/core/content/SceneManager.h"
+#include "engine/core/routine/BackgroundWork.h"
 
 #include "engine/core/content/AssetReader.h"
 #include "engine/core/content/ContentError.h"
@@ -78,7 +79,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex)
     const AssetReader* reader = &world_.resources().reader();
     Pending p;
     p.op = op;
-    p.parsed = std::async(std::launch::async, [reader, file] { return ResourceStore::ParseJsonFile(*reader, file); });
+    p.parsed = RunInBackground([reader, file] { return ResourceStore::ParseJsonFile(*reader, file); });
     pending_.push_back(std::move(p));
     return op;
 }

@@ -4,7 +4,7 @@
 
 namespace eng {
 
-// Process-wide state (a component's statics: the level reached this session, the chosen dress,
+// Process-wide state (a component's statics: the level reached this session, the chosen outfit,
 // a pointer into the resource store) outlives every world. Each such variable is defined through
 // AISLE_STATIC, which records how to put it back to its first value, so one call resets them all
 // and a new static cannot be left out; tools/check_statics.py (in the test suite) refuses a

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxLineBytes = 64 * 1024;  // a longer line is a fault of the caller: dropped with a note
-constexpr size_t kMaxAnswerBytes = 64 * 1024;  // the collector's answer is not used; a longer one is a fault
+[[maybe_unused]] constexpr size_t kMaxAnswerBytes = 64 * 1024;  // the collector's answer is not used; a longer one is a fault
 
 // The "seq" of the last line of a JSON-lines file, or -1 (also for anything that is not a file).
 long long LastSequence(const fs::path& file) {
@@ -81,7 +81,16 @@ AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)), 
         settings_.collectorUrl.clear();
     }
     settings_.batchSize = std::clamp(settings_.batchSize, 1, 1000);
+#ifdef __EMSCRIPTEN__
+    // The browser build runs on one thread: Record writes at once (the page's file system is in
+    // memory), and the page has no uploader yet.
+    if (!settings_.collectorUrl.empty()) {
+        Note("analytics: the browser build does not post to a collector; events stay in the file");
+        settings_.collectorUrl.clear();
+    }
+#else
     writer_ = std::thread([this] { WriterLoop(); });
+#endif
     if (!settings_.collectorUrl.empty()) {
         RepairQueue();
         uploader_ = std::thread([this] { UploaderLoop(); });
@@ -103,6 +112,8 @@ AnalyticsLog::~AnalyticsLog() {
     }
     uploadWake_.notify_all();
     if (uploader_.joinable()) uploader_.join();
+    if (file_) std::fclose(file_);
+    if (queue_) std::fclose(queue_);
 }
 
 void AnalyticsLog::SetAsideWhatIsNotAFile() {
@@ -152,7 +163,13 @@ void AnalyticsLog::Record(std::string_view line) {
         ++pendingCount_;
         ++recorded_;
     }
+#ifdef __EMSCRIPTEN__
+    const size_t count = pendingCount_;
+    pendingCount_ = 0;
+    WriteBatch(pending_, count);
+#else
     wake_.notify_one();
+#endif
 }
 
 void AnalyticsLog::WriterLoop() {
@@ -172,6 +189,12 @@ void AnalyticsLog::WriterLoop() {
             count = pendingCount_;
             pendingCount_ = 0;
         }
+        WriteBatch(batch, count);
+    }
+}
+
+void AnalyticsLog::WriteBatch(const std::vector<std::string>& batch, size_t count) {
+    {
         block_.clear();  // keeps its capacity
         for (size_t i = 0; i < count; ++i) block_.append(batch[i]).push_back('\n');
         if (!logBroken_ && !AppendToLog()) {
@@ -403,6 +426,9 @@ bool AnalyticsLog::SendBatch(bool& sentAny) {
         advance();
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    return false;  // no uploads from the page yet (its constructor says so)
+#else
     // Through the web client's own transfer, so its policy holds here too: the collector's
     // address only (a post follows no redirect), a bounded answer, cut short when the game ends.
     CurlWebClient::Transfer post;
@@ -424,6 +450,7 @@ bool AnalyticsLog::SendBatch(bool& sentAny) {
     sent_ += lines;
     sentAny = true;
     return true;
+#endif
 }
 
 void AnalyticsLog::UploaderLoop() {

@@ -75,6 +75,8 @@ private:
     static constexpr size_t kSlotBytes = 384;
     static std::vector<std::string> MakeSlots();
     void WriterLoop();
+    // Appends the first `count` lines of `batch` to the file (and the upload queue).
+    void WriteBatch(const std::vector<std::string>& batch, size_t count);
     void UploaderLoop();
     void Note(std::string line);
     void SetAsideWhatIsNotAFile();

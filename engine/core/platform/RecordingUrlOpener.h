@@ -16,12 +16,22 @@ public:
         return UrlCheck::IsHttpUrl(url);
     }
 
+    bool OpenFile(std::string_view path) override {
+        files_.Add(std::string(path));
+        return !path.empty() && path.front() == '/';
+    }
+
     const std::vector<std::string>& Requested() const { return requested_.Entries(); }
+    const std::vector<std::string>& RequestedFiles() const { return files_.Entries(); }
     void Clear() { requested_.Clear(); }
-    void SetHistoryLimit(size_t limit) { requested_.SetLimit(limit); }
+    void SetHistoryLimit(size_t limit) {
+        requested_.SetLimit(limit);
+        files_.SetLimit(limit);
+    }
 
 private:
     History<std::string> requested_;
+    History<std::string> files_;
 };
 
 }  // namespace eng

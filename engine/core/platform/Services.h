@@ -14,6 +14,8 @@ class WebClient;
 class AudioOutput;
 class AdNetwork;
 class ConnectivityCheck;
+class ShareService;
+struct GameSettings;
 class SpreadsheetClient;
 
 // The platform as game code sees it: one of each service, owned elsewhere (chosen and wired by
@@ -34,6 +36,9 @@ struct Services {
     AdNetwork* mediationAds = nullptr;
     AdNetwork* secondAds = nullptr;
     ConnectivityCheck* connectivity = nullptr;
+    // The screenshot-and-share facility, and what the installation's settings say about the game.
+    ShareService* share = nullptr;
+    const GameSettings* settings = nullptr;
     // Where review rows go (the rating popup).
     SpreadsheetClient* spreadsheet = nullptr;
 };

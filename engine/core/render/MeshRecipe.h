@@ -17,7 +17,7 @@ namespace eng {
 // capsule (radius, height, segments), torus (radius, tube, segments, tubeSegments, arc),
 // lathe (profile [[r, y], ...], segments), extrude (outline: "star" | "heart" | "diamond" | "circle"
 // | [[x, y], ...], depth, points, inner, size, width, height), plane (size [x, z]).
-// "mirrorX" adds a copy mirrored across x = 0 (pairs of shoes, ears, arms).
+// "mirrorX" adds a copy mirrored across x = 0 (pairs of boots, ears, arms).
 class MeshRecipe {
 public:
     // The mesh, or null with a message naming the part and the field.

@@ -7,6 +7,7 @@
 
 #include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
+#include "engine/core/render/PoseSet.h"
 
 namespace eng {
 
@@ -15,25 +16,19 @@ class Animator;
 // The character's skeleton player. A character model is a hierarchy of bone objects
 // (Hips, Spine, Head, UpperArmL/R, LowerArmL/R, UpperLegL/R, LowerLegL/R) found by name
 // below this object. Each frame, after the animator picked its states, it writes the bones'
-// local rotations from procedural poses named by the states' "pose": idle, happyidle, walk
-// (blended by the float parameter "Confidence": shy at 0, confident at 1, catwalk at 1.25),
-// falling, hit, kiss, dance, jump, die, climb, fight, rejected, carewalk, holdhands, cheer, clap,
-// sad, carried. Unknown
-// names play idle. While the animator's root motion is on, the jump carries the character
-// forward.
+// local rotations from the poses its states name, taken from its pose set (`poses`, content
+// poses/NAME.json), blending from the previous state's pose while the animator cross-fades.
+// Without a pose set the bones keep their rest rotations.
 class PoseAnimator final : public Component {
 public:
-    enum Bone { Hips, Spine, Head, UpperArmL, LowerArmL, UpperArmR, LowerArmR, UpperLegL, LowerLegL, UpperLegR, LowerLegR, kBoneCount };
+    using Bone = PoseSet::Bone;
+    using Pose = PoseSet::Pose;
 
-    float walkCycleSeconds = 1.0f;   // one full stride (two steps) at confidence 1
-    float rootMotionSpeed = 1.6f;    // metres per second the jump carries her while root motion is on
-    std::string confidenceParameter = "Confidence";
-
-    // Euler angles (degrees, applied z, x, y) per bone plus a hips offset (metres).
-    struct Pose {
-        std::array<glm::vec3, kBoneCount> euler{};
-        glm::vec3 hipsOffset{0.0f};
-    };
+    PoseSet* poses = nullptr;
+    float walkCycleSeconds = 1.0f;   // one full stride (two steps), the poses' `cycle`
+    float rootMotionSpeed = 1.6f;    // metres per second a root-motion pose carries her
+    // The animator float the poses read as `style` (a walk's look, say); empty: always 1.
+    std::string styleParameter;
 
     PoseAnimator() { Listen(kLateUpdate); }
     static void Describe(TypeBuilder<PoseAnimator>& t);
@@ -41,19 +36,13 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-    static const char* BoneName(Bone b);
-    // The named pose at a time (seconds in state, normalised time, confidence). Public so the
-    // look of poses can be checked without a character.
-    static Pose Evaluate(const std::string& pose, float seconds, float normalizedTime, float confidence, float cycleSeconds);
-    static bool KnowsPose(const std::string& pose);
-
     Transform* bone(Bone b) const { return bones_[static_cast<size_t>(b)]; }
 
 private:
     void FindBones();
 
-    std::array<Transform*, kBoneCount> bones_{};
-    std::array<glm::quat, kBoneCount> rest_{};
+    std::array<Transform*, PoseSet::kBoneCount> bones_{};
+    std::array<glm::quat, PoseSet::kBoneCount> rest_{};
     glm::vec3 hipsRest_{0.0f};
     Animator* animator_ = nullptr;
     bool found_ = false;

@@ -1,12 +1,16 @@
 #include "engine/core/render/ProceduralImage.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include <glm/glm.hpp>
 
+#include "engine/core/content/AssetReader.h"
 #include "engine/core/math/Color.h"
+#include "engine/core/math/Expression.h"
 #include "engine/core/math/PortableMath.h"
 
 namespace eng {
@@ -96,39 +100,8 @@ const std::vector<SpriteDef>& Sprites() {
         {"bar", 62, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.97f); }, false},
         {"circle", 0, [](glm::vec2 p) { return SdCircle(p, 0.96f); }, false},
         {"ring", 0, [](glm::vec2 p) { return std::abs(SdCircle(p, 0.8f)) - 0.16f; }, false},
-        {"coin", 0, [](glm::vec2 p) { return SdCircle(p, 0.96f); }, false},
         {"star", 0, [](glm::vec2 p) { return SdStar(p + glm::vec2(0, 0.06f), 0.98f, 5, 0.48f) - 0.02f; }, false},
         {"heart", 0, [](glm::vec2 p) { return SdHeart((p + glm::vec2(0, 0.95f)) * 0.56f) / 0.56f; }, false},
-        {"diamond", 0,
-         [](glm::vec2 p) {
-             // A cut gem: flat top, wide girdle, point at the bottom.
-             const float top = p.y - 0.55f, girdle = std::abs(p.x) - 0.95f;
-             const float crown = (std::abs(p.x) - 0.95f) * 0.5f + (p.y - 0.55f) * 0.6f - 0.02f;
-             const float pav = std::abs(p.x) * 0.9f - (p.y + 0.95f) * 0.62f;
-             return std::max({top, girdle, crown + 0.25f, pav});
-         },
-         false},
-        {"key", 0,
-         [](glm::vec2 p) {
-             const float bow = std::abs(SdCircle(p - glm::vec2(-0.5f, 0.0f), 0.34f)) - 0.13f;
-             const float shaft = SdBox(p - glm::vec2(0.3f, 0.0f), {0.55f, 0.1f}, 0.05f);
-             const float t1 = SdBox(p - glm::vec2(0.7f, -0.2f), {0.08f, 0.16f}, 0.02f);
-             const float t2 = SdBox(p - glm::vec2(0.45f, -0.17f), {0.07f, 0.12f}, 0.02f);
-             return Union(Union(bow, shaft), Union(t1, t2));
-         },
-         false},
-        {"hand", 0,
-         [](glm::vec2 p) {
-             // A pointing hand for the "drag to play" hint.
-             const float palm = SdBox(p - glm::vec2(0.0f, -0.35f), {0.42f, 0.38f}, 0.2f);
-             const float finger = SdSegment(p, {-0.22f, -0.1f}, {-0.22f, 0.85f}, 0.14f);
-             const float f2 = SdSegment(p, {0.02f, -0.15f}, {0.02f, 0.18f}, 0.13f);
-             const float f3 = SdSegment(p, {0.24f, -0.18f}, {0.24f, 0.12f}, 0.12f);
-             const float thumb = SdSegment(p, {-0.38f, -0.45f}, {-0.68f, -0.05f}, 0.12f);
-             const float cuff = SdBox(p - glm::vec2(0.02f, -0.85f), {0.36f, 0.12f}, 0.04f);
-             return Union(Union(Union(palm, finger), Union(f2, f3)), Union(thumb, cuff));
-         },
-         false},
         {"spark", 0,
          [](glm::vec2 p) {
              const glm::vec2 a = glm::abs(p);
@@ -180,57 +153,10 @@ const std::vector<SpriteDef>& Sprites() {
          false},
         {"check", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.17f), SdSegment(p, {-0.15f, -0.5f}, {0.7f, 0.55f}, 0.17f)); }, false},
         {"cross", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.17f), SdSegment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.17f)); }, false},
-        {"lock", 0,
-         [](glm::vec2 p) {
-             const float body = SdBox(p - glm::vec2(0, -0.3f), {0.7f, 0.55f}, 0.14f);
-             const float shackle = Cut(std::abs(SdCircle(p - glm::vec2(0, 0.3f), 0.42f)) - 0.12f, SdBox(p - glm::vec2(0, -0.3f), {1, 0.6f}, 0));
-             return Cut(Union(body, shackle), SdCircle(p - glm::vec2(0, -0.25f), 0.13f));
-         },
-         false},
-        {"gift", 0,
-         [](glm::vec2 p) {
-             const float box = SdBox(p - glm::vec2(0, -0.25f), {0.8f, 0.62f}, 0.06f);
-             const float bow = Union(SdCircle(p - glm::vec2(-0.28f, 0.55f), 0.26f), SdCircle(p - glm::vec2(0.28f, 0.55f), 0.26f));
-             return Cut(Union(box, bow), Union(SdBox(p - glm::vec2(0, -0.25f), {0.09f, 1}, 0), SdBox(p - glm::vec2(0, 0.2f), {1, 0.07f}, 0)));
-         },
-         false},
         {"arrow", 0,
          [](glm::vec2 p) {
              const float head = std::max(std::abs(p.x) * 1.1f + p.y - 0.9f, -p.y - 0.05f);
              return Union(head, SdBox(p - glm::vec2(0, -0.45f), {0.22f, 0.45f}, 0.04f));
-         },
-         false},
-        {"crown", 0,
-         [](glm::vec2 p) {
-             const float base = SdBox(p - glm::vec2(0, -0.45f), {0.85f, 0.25f}, 0.05f);
-             float spikes = 1e9f;
-             for (float x : {-0.7f, 0.0f, 0.7f}) spikes = std::min(spikes, std::max(std::abs(p.x - x) * 2.2f + p.y - 0.75f, -p.y - 0.3f));
-             return Union(base, spikes);
-         },
-         false},
-        {"dress", 0,
-         [](glm::vec2 p) {
-             const float bodice = SdBox(p - glm::vec2(0, 0.45f), {0.28f, 0.35f}, 0.1f);
-             const float skirt = std::max(std::abs(p.x) - (0.2f + (0.2f - p.y) * 0.75f), std::max(p.y - 0.2f, -p.y - 0.95f));
-             return Union(bodice, skirt);
-         },
-         false},
-        {"shoe", 0,
-         [](glm::vec2 p) {
-             const float sole = SdBox(p - glm::vec2(0.15f, -0.35f), {0.7f, 0.16f}, 0.12f);
-             const float heel = SdBox(p - glm::vec2(-0.6f, -0.15f), {0.12f, 0.4f}, 0.04f);
-             const float upper = SdCircle(p - glm::vec2(0.3f, -0.2f), 0.4f);
-             return Union(Union(sole, heel), Cut(upper, SdBox(p - glm::vec2(0.3f, 0.45f), {1, 0.45f}, 0)));
-         },
-         false},
-        {"bouquet", 0,
-         [](glm::vec2 p) {
-             float d = SdSegment(p, {0, -0.9f}, {0, -0.1f}, 0.12f);
-             for (int i = 0; i < 5; ++i) {
-                 const float a = kPi * 0.5f + (static_cast<float>(i) - 2.0f) * 0.5f;
-                 d = Union(d, SdCircle(p - glm::vec2(eng::portable::cos(a) * 0.45f, eng::portable::sin(a) * 0.45f + 0.05f), 0.3f));
-             }
-             return d;
          },
          false},
         {"soft", 0, [](glm::vec2 p) { return SdCircle(p, 0.96f); }, true},
@@ -277,17 +203,24 @@ bool ProceduralImage::IsKnownTexture(const std::string& name) {
     return std::any_of(std::begin(patterns), std::end(patterns), [&](const char* p) { return pattern == p; });
 }
 
-ProceduralImage ProceduralImage::Sprite(const std::string& name, int size) {
+ProceduralImage ProceduralImage::Sprite(const std::string& name, int size, const AssetReader* assets) {
     const SpriteDef* def = nullptr;
     for (const auto& d : Sprites())
         if (name == d.name) def = &d;
-    if (!def) return Checker(size);
+    if (!def) {
+        // Not one of the plain shapes: the content's own picture (sprites/NAME.json), if any.
+        std::string text, error;
+        if (!assets || name.empty() || name.find_first_of("/\\.") != std::string::npos ||
+            !assets->Read("sprites/" + name + ".json", text, error))
+            return Checker(size);
+        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+        return FromRecipe(doc, size, error);
+    }
     ProceduralImage img;
     img.width = img.height = std::max(8, size);
     img.border = def->border * img.width / 128;
     img.rgba.resize(static_cast<size_t>(img.width * img.height * 4));
     const float px = 2.0f / static_cast<float>(img.width);
-    const bool coin = name == "coin", diamond = name == "diamond";
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const glm::vec2 p((static_cast<float>(x) + 0.5f) * px - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * px);
@@ -298,10 +231,51 @@ ProceduralImage ProceduralImage::Sprite(const std::string& name, int size) {
                 a = name == "spark" ? std::clamp(-d * 3.0f, 0.0f, 1.0f) * std::clamp(1.2f - r, 0.0f, 1.0f)
                                     : std::pow(std::clamp(1.0f - r, 0.0f, 1.0f), name == "shadow" ? 1.2f : 1.8f);
             }
-            float shade = 1.0f;
-            if (coin) shade = glm::length(p) > 0.72f ? 0.8f : 1.0f - 0.15f * std::max(0.0f, p.y);
-            if (diamond) shade = p.y > 0.3f ? 1.0f : (p.x < 0 ? 0.78f : 0.9f);
-            Put(img, x, y, glm::vec4(shade, shade, shade, a));
+            Put(img, x, y, glm::vec4(1.0f, 1.0f, 1.0f, a));
+        }
+    return img;
+}
+
+ProceduralImage ProceduralImage::FromRecipe(const nlohmann::json& recipe, int size, std::string& error) {
+    const std::vector<std::string> names = {"x", "y"};
+    Expression shape, shade = Expression::Constant(1.0f);
+    int border = 0;
+    auto text = [&](const char* key) -> const nlohmann::json* {
+        const auto it = recipe.find(key);
+        return it == recipe.end() ? nullptr : &*it;
+    };
+    if (!recipe.is_object() || !text("shape") || !text("shape")->is_string()) {
+        error = "a sprite recipe needs a \"shape\" expression";
+        return Checker(size);
+    }
+    if (!shape.Compile(text("shape")->get<std::string>(), names, error)) {
+        error = "shape: " + error;
+        return Checker(size);
+    }
+    if (const nlohmann::json* s = text("shade")) {
+        if (!s->is_string() || !shade.Compile(s->get<std::string>(), names, error)) {
+            error = "shade: " + (s->is_string() ? error : std::string("must be an expression"));
+            return Checker(size);
+        }
+    }
+    if (const nlohmann::json* b = text("border")) {
+        if (!b->is_number_integer() || b->get<int64_t>() < 0 || b->get<int64_t>() > 64) {
+            error = "border: must be a whole number of pixels from 0 to 64";
+            return Checker(size);
+        }
+        border = b->get<int>();
+    }
+    ProceduralImage img;
+    img.width = img.height = std::max(8, size);
+    img.border = border * img.width / 128;
+    img.rgba.resize(static_cast<size_t>(img.width * img.height * 4));
+    const float px = 2.0f / static_cast<float>(img.width);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float p[2] = {(static_cast<float>(x) + 0.5f) * px - 1.0f, 1.0f - (static_cast<float>(y) + 0.5f) * px};
+            const float a = std::clamp(0.5f - shape.Evaluate(p) / px, 0.0f, 1.0f);
+            const float g = shade.Evaluate(p);
+            Put(img, x, y, glm::vec4(g, g, g, std::isnan(a) ? 0.0f : a));
         }
     return img;
 }

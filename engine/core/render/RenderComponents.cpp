@@ -17,6 +17,7 @@
 #include "engine/core/render/MeshRenderer.h"
 #include "engine/core/render/ParticleSystem.h"
 #include "engine/core/render/PoseAnimator.h"
+#include "engine/core/render/PoseSet.h"
 #include "engine/core/render/RenderSettings.h"
 #include "engine/core/render/ShaderVariantCollection.h"
 #include "engine/core/render/VirtualCamera.h"
@@ -95,6 +96,22 @@ void RegisterRenderAssetLoaders(ResourceStore& store) {
             return mesh;
         },
         [] { return std::unique_ptr<Asset>(Mesh::MakePlaceholder()); });
+
+    store.RegisterLoader(
+        typeid(PoseSet),
+        [](ResourceStore& s, const std::string& path, std::string& error) -> std::unique_ptr<Asset> {
+            const std::string file = InFolder("poses", path) + ".json";
+            auto doc = s.ReadJson(file, error);
+            if (!doc) return nullptr;
+            auto set = std::make_unique<PoseSet>();
+            if (!set->Parse(*doc, error)) {
+                error = file + ": " + error;
+                return nullptr;
+            }
+            return set;
+        },
+        // No poses: the characters keep their rest pose.
+        [] { return std::unique_ptr<Asset>(std::make_unique<PoseSet>()); });
 
     store.RegisterLoader(
         typeid(Material),

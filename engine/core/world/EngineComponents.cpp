@@ -48,7 +48,8 @@ void RegisterCoreAssetLoaders(ResourceStore& store) {
         [](ResourceStore& s, const std::string& path, std::string& error) -> std::unique_ptr<Asset> {
             std::string text;
             if (!s.ReadText("animators/" + path + ".json", text, error)) {
-                error = "no file animators/" + path + ".json";
+                // A missing file says so; one that is there and refused (too big, not a file) says why.
+                if (error.rfind("cannot open", 0) == 0) error = "no file animators/" + path + ".json";
                 return nullptr;
             }
             auto c = std::make_unique<AnimatorController>();

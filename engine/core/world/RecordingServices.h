@@ -3,7 +3,9 @@
 #include "engine/core/platform/FixedAppInfo.h"
 #include "engine/core/platform/FixedDeviceInfo.h"
 #include "engine/core/platform/LocalAdNetwork.h"
+#include "engine/core/platform/GameSettings.h"
 #include "engine/core/platform/RecordingConnectivityCheck.h"
+#include "engine/core/platform/RecordingShareService.h"
 #include "engine/core/platform/RecordingLogSink.h"
 #include "engine/core/platform/RecordingSpreadsheetClient.h"
 #include "engine/core/platform/FixedReachability.h"
@@ -41,6 +43,8 @@ public:
     LocalAdNetwork mediationAds{"Applovin", &reachability, 1u};
     LocalAdNetwork secondAds{"admob", &reachability, 2u};
     RecordingConnectivityCheck connectivity{&reachability};
+    RecordingShareService share;
+    GameSettings settings;
     RecordingSpreadsheetClient spreadsheet;
     Services services;
 };

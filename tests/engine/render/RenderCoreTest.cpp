@@ -170,51 +170,6 @@ TEST_F(RenderCore, BadMeshesAndMaterialsBecomeVisiblePlaceholders) {
     EXPECT_FALSE(w.resources().Load<Mesh>("meshes/Cube")->placeholder()) << "built-in shapes need no file";
 }
 
-TEST_F(RenderCore, PoseChoiceFollowsStateNamesAndConfidence) {
-    EXPECT_TRUE(PoseAnimator::KnowsPose("Walk"));
-    EXPECT_FALSE(PoseAnimator::KnowsPose("moonwalk"));
-    const auto idle = PoseAnimator::Evaluate("idle", 0.3f, 0.1f, 1.0f, 1.0f);
-    const auto unknown = PoseAnimator::Evaluate("moonwalk", 0.3f, 0.1f, 1.0f, 1.0f);
-    EXPECT_EQ(unknown.euler[PoseAnimator::Head], idle.euler[PoseAnimator::Head]) << "unknown poses play idle";
-    // Shy walk looks down, the confident one up; the catwalk sways the hips more.
-    const float t = 0.25f;  // a quarter stride: hips at their furthest
-    const auto shy = PoseAnimator::Evaluate("walk", t, 0.0f, 0.0f, 1.0f);
-    const auto bold = PoseAnimator::Evaluate("walk", t, 0.0f, 1.0f, 1.0f);
-    const auto cat = PoseAnimator::Evaluate("walk", t, 0.0f, 1.25f, 1.0f);
-    EXPECT_GT(shy.euler[PoseAnimator::Head].x, 10.0f);
-    EXPECT_LT(bold.euler[PoseAnimator::Head].x, 0.0f);
-    EXPECT_GT(std::abs(cat.euler[PoseAnimator::Hips].z), std::abs(bold.euler[PoseAnimator::Hips].z) + 3.0f);
-    EXPECT_GT(std::abs(bold.euler[PoseAnimator::UpperLegL].x), std::abs(shy.euler[PoseAnimator::UpperLegL].x));
-}
-
-TEST_F(RenderCore, KnockDownsLieOnTheGroundMidClipAndOnlyTheTripsGetUp) {
-    struct Row {
-        const char* pose;
-        bool upAtEnd;
-    };
-    for (const Row r : {Row{"hit", true}, Row{"falling", true}, Row{"fallintopool", false}}) {
-        const auto down = PoseAnimator::Evaluate(r.pose, 0.5f, 0.5f, 0.5f, 1.0f);
-        EXPECT_LT(down.hipsOffset.y, -0.4f) << r.pose << ": the hips drop toward the ramp";
-        EXPECT_GT(std::abs(down.euler[PoseAnimator::Hips].x), 60.0f) << r.pose << ": the body tips over";
-        const auto end = PoseAnimator::Evaluate(r.pose, 1.0f, 1.0f, 0.5f, 1.0f);
-        if (r.upAtEnd) {
-            EXPECT_NEAR(end.hipsOffset.y, 0.0f, 0.01f) << r.pose << ": back on her feet";
-            EXPECT_NEAR(end.euler[PoseAnimator::Hips].x, 0.0f, 0.5f) << r.pose;
-        } else {
-            EXPECT_LT(end.hipsOffset.y, -0.4f) << r.pose << ": stays down";
-        }
-    }
-}
-
-TEST_F(RenderCore, ARefusedKissEndsWithTheGroomSteppedBackAndTurnedAway) {
-    ASSERT_TRUE(PoseAnimator::KnowsPose("Refuse"));
-    const auto start = PoseAnimator::Evaluate("refuse", 0.0f, 0.0f, 0.5f, 1.0f);
-    const auto held = PoseAnimator::Evaluate("refuse", 2.0f, 1.0f, 0.5f, 1.0f);
-    EXPECT_NEAR(start.euler[PoseAnimator::Hips].y, 0.0f, 0.5f) << "he starts facing her";
-    EXPECT_GT(std::abs(held.euler[PoseAnimator::Hips].y), 90.0f) << "his back is to her";
-    EXPECT_LT(held.hipsOffset.z, -0.3f) << "a step back, away from her";
-}
-
 TEST(RenderKit, EveryKitTemplateLoadsWithRealMeshesAndMaterials) {
     static const bool registered = [] {
         RegisterEngineComponents(ComponentRegistry::Instance());

@@ -45,6 +45,15 @@ SPRITES = {
     "bouquet": {"shape": union("segment(x, y, 0, -0.9, 0, -0.1, 0.12)",
                                *[f"circle(x - cos(pi * 0.5 + {i - 2} * 0.5) * 0.45, y - (sin(pi * 0.5 + {i - 2} * 0.5) * 0.45 + 0.05), 0.3)"
                                  for i in range(5)])},
+    # A splinter of glass, the shards of a breaking pane: a long crooked triangle.
+    "shard": {"shape": "max(max((x * 0.2659 + y * -0.9640 + -0.6332), (x * 0.8682 + y * 0.4961 + -0.4279)), (x * -0.9406 + y * 0.3396 + -0.3697))"},
+    # A cross face for the angry effect: frowning brows, slits of eyes and a downturned mouth cut
+    # out of a disc.
+    "angry": {"shape": cut(cut(cut("circle(x, y, 0.96)", "segment(abs(x), y, 0.12, 0.38, 0.62, 0.56, 0.08)"),
+                               "circle(abs(x) - 0.36, y - 0.14, 0.12)"),
+                           cut("abs(circle(x, y + 0.72, 0.46)) - 0.08", "box(x, y + 0.85, 1.0, 0.45, 0)"))},
+    # The settings button's cog: a disc with eight teeth round a hole.
+    "gear": {"shape": cut(union("circle(x, y, 0.68)", "box((cos(fract((atan2(y, x) + pi * 2.125) / (pi * 0.25)) * pi * 0.25 - pi * 0.125) * length(x, y)) - 0.78, (sin(fract((atan2(y, x) + pi * 2.125) / (pi * 0.25)) * pi * 0.25 - pi * 0.125) * length(x, y)), 0.2, 0.17, 0.04)"), "circle(x, y, 0.28)")},
 }
 
 

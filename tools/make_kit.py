@@ -355,11 +355,13 @@ def body(prefix, female):
     fat = {"blendShapeWeight": 50} if female else {}
     M = lambda part: R(f"{prefix}{part}", "Body", **fat) if female else R(f"{prefix}{part}", "Body")
     def shoe_slot(name):
-        return [obj(name, [0, -0.41, 0.0], children=[obj(f"Shoes{k + 1}", comps=[R(f"Shoe{n}", f"Shoe{n}1")], active=False)
+        # Worn a size up, so the tips show under the hem from behind.
+        return [obj(name, [0, -0.41, 0.0], scale=[1.3, 1.3, 1.3], children=[obj(f"Shoes{k + 1}", comps=[R(f"Shoe{n}", f"Shoe{n}1")], active=False)
                                                     for k, (n, *_) in enumerate(SHOES)])] if female else []
     shoeL, shoeR = shoe_slot("ShoesSlot"), shoe_slot("ShoesSlot.R")
     # The authored look: the first dress, hair style and bouquet, no shoes, no crown.
-    hand = [obj("BouquetSlot", [0, -0.3, 0.05], children=[obj(f"Bouquet{k + 1}", comps=[R(f"Bouquet{n}", "Bouquet")], active=k == 0)
+    # The bouquet is carried large, so it shows beside her as she runs away from the camera.
+    hand = [obj("BouquetSlot", [0, -0.3, 0.05], scale=[1.7, 1.7, 1.7], children=[obj(f"Bouquet{k + 1}", comps=[R(f"Bouquet{n}", "Bouquet")], active=k == 0)
                                                          for k, (n, _) in enumerate(BOUQUETS)])] if female else []
     head_children = [obj("HairSlot", [0, 0.2, 0], children=[obj(f"Hair{k + 1}", comps=[R(f"Hair{n}", f"Hair{n}1")], active=k == 0)
                                                             for k, (n, *_) in enumerate(HAIRS)]),

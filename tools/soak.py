@@ -9,6 +9,11 @@ process is read from /proc as the trace passes each mark of game time; the run p
 at the end is within the tolerance of the memory after the first hour.
 
     tools/soak.py build/app/aisle-dash [--hours 10] [--seed 1] [--every-minutes 30] [--tolerance-mb 0.1]
+                  [--collector-down]
+
+It also prints every file of the data folder with its size at the start (once the notice is accepted) and
+at the end, to show the folder bounded. --collector-down sets an analytics collector on a loopback port
+where nothing listens, so the upload queue grows (and is held to its limit) as on a device long offline.
 
 Exit status 0 when the memory stayed flat and the levels moved on, 1 otherwise.
 """
@@ -66,6 +71,22 @@ def script(hours, seed):
     return "\n".join(json.dumps(l) for l in lines) + "\n"
 
 
+def folder_sizes(folder):
+    sizes = {}
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        path = os.path.join(folder, name)
+        if os.path.isfile(path):
+            sizes[name] = os.path.getsize(path)
+    return sizes
+
+
+def free_port():
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def rss_kb(pid):
     try:
         with open(f"/proc/{pid}/status") as f:
@@ -84,12 +105,19 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--every-minutes", type=float, default=30.0)
     ap.add_argument("--tolerance-mb", type=float, default=0.1)
+    ap.add_argument("--collector-down", action="store_true")
     args = ap.parse_args()
 
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "soak.txt")
         with open(path, "w") as f:
             f.write(script(args.hours, args.seed))
+        data = os.path.join(tmp, "data")
+        if args.collector_down:
+            os.makedirs(data)
+            with open(os.path.join(data, "settings.json"), "w") as f:
+                json.dump({"analytics_collector": f"http://127.0.0.1:{free_port()}/events"}, f)
+        sizes_at_start = None
         cmd = [args.binary, "--headless", "--data-dir", os.path.join(tmp, "data"), "--script", path,
                "--trace", "-", "--seed", str(args.seed)]
         began = time.monotonic()
@@ -103,6 +131,8 @@ def main():
                 continue
             e = json.loads(line)
             last_t = e["t"]
+            if sizes_at_start is None and last_t >= 5.0:
+                sizes_at_start = folder_sizes(data)
             if e["ev"] == "screen" and e.get("active") and e["name"] == "CompleteScreen":
                 counts["complete"] += 1
             elif e["ev"] == "fail":
@@ -114,10 +144,18 @@ def main():
                 print(f"{next_mark / 3600:6.2f} h game time  RSS {marks[-1][1] / 1024:8.2f} MB  "
                       f"({marks[-1][2]:.0f} s real)", flush=True)
                 next_mark += step
+            if marks and marks[-1][0] >= args.hours * 3600 - 1e-6 and "end" not in counts:
+                counts_end = folder_sizes(data)
+                counts["end"] = 0
         code = proc.wait()
+        counts.pop("end", None)
+        sizes_at_end = locals().get("counts_end") or folder_sizes(data)
 
     print(f"\nexit {code}; {last_t / 3600:.2f} h of game time in {time.monotonic() - began:.0f} s; "
           + ", ".join(f"{k} {v}" for k, v in counts.items()))
+    names = sorted(set(sizes_at_start or {}) | set(sizes_at_end))
+    print("data folder (bytes):  " + "  ".join(
+        f"{n} {(sizes_at_start or {}).get(n, '-')} -> {sizes_at_end.get(n, '-')}" for n in names))
     hour = next((m for m in marks if m[0] >= 3600), None)
     end = marks[-1] if marks else None
     if code != 0 or hour is None or end is None or end[0] < args.hours * 3600 - 1e-6:

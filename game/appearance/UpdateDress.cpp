@@ -1,5 +1,7 @@
 #include "game/appearance/UpdateDress.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "engine/core/content/MathFieldTraits.h"
@@ -71,6 +73,25 @@ void UpdateDress::Awake() {
         for (const MakeOver& m : *list)
             if (m.Object)
                 if (eng::MeshRenderer* r = m.Object->GetComponent<eng::MeshRenderer>()) r->material()->mainTexture.reserve(96);
+}
+
+void UpdateDress::Twirl() {
+    if (!model_) model_ = transform().Find("Model");
+    if (!model_) return;
+    StopRoutine(twirl_);
+    twirl_ = StartRoutine(TwirlRoutine(model_));
+}
+
+eng::Routine UpdateDress::TwirlRoutine(eng::Transform* model) {
+    // One turn in 0.7 s, easing in and out; the model is her own child and lives as long as she does.
+    constexpr float kSeconds = 0.7f;
+    for (float t = 0.0f; t < 1.0f;) {
+        t = std::min(1.0f, t + world().time().deltaTime() / kSeconds);
+        const float eased = t * t * (3.0f - 2.0f * t);
+        model->SetLocalEulerAngles(glm::vec3(0.0f, 360.0f * eased, 0.0f));
+        co_await eng::NextFrame();
+    }
+    model->SetLocalEulerAngles(glm::vec3(0.0f));
 }
 
 // ---- feedback helpers ----

@@ -66,6 +66,9 @@ public:
     void Update_Fat(float value);
     void loadSplash_Previous();
     void loadPrevious();
+    // A quick twirl of her model on the spot, so a change that hides behind her as she runs away
+    // from the camera (new shoes, a new bouquet) is seen from the front for a moment.
+    void Twirl();
     // Authoring-time default look; nothing calls them during play.
     void Reset();
     void AutoDress();
@@ -79,6 +82,7 @@ public:
 private:
     eng::Routine DressSwap(int index, eng::Material* mat, float Score, float wait);
     eng::Routine FatAnim(float target);
+    eng::Routine TwirlRoutine(eng::Transform* model);
     void ChangeEffect(ParticleType type);
     // Removes a smell below `model` (true when there was one), else spawns `type` on it when
     // `canSpawn`; returns the spawned effect or null.
@@ -89,4 +93,6 @@ private:
     int shownDress_ = 0;
     int shownHair_ = 0;
     int shownCrown_ = -1;
+    eng::RoutineHandle twirl_;
+    eng::Transform* model_ = nullptr;
 };

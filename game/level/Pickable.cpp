@@ -127,14 +127,20 @@ void Pickable::TouchedByRunner() {
             break;
         case PickableType::Shoes: {
             const eng::MeshRenderer* first = gameObject().GetComponentInChildren<eng::MeshRenderer>();
-            if (dress) dress->Update_Shoes(index, Score, first ? first->sharedMaterial : nullptr, true);
+            if (dress) {
+                dress->Update_Shoes(index, Score, first ? first->sharedMaterial : nullptr, true);
+                dress->Twirl();
+            }
             break;
         }
         case PickableType::Hairs:
             if (dress) dress->Update_Hairs(index, Score, ownMaterial);
             break;
         case PickableType::bouquet:
-            if (dress) dress->Update_bouquet(index, Score);
+            if (dress) {
+                dress->Update_bouquet(index, Score);
+                dress->Twirl();
+            }
             break;
         case PickableType::diamond:
             gm->pickDimond(&gameObject());

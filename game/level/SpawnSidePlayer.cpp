@@ -73,12 +73,21 @@ void SpawnSidePlayer::Start() {
     planned_.clear();
     planned_.reserve(SpawningPositions.size());
     SpawnedGroups.reserve(SpawningPositions.size());
-    size_t last = GroupsIns.size();
+    // The last picks, newest first: the row shows four onlookers at a time, and no two of one
+    // window are twins (a repeat takes the next onlooker not shown; with fewer than four kinds,
+    // as many as there are).
+    constexpr size_t kWindow = 4;
+    size_t recent[kWindow - 1];
+    size_t held = 0;
+    const size_t kinds = GroupsIns.size();
     for (const glm::vec3& p : SpawningPositions) {
-        size_t pick = static_cast<size_t>(random.Range(0, static_cast<int>(GroupsIns.size())));
-        // Neighbours in the row are never twins: a repeat takes the next onlooker instead.
-        if (pick == last) pick = (pick + 1) % GroupsIns.size();
-        last = pick;
+        size_t pick = static_cast<size_t>(random.Range(0, static_cast<int>(kinds)));
+        const size_t avoid = std::min(held, kinds - 1);
+        for (size_t tries = 0; tries < kinds && std::find(recent, recent + avoid, pick) != recent + avoid; ++tries)
+            pick = (pick + 1) % kinds;
+        for (size_t k = std::min(held, kWindow - 2); k > 0; --k) recent[k] = recent[k - 1];
+        recent[0] = pick;
+        held = std::min(held + 1, kWindow - 1);
         const eng::GameObject* templ = GroupsIns[pick];
         eng::GameObject* o = world().Instantiate(*templ, &transform());
         o->SetActive(false);

@@ -97,8 +97,11 @@ public:
     long frames = 0, ended = 0;
 };
 
+// Frame reuse exists in plain builds only (a sanitizer build takes every frame from the heap, so a
+// use after free is caught): by design this test is built there only, and the sanitizer build runs
+// without it rather than skipping it.
+#if AISLE_ROUTINE_FRAMES_POOLED
 TEST_F(FrameAllocationTest, StartingAndEndingRoutinesReusesTheirFrames) {
-    if (!RoutineFrames::kPooled) GTEST_SKIP() << "sanitizer build: routine frames come from the heap";
     auto* starter = world().CreateObject("Starter")->AddComponent<Starter>();
     Frames(30);  // warm up: as many frames in flight as there will ever be
     const long endedBefore = starter->ended;
@@ -107,6 +110,7 @@ TEST_F(FrameAllocationTest, StartingAndEndingRoutinesReusesTheirFrames) {
     EXPECT_EQ(StopCountingAllocations(), 0);
     EXPECT_EQ(starter->ended - endedBefore, 120) << "one started and one ended every frame";
 }
+#endif
 
 }  // namespace
 }  // namespace eng::test

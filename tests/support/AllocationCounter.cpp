@@ -5,6 +5,8 @@
 // allocations are outside the count (C++ allocations anywhere go through operator new here).
 #include "tests/support/AllocationCounter.h"
 
+#include "engine/core/routine/RoutineFrames.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -23,7 +25,9 @@ std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
 void Count() {
-    if (g_counting.load(std::memory_order_relaxed)) {
+    // A routine frame from the heap where a plain build takes it from its free lists (sanitizer
+    // builds) is not the game's allocation: left out, the count means the same in every build.
+    if (g_counting.load(std::memory_order_relaxed) && !eng::RoutineFrames::StandingIn()) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);
         eng::test::CountedAllocation();
     }

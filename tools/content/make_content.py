@@ -687,8 +687,11 @@ def write_staircase():
 
 # Slots behind the runner in joining order (local to the group root, which rides on her position):
 # a V that opens behind her, so the run camera still sees her between the rows of friends.
-SQUAD_SLOTS = [(-0.7, -0.8), (0.7, -0.8), (-1.2, -1.6), (1.2, -1.6), (-0.65, -2.5), (0.65, -2.5), (-1.3, -3.2), (1.3, -3.2),
-               (0.0, -3.9)]
+# Where her friends run, from her: in a wedge that opens behind her, the first pair a clear step
+# back and wide, so even a full squad of nine never closes round the bride.
+SQUAD_SLOTS = [(-0.9, -1.2), (0.9, -1.2), (-1.4, -2.0), (1.4, -2.0), (-0.8, -2.9), (0.8, -2.9), (-1.45, -3.6), (1.45, -3.6),
+               (0.0, -4.3)]
+SQUAD_SCALE = 0.9   # her friends stand a little smaller than the bride
 # Where they stand at the finish: two rows of guests flanking the aisle just before the finale.
 SQUAD_FINAL = [(-1.1, FINISH_Z - 1.0, 25), (1.1, FINISH_Z - 1.0, -25), (-1.5, FINISH_Z - 2.0, 30), (1.5, FINISH_Z - 2.0, -30),
                (-1.0, FINISH_Z - 2.6, 20), (1.0, FINISH_Z - 2.6, -20), (-1.6, FINISH_Z - 3.4, 30), (1.6, FINISH_Z - 3.4, -30),
@@ -702,7 +705,7 @@ def write_squad():
     for k, ((sx, sz), (fx, fz, fr)) in enumerate(zip(SQUAD_SLOTS, SQUAD_FINAL), start=1):
         members.append(obj(f"Maid{k}", [comp("SquadPlayer", WalkPosition=[sx, 0, sz], FinalPos=[fx, 0, fz], FinalRot=[0, fr, 0])]
                                         + ([] if kit_ok else [comp("Animator")]),
-                           position=[sx, 0, sz], template=f"Kit/Bridesmaid{k}" if kit_ok else None))
+                           position=[sx, 0, sz], scale=[SQUAD_SCALE] * 3, template=f"Kit/Bridesmaid{k}" if kit_ok else None))
     squad = obj("Squad", [comp("SquadController", SquadPlayers=[f"Members/Maid{k}" for k in range(1, len(members) + 1)])],
                 [obj("Members", [], members, active=False)])
     write("templates/Objs/Squad.json", {"root": squad})
@@ -1347,10 +1350,11 @@ def endings_panel():
     # The four ways a runner who reached the top of the staircase may end the level.
     choices = [("EndingByChoice", "KISS", 0), ("EndingByChoice.2", "WALK", 1), ("EndingByChoice.3", "LIFT", 2),
                ("EndingByChoice.4", "DANCE", 3)]
-    # One compact row along the bottom, above the banner, and the question in the sky: the couple
-    # stays in view between them. The row fits the width of a 9:19.5 screen too.
-    buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 0),
-                      (-352 + 235 * k, 270), (220, 130), color="rose" if k % 2 == 0 else "berry", text_size=54)
+    # The question and one compact row under it, both in the sky: the couple below stays in view,
+    # and so do the staircase's X labels at the bottom. The row fits the width of a 9:19.5 screen
+    # too, each caption with room to spare inside its button.
+    buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 1),
+                      (-352 + 235 * k, -430), (220, 130), color="rose" if k % 2 == 0 else "berry", text_size=42)
                for k, (n, caption, arg) in enumerate(choices)]
     return panel("Endings", [label("Title", "HOW DO YOU SAY YES?", (0.5, 0.86), (0, 0), (940, 140), size=64, color="white",
                                    bold=True, outline=True)] + buttons, active=False)

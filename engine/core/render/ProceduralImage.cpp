@@ -81,7 +81,6 @@ float SdHeart(glm::vec2 p) {
     return (p.x - p.y < 0.0f) ? -d : d;
 }
 float Union(float a, float b) { return std::min(a, b); }
-float Cut(float a, float b) { return std::max(a, -b); }
 
 using Sdf = std::function<float(glm::vec2)>;  // p in -1..1 (y up); returns distance in those units
 
@@ -117,40 +116,6 @@ const std::vector<SpriteDef>& Sprites() {
          },
          false},
         {"confetti", 0, [](glm::vec2 p) { return SdBox(p, {0.45f, 0.9f}, 0.08f); }, false},
-        {"shard", 0,
-         [](glm::vec2 p) {
-             // A splinter of glass: a long crooked triangle.
-             const glm::vec2 a(-0.7f, -0.85f), b(0.75f, -0.45f), c(-0.05f, 0.95f);
-             auto edge = [&](glm::vec2 u, glm::vec2 v) {
-                 const glm::vec2 e = v - u, n = glm::normalize(glm::vec2(e.y, -e.x));
-                 return glm::dot(p - u, n);
-             };
-             return std::max({edge(a, b), edge(b, c), edge(c, a)});
-         },
-         false},
-        {"angry", 0,
-         [](glm::vec2 p) {
-             // A cross face: a disc with frowning brows, slits of eyes and a downturned mouth cut out.
-             float d = SdCircle(p, 0.96f);
-             const glm::vec2 m(std::abs(p.x), p.y);
-             d = Cut(d, SdSegment(m, {0.12f, 0.38f}, {0.62f, 0.56f}, 0.08f));
-             d = Cut(d, SdCircle(m - glm::vec2(0.36f, 0.14f), 0.12f));
-             d = Cut(d, Cut(std::abs(SdCircle(p - glm::vec2(0.0f, -0.72f), 0.46f)) - 0.08f, SdBox(p - glm::vec2(0.0f, -0.85f), {1.0f, 0.45f}, 0.0f)));
-             return d;
-         },
-         false},
-        {"gear", 0,
-         [](glm::vec2 p) {
-             // A cog: a ring with eight teeth round a hole.
-             const float r = glm::length(p);
-             const float a = portable::atan2(p.y, p.x);
-             const float seg = 2.0f * kPi / 8.0f;
-             const float local = std::fmod(a + 2.0f * kPi + seg * 0.5f, seg) - seg * 0.5f;
-             const glm::vec2 q(std::cos(local) * r, std::sin(local) * r);
-             const float tooth = SdBox(q - glm::vec2(0.78f, 0.0f), {0.2f, 0.17f}, 0.04f);
-             return Cut(Union(SdCircle(p, 0.68f), tooth), SdCircle(p, 0.28f));
-         },
-         false},
         {"check", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.17f), SdSegment(p, {-0.15f, -0.5f}, {0.7f, 0.55f}, 0.17f)); }, false},
         {"cross", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.17f), SdSegment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.17f)); }, false},
         {"arrow", 0,

@@ -43,7 +43,18 @@ void MakeReady() {
 
 }  // namespace
 
+thread_local int t_standingIn = 0;
+
+bool RoutineFrames::StandingIn() noexcept { return t_standingIn > 0; }
+
 void* RoutineFrames::Allocate(std::size_t size) {
+    if (!RoutineFrames::kPooled && size != 0 && size <= kLargest) {
+        struct StandIn {
+            StandIn() { ++t_standingIn; }
+            ~StandIn() { --t_standingIn; }
+        } standIn;
+        return ::operator new(size);
+    }
     if (!RoutineFrames::kPooled || size == 0 || size > kLargest) return ::operator new(size);
     if (!t_ready) MakeReady();
     const std::size_t c = ClassOf(size);

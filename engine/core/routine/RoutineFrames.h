@@ -29,6 +29,11 @@ public:
 
     static void* Allocate(std::size_t size);
     static void Free(void* frame, std::size_t size) noexcept;
+
+    // True on this thread while a frame that the lists would hand out comes from the heap instead
+    // (builds with AddressSanitizer): an allocation a plain build never makes, which the tests that
+    // count the game's allocations leave out, so they measure the same thing in every build.
+    static bool StandingIn() noexcept;
 };
 
 }  // namespace eng

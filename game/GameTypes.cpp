@@ -59,20 +59,30 @@
 #include "game/monetisation/ShowAds.h"
 #include "game/monetisation/ShowRewardedAd.h"
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
+#include "game/presentation/AnimationControll.h"
+#include "game/presentation/BtnClickAnim.h"
 #include "game/presentation/EditShaderVarients.h"
+#include "game/presentation/EnableLater.h"
 #include "game/presentation/Effect.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/PerformanceAdapter.h"
 #include "game/presentation/PerformanceSettings.h"
 #include "game/presentation/SoundManager.h"
+#include "game/presentation/scaleEffect.h"
 #include "game/progression/CoinsGenerator.h"
 #include "game/progression/CompletePanel.h"
 #include "game/progression/MoveCoins.h"
 #include "game/progression/MultiRewardOnVideo.h"
+#include "game/progression/AdoptPetPopUp.h"
+#include "game/progression/PetFollower.h"
+#include "game/progression/PetsCol.h"
 #include "game/progression/ReviveScreen.h"
 #include "game/progression/ChestBoxController.h"
 #include "game/progression/GifSound.h"
 #include "game/progression/LevelId_Text.h"
+#include "game/progression/LevelId_Text2.h"
+#include "game/progression/Rate_Us.h"
+#include "game/progression/SettingsPanel.h"
 #include "game/progression/Upgrading.h"
 #include "game/progression/UIUpdate.h"
 #include "game/runner/BarOnHead.h"
@@ -89,6 +99,10 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<GameData>("GameData");
     registry.Register<GameManager>("GameManager");
     registry.Register<ReviveScreen>("ReviveScreen");
+    // Pets.
+    registry.Register<PetFollower>("PetFollower");
+    registry.Register<PetsCol>("PetsCol");
+    registry.Register<AdoptPetPopUp>("AdoptPetPopUp");
     // Coins and rewards.
     registry.Register<CompletePanel>("CompletePanel");
     registry.Register<MultiRewardOnVideo>("MultiRewardOnVideo");
@@ -99,6 +113,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ChestBoxController>("ChestBoxController");
     registry.Register<GifSound>("GifSound");
     registry.Register<Upgrading>("Upgrading");
+    registry.Register<LevelId_Text2>("LevelId_Text2");
+    registry.Register<SettingsPanel>("SettingsPanel");
+    registry.Register<Rate_Us>("Rate_Us");
+    registry.Register<AnimationControll>("AnimationControll");
+    registry.Register<BtnClickAnim>("BtnClickAnim");
+    registry.Register<scaleEffect>("scaleEffect");
+    registry.Register<EnableLater>("EnableLater");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");

@@ -874,6 +874,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from kit_finale import write_finale_kit  # noqa: E402
 write_finale_kit(mesh, mat, P, R, obj, write, ROOT)
 
+# ---------------------------------------------------------------- the pets
+from kit_pets import write_pets_kit  # noqa: E402
+write_pets_kit(mesh, P, R, obj, write)
+
 # ---------------------------------------------------------------- the characters' poses
 from kit_poses import write_poses  # noqa: E402
 write_poses(write)

@@ -29,6 +29,7 @@
 #include "game/finale/FinaleFightMarks.h"
 #include "game/finale/FinaleGroomMark.h"
 #include "game/finale/SquadController.h"
+#include "engine/core/physics/Rigidbody.h"
 #include "game/flow/GameData.h"
 #include "game/flow/Splash.h"
 #include "game/monetisation/AnalyticsManager.h"
@@ -74,6 +75,7 @@ void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
         .Field("upgradePanel", &GameManager::upgradePanel, eng::kRequired)
         .Field("AdoptPop", &GameManager::AdoptPop)
         .Field("ShopLoading", &GameManager::ShopLoading)
+        .Field("PetDesiredPos", &GameManager::PetDesiredPos)
         .Field("TouchFeild", &GameManager::TouchFeild, eng::kRequired)
         .Field("ShopBtn", &GameManager::ShopBtn, eng::kRequired)
         .Field("Cash2x", &GameManager::Cash2x, eng::kRequired)
@@ -513,6 +515,33 @@ void GameManager::FinishLine() {
     Isfinished = true;
     GamePlayScreen->SetActive(false);
     CanMove = false;
+    // The adoption popup of the third level comes before any finale: the kiss opens it itself;
+    // the staircase and the monster wait here for the player's answer.
+    if (Ending != GameEnding::Wedding && AdoptionDue() && AdoptPop) {
+        heldFinale_ = true;
+        if (Player->rigidbody) Player->rigidbody->velocity = glm::vec3(0.0f);
+        AdoptPop->SetActive(true);
+    } else {
+        PlayFinale();
+    }
+    if (Squad) Squad->GoToFinal();
+    if (levelIndex_ >= 0) Show(Scenerio1_Levels[static_cast<size_t>(levelIndex_)], false);
+    Show(PetObj, false);
+}
+
+bool GameManager::AdoptionDue() const {
+    return Splash::PetScenerio && GameData::LevelNo() == 2 &&
+           const_cast<GameManager*>(this)->world().prefs().GetString(GameData::Keys::PetFollow, "false") == "false";
+}
+
+bool GameManager::PlayHeldFinale() {
+    if (!heldFinale_) return false;
+    heldFinale_ = false;
+    PlayFinale();
+    return true;
+}
+
+void GameManager::PlayFinale() {
     switch (Ending) {
         case GameEnding::Monster:
             Player->MontserFinish();
@@ -530,9 +559,6 @@ void GameManager::FinishLine() {
             Player->FinishMove();
             break;
     }
-    if (Squad) Squad->GoToFinal();
-    if (levelIndex_ >= 0) Show(Scenerio1_Levels[static_cast<size_t>(levelIndex_)], false);
-    Show(PetObj, false);
 }
 
 void GameManager::StartFight(eng::Transform* FightPoint, eng::Transform* MonsterTransform) {

@@ -55,6 +55,9 @@ public:
     // The loading screen shown on the way to the dress shop (it loads the shop); without one the
     // shop button loads the shop at once.
     eng::GameObject* ShopLoading = nullptr;
+    // The spot the pet chases (beside and behind her), and the pet's animator (its follower writes it).
+    eng::Transform* PetDesiredPos = nullptr;
+    eng::Animator* Pet = nullptr;
     eng::GameObject* TouchFeild = nullptr;
     eng::GameObject* ShopBtn = nullptr;
     eng::GameObject* Cash2x = nullptr;
@@ -135,6 +138,10 @@ public:
 
     // The live controller, or null.
     static GameManager* Get() { return instane.Get(); }
+    // Whether the pet adoption popup is due at this finish (pets on, the third level, no pet yet).
+    bool AdoptionDue() const;
+    // A staircase or monster finale held for the adoption popup plays now; false when none was held.
+    bool PlayHeldFinale();
 
     // The chosen catalogue entry's settings (null without a usable entry).
     LevelProperties* _LevelProperties() const;
@@ -176,6 +183,8 @@ public:
     static Crowd CrowdFor(int flooredScore);
 
 private:
+    void PlayFinale();
+    bool heldFinale_ = false;
     // From levelIndex_ on, the first of `count` entries whose content path may be loaded.
     void SkipRefusedEntries(int count);
     void LevelSetup();

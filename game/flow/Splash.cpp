@@ -7,6 +7,7 @@
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/object/StaticState.h"
 #include "engine/core/object/World.h"
+#include "engine/core/platform/GameSettings.h"
 #include "engine/core/platform/Services.h"
 #include "engine/core/platform/UrlOpener.h"
 #include "engine/core/render/RenderQuality.h"
@@ -34,7 +35,9 @@ void Splash::Describe(eng::TypeBuilder<Splash>& t) {
 }
 
 void Splash::Awake() {
-    PetScenerio = false;
+    // The pet feature is off unless the installation's settings switch it on ("pets").
+    const eng::GameSettings* settings = world().services().settings;
+    PetScenerio = settings && settings->pets;
     const PerformanceData& profile = PerformanceSettings::CurrentProfile();
     if (profile.TargetFPS != -1) eng::RenderQuality::SetTargetFrameRate(profile.TargetFPS);
     eng::RenderQuality::SetQualityLevel(profile.QualityIndex);

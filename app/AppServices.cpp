@@ -10,6 +10,7 @@
 
 #include "engine/core/audio/NullAudioOutput.h"
 #include "engine/core/diag/Trace.h"
+#include "engine/core/platform/WebSpreadsheetClient.h"
 #include "engine/core/platform/FixedAppInfo.h"
 #include "engine/core/platform/FixedDeviceInfo.h"
 #include "engine/core/platform/FixedReachability.h"
@@ -106,7 +107,8 @@ public:
           probe_(settings.probeAddress, settings.probeTimeoutMs),
           remoteSettings_(settings.remoteSettings, dataDir / "remote-settings.json", &web_, &log_),
           mediation_("Applovin", reachabilityService(), Seed()),
-          second_("admob", reachabilityService(), Seed() ^ 0x9e3779b9u) {
+          second_("admob", reachabilityService(), Seed() ^ 0x9e3779b9u),
+          spreadsheet_({settings.spreadsheetUrl, settings.spreadsheetToken, dataDir}, &web_, &log_) {
         offline_.SetReachable(false);
         device_.SetSystemMemoryMb(facts.memoryMb > 0 ? facts.memoryMb : SystemMemoryMb());
         device_.SetModel(facts.model.empty() ? "Desktop" : facts.model);
@@ -118,6 +120,7 @@ public:
         services_ = eng::Services{&log_,    &vibrator_, &earlyToasts_,    &urlOpener_, reachabilityService(),
                                   &device_, &app_,      &remoteSettings_, &web_,       &silence_,
                                   &mediation_, &second_, &probe_};
+        services_.spreadsheet = &spreadsheet_;
         AddShareAndSettings(settings, dataDir);
     }
     ~DesktopServices() override { share_.reset(); }
@@ -125,6 +128,7 @@ public:
         web_.Poll();
         remoteSettings_.Poll();
         PollShare();
+        spreadsheet_.Poll();
     }
     void UseWindowToasts(eng::ToastService* toasts) override {
         services_.toast = toasts ? toasts : &earlyToasts_;
@@ -150,6 +154,7 @@ private:
     eng::NullAudioOutput silence_;
     eng::LocalAdNetwork mediation_;
     eng::LocalAdNetwork second_;
+    eng::WebSpreadsheetClient spreadsheet_;
 };
 
 class DriverServices final : public AppServices {
@@ -184,12 +189,23 @@ public:
                                                                &recording_.web, &recording_.log);
             services_.remoteSettings = remote_.get();
         }
+        // Reviews go where the settings say, as in the game: to the address over a transfer of
+        // their own (settled in the frame that sends, so a run reads the same every time), else
+        // to the data directory's reviews.csv.
+        if (!settings.spreadsheetUrl.empty() && !cl.offline)
+            sheetWeb_ = std::make_unique<SettlingWebClient>(std::make_unique<eng::CurlWebClient>());
+        spreadsheet_ = std::make_unique<eng::WebSpreadsheetClient>(
+            eng::WebSpreadsheetClient::Settings{settings.spreadsheetUrl, settings.spreadsheetToken, dataDir},
+            sheetWeb_ ? static_cast<eng::WebClient*>(sheetWeb_.get()) : &recording_.web, &recording_.log);
+        services_.spreadsheet = spreadsheet_.get();
     }
     ~DriverServices() override { share_.reset(); }
     void Poll() override {
         recording_.web.Poll();
         if (web_) web_->Poll();
         if (remote_) remote_->Poll();
+        if (sheetWeb_) sheetWeb_->Poll();
+        spreadsheet_->Poll();
         PollShare();
     }
     // The driver has no window; an offscreen screenshot keeps the recorded toasts and sound.
@@ -202,6 +218,8 @@ private:
     eng::RecordingServices recording_;
     std::unique_ptr<eng::JsonRemoteSettings> remote_;
     std::unique_ptr<eng::WebClient> web_;
+    std::unique_ptr<eng::WebClient> sheetWeb_;
+    std::unique_ptr<eng::WebSpreadsheetClient> spreadsheet_;
 };
 
 // Nothing of the game reads back what the recording services were asked: the driver traces each

@@ -89,6 +89,12 @@ AppSettings AppSettings::Load(const std::filesystem::path& dataDir) {
         return s;
     }
     TakeText(j, "analytics_collector", s.analyticsCollector, s.notes);
+    TakeText(j, "spreadsheet_url", s.spreadsheetUrl, s.notes);
+    TakeText(j, "spreadsheet_token", s.spreadsheetToken, s.notes);
+    if (!s.spreadsheetUrl.empty() && !eng::UrlCheck::IsHttpUrl(s.spreadsheetUrl)) {
+        s.notes.push_back("settings: \"spreadsheet_url\" must be an http or https address; reviews go to reviews.csv");
+        s.spreadsheetUrl.clear();
+    }
     TakeText(j, "remote_settings", s.remoteSettings, s.notes);
     TakeText(j, "probe_address", s.probeAddress, s.notes);
     TakeText(j, "cross_promo_url", s.game.crossPromoUrl, s.notes);

@@ -13,6 +13,8 @@
 struct AppSettings {
     std::string analyticsCollector;          // "" : events stay in the data directory's file
     std::string remoteSettings;              // "" : the cache, then the scene's values
+    std::string spreadsheetUrl;              // "" : review rows go to reviews.csv
+    std::string spreadsheetToken;            // sent with each row; never logged
     std::string probeAddress = "1.1.1.1:443";
     int probeTimeoutMs = 1000;
     int reachabilityEveryMs = 10000;

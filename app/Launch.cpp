@@ -122,7 +122,8 @@ int Launch::StartWorld(std::unique_ptr<AppServices> platform, const WorldOptions
     for (const std::string& note : settings_.notes) services.log->Warning(note);
 
     // Analytics: every event into the data directory's file (and the collector when one is set),
-    // once the privacy notice has been accepted; the driver also traces every event.
+    // once the privacy notice has been accepted (the ones before it are held until then); the
+    // driver also traces every event.
     eng::AnalyticsLog::Settings analyticsSettings;
     analyticsSettings.dataDir = dataDir_;
     analyticsSettings.collectorUrl = settings_.analyticsCollector;
@@ -183,6 +184,8 @@ int Launch::StartWorld(std::unique_ptr<AppServices> platform, const WorldOptions
 
 void Launch::AfterFrame() {
     platform_->Poll();
+    // The events of a first launch from before the privacy notice, once it is accepted.
+    localAnalytics_->WriteHeld();
     analyticsLog_->Poll([this](const std::string& line) { platform_->services().log->Warning(line); });
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 #ifdef AISLE_BENCH_HAVE_BACKEND
-void BM_GameplayFrameWithBanner(benchmark::State& state) {
+void BM_GameplayEveryFourthFrameWithBanner(benchmark::State& state) {
     eng::backend::Platform* const platform = SharedOffscreen(state);
     if (!platform) return;
     for (auto _ : state) {
@@ -41,7 +41,7 @@ void BM_GameplayFrameWithBanner(benchmark::State& state) {
         state.counters["banner_adds"] = r.drawn ? static_cast<double>(r.sum - hiddenSum) / r.drawn : 0.0;
     }
 }
-BENCHMARK(BM_GameplayFrameWithBanner)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayEveryFourthFrameWithBanner)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

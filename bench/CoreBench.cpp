@@ -116,6 +116,24 @@ void BM_FrameOf2000ObjectsWith200Updating(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOf2000ObjectsWith200Updating)->Unit(benchmark::kMicrosecond);
 
+// How a frame grows with the scene: N objects, a tenth of them turning every frame (their
+// transforms change), at 1k, 10k and 100k. Linear growth keeps per_object (seconds) flat.
+void BM_FrameScalingWithATenthUpdating(benchmark::State& state) {
+    BenchWorld bw;
+    eng::World& w = bw.Make();
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        eng::GameObject* o = w.CreateObject("Obj" + std::to_string(i));
+        o->transform().SetPosition({static_cast<float>(i % 100), 0, static_cast<float>(i / 100)});
+        if (i % 10 == 0) o->AddComponent<Spinner>();
+    }
+    w.Frame(1.0f / 60.0f);
+    for (auto _ : state) w.Frame(1.0f / 60.0f);
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameScalingWithATenthUpdating)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 std::string ObjectEntry(int i) {
     const std::string n = std::to_string(i);
     std::string e = R"({"name": "Shelf)" + n + R"(", "position": [)" + std::to_string(i % 40) + ", 0, " +
@@ -138,8 +156,9 @@ void WriteBigScene(BenchWorld& bw) {
 }
 
 // Every iteration reads the file, parses it and builds the scene (the parsed file is forgotten
-// first). The first load of the process, with its cold caches, is reported beside it.
-void BM_LoadSceneOf2000ObjectsCold(benchmark::State& state) {
+// first), with warm caches: the file in the page cache, the allocator's pools, the asset store.
+// The first load of the process, with its cold caches, is reported beside it.
+void BM_LoadSceneOf2000ObjectsWarmCaches(benchmark::State& state) {
     BenchWorld bw;
     WriteBigScene(bw);
     eng::World& w = bw.Make();
@@ -155,7 +174,7 @@ void BM_LoadSceneOf2000ObjectsCold(benchmark::State& state) {
     if (!w.Find("Shelf1")) state.SkipWithError("scene did not load");
     state.counters["first_in_process_ms"] = firstMs;
 }
-BENCHMARK(BM_LoadSceneOf2000ObjectsCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneOf2000ObjectsWarmCaches)->Unit(benchmark::kMillisecond);
 
 // A reload of a scene loaded before: the parsed file is kept, so only the build is timed.
 void BM_RebuildSceneOf2000ObjectsFromCache(benchmark::State& state) {

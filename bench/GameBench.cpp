@@ -18,10 +18,9 @@
 namespace {
 
 // One restart from the main menu of level 1: the request, then the frame that tears the scene
-// down and builds it again (scene files are parsed once and kept by the scene manager).
-// With the argument 1 the next frame (where the new scene's components start) is timed too.
-void BM_GamePlayReload(benchmark::State& state) {
-    const bool withStartFrame = state.range(0) != 0;
+// down and builds it again (scene files are parsed once and kept by the scene manager); with
+// `firstFrame` also the next frame, where the new scene's components Start and Update.
+void GamePlayReload(benchmark::State& state, bool firstFrame) {
     GameSession s;
     if (!s.Launch()) {
         state.SkipWithError("the gameplay scene never came up");
@@ -33,13 +32,13 @@ void BM_GamePlayReload(benchmark::State& state) {
     const auto first0 = std::chrono::steady_clock::now();
     GameManager::Get()->Restart();
     s.Frame();
-    if (withStartFrame) s.Frame();
+    if (firstFrame) s.Frame();
     const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first0).count();
     for (auto _ : state) {
         GameManager* gm = GameManager::Get();
         gm->Restart();
         s.Frame();
-        if (withStartFrame) s.Frame();
+        if (firstFrame) s.Frame();
         state.PauseTiming();
         if (GameManager::Get() == gm || !GameManager::Get() || !s.InGamePlay()) {
             state.SkipWithError("the restart did not rebuild the gameplay scene");
@@ -49,7 +48,12 @@ void BM_GamePlayReload(benchmark::State& state) {
     }
     state.counters["first_reload_ms"] = firstMs;
 }
-BENCHMARK(BM_GamePlayReload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Stops when the new scene is in place, before its first frame.
+void BM_GamePlayReloadToSceneSwap(benchmark::State& state) { GamePlayReload(state, false); }
+BENCHMARK(BM_GamePlayReloadToSceneSwap)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Up to the end of the new scene's first frame.
+void BM_GamePlayReloadThroughFirstFrame(benchmark::State& state) { GamePlayReload(state, true); }
+BENCHMARK(BM_GamePlayReloadThroughFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Level 1 from the first touch to its complete screen, steered into the right lane as a player
 // does it (press at the left edge, slide 0.9 of the screen width over a second, let go).

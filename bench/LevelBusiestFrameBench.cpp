@@ -141,7 +141,9 @@ private:
     eng::World* world_ = nullptr;
 };
 
-void BM_LevelBusiestFrame(benchmark::State& state) {
+// Every second frame of each play is drawn (the software renderer is slow): the figure is the
+// busiest of the drawn frames.
+void BM_LevelBusiestOfEverySecondFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const bool labels = std::getenv("AISLE_DRAW_LABELS") != nullptr;
     Busiest busiest;
@@ -180,6 +182,6 @@ void BM_LevelBusiestFrame(benchmark::State& state) {
         for (const std::string& l : s.labels) std::printf("    %s\n", l.c_str());
     }
 }
-BENCHMARK(BM_LevelBusiestFrame)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelBusiestOfEverySecondFrame)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

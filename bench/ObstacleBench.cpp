@@ -91,8 +91,9 @@ BENCHMARK(BM_ObstacleLevelRun)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// A restart from the menu of an obstacle level: the request and the frame that rebuilds it.
-void BM_ObstacleLevelReload(benchmark::State& state) {
+// A restart from the menu of an obstacle level: the request and the frame that rebuilds it,
+// stopping when the new scene is in place (before its first frame).
+void BM_ObstacleLevelReloadToSceneSwap(benchmark::State& state) {
     LevelSession s;
     if (!s.Start(static_cast<int>(state.range(0)), false)) {
         state.SkipWithError(s.error.c_str());
@@ -105,6 +106,6 @@ void BM_ObstacleLevelReload(benchmark::State& state) {
         s.Step();
     }
 }
-BENCHMARK(BM_ObstacleLevelReload)->Arg(1)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ObstacleLevelReloadToSceneSwap)->Arg(1)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

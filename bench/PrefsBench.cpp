@@ -10,13 +10,15 @@
 
 namespace {
 
-// Target: one committed SetInt in at most 50 µs (median).
+// Target: one committed SetInt in at most 50 µs (median). The store writes through a write-ahead
+// log with synchronous=NORMAL: a committed value survives the game being killed, not a power cut
+// (the log is synced at checkpoints, not at every commit), and that is what this times.
 std::filesystem::path MakeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "prefs-bench-XXXXXX").string();
     return mkdtemp(pattern.data());
 }
 
-void BM_SqlitePrefsSetInt(benchmark::State& state) {
+void BM_SqlitePrefsSetIntWalNormalSync(benchmark::State& state) {
     const auto dir = MakeTempDir();
     {
         eng::SqlitePreferenceStore store(dir / eng::SqlitePreferenceStore::kFileName, nullptr);
@@ -25,7 +27,7 @@ void BM_SqlitePrefsSetInt(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_SqlitePrefsSetInt)
+BENCHMARK(BM_SqlitePrefsSetIntWalNormalSync)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true)

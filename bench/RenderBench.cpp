@@ -3,7 +3,15 @@
 // 540x960, offscreen under Mesa's software renderer here (whose threads show in the process CPU).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char** environ;
 
 #include <chrono>
 #include <cstdio>
@@ -66,26 +74,50 @@ struct Scene {
     }
 };
 
-// The game's real start: a fresh process of aisle-dash each iteration, from just before exec to
-// its first presented frame (offscreen, the same GL path as the window), as the game itself
+// The game's start in a fresh process each iteration, launched straight (posix_spawn, no shell
+// in between), from just before the spawn to its first presented frame, drawn offscreen on the
+// same GL path as the window (not in a window: no window system here), as the game itself
 // reports it with AISLE_STARTUP_PROBE. This is the start-up figure (README, Benchmarks).
-void BM_StartupInFreshProcess(benchmark::State& state) {
+void BM_StartupOffscreenInFreshProcess(benchmark::State& state) {
     char dir[] = "/tmp/aisle-startup-XXXXXX";
     if (!mkdtemp(dir)) {
         state.SkipWithError("no temporary folder");
         return;
     }
     const std::string data(dir);
+    const std::string shot = data + "/first.png";
     for (auto _ : state) {
+        int err[2];
+        if (pipe(err) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        posix_spawn_file_actions_addclose(&actions, err[1]);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        const long long launchNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-        const std::string cmd = "AISLE_STARTUP_PROBE=" + std::to_string(launchNs) + " " AISLE_BINARY_PATH
-                                " --headless --data-dir " + data + " --screenshot " + data + "/first.png --frames 1 2>&1 >/dev/null";
-        FILE* p = popen(cmd.c_str(), "r");
+        env.push_back("AISLE_STARTUP_PROBE=" + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = {AISLE_BINARY_PATH, "--headless", "--data-dir", data, "--screenshot", shot, "--frames", "1"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, AISLE_BINARY_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(err[1]);
         std::string out;
         char buf[512];
-        for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-        if (p) pclose(p);
+        for (ssize_t n; rc == 0 && (n = read(err[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+        close(err[0]);
+        if (rc == 0) waitpid(pid, nullptr, 0);
         const size_t at = out.find("first-frame-ms ");
         if (at == std::string::npos) {
             state.SkipWithError("the game printed no start-up time");
@@ -95,10 +127,10 @@ void BM_StartupInFreshProcess(benchmark::State& state) {
     }
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_StartupInFreshProcess)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupOffscreenInFreshProcess)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // The first frame of the showcase template in a process that is already running (platform,
-// content and first draw); not the game's start-up, which BM_StartupInFreshProcess measures.
+// content and first draw); not the game's start-up, which BM_StartupOffscreenInFreshProcess measures.
 void BM_ShowcaseFirstFrameWarmInProcess(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();

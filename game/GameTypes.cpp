@@ -58,12 +58,16 @@
 #include "game/monetisation/ShowAds.h"
 #include "game/monetisation/ShowRewardedAd.h"
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
+#include "game/presentation/AnimationControll.h"
+#include "game/presentation/BtnClickAnim.h"
 #include "game/presentation/EditShaderVarients.h"
+#include "game/presentation/EnableLater.h"
 #include "game/presentation/Effect.h"
 #include "game/presentation/ParticleManager.h"
 #include "game/presentation/PerformanceAdapter.h"
 #include "game/presentation/PerformanceSettings.h"
 #include "game/presentation/SoundManager.h"
+#include "game/presentation/scaleEffect.h"
 #include "game/progression/CoinsGenerator.h"
 #include "game/progression/CompletePanel.h"
 #include "game/progression/MoveCoins.h"
@@ -72,6 +76,9 @@
 #include "game/progression/ChestBoxController.h"
 #include "game/progression/GifSound.h"
 #include "game/progression/LevelId_Text.h"
+#include "game/progression/LevelId_Text2.h"
+#include "game/progression/Rate_Us.h"
+#include "game/progression/SettingsPanel.h"
 #include "game/progression/Upgrading.h"
 #include "game/progression/UIUpdate.h"
 #include "game/runner/BarOnHead.h"
@@ -98,6 +105,13 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<ChestBoxController>("ChestBoxController");
     registry.Register<GifSound>("GifSound");
     registry.Register<Upgrading>("Upgrading");
+    registry.Register<LevelId_Text2>("LevelId_Text2");
+    registry.Register<SettingsPanel>("SettingsPanel");
+    registry.Register<Rate_Us>("Rate_Us");
+    registry.Register<AnimationControll>("AnimationControll");
+    registry.Register<BtnClickAnim>("BtnClickAnim");
+    registry.Register<scaleEffect>("scaleEffect");
+    registry.Register<EnableLater>("EnableLater");
     registry.Register<Splash>("Splash");
     registry.Register<Init>("Init");
     registry.Register<LoadScene>("LoadScene");

@@ -80,7 +80,8 @@ void Ending2Ref::StairsMove() {
     if (!runner) return;
     if (runner->rigidbody) runner->rigidbody->velocity = glm::vec3(0.0f);
     if (runner->anim) runner->anim->SetFloat("Confidence", 1.25f);
-    ParticleManager::Spawn(ParticleType::FinishConfiti, glm::vec3(0.0f), glm::vec3(0.0f), nullptr);
+    // The finish confetti bursts where she stands, at the foot of the staircase, in the camera's view.
+    ParticleManager::Spawn(ParticleType::FinishConfiti, runner->transform().position(), glm::vec3(0.0f), nullptr);
     std::vector<eng::Transform*> points;
     if (_stairs && _stairs->StairsPath) points = _stairs->StairsPath->points;
     StartRoutine(MoveOnStairs(std::move(points), runner->Confidence));
@@ -106,8 +107,8 @@ eng::Routine Ending2Ref::MoveOnStairs(std::vector<eng::Transform*> points, float
     if (gm)
         if (BarOnHead* bar = gm->Bar->GetComponentInChildren<BarOnHead>(true))
             bar->SwitchBar(LevelProperties::EndingBasedOn::Confidance);
-    // The step signs carry the climb; the over-head bar would sit on top of the signs above her.
-    if (gm && gm->Bar->activeSelf()) gm->Bar->SetActive(false);
+    // The over-head bar stays up on the steps, so the player sees her confidence drain as she
+    // climbs; it goes on the top landing (below) and at the verdict.
 
     const int n = static_cast<int>(points.size());
     bool usable = n >= 3;

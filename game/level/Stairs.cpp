@@ -36,25 +36,32 @@ void Stairs::Apply() {
 
 eng::Routine Stairs::FoldStairs(float height) {
     const float target = height - 0.15f;
-    for (stairsData& step : Data)
-        step.InitHeight = step.obj ? step.obj->transform().position().y : 0.0f;
-    const size_t top = Data.empty() ? 0 : Data.size() - 1;
+    BeginFold(target);
+    float t = world().time().deltaTime();
+    PlaceFolding(t, height, target);
+    while (t < 1.0f) {
+        co_await eng::NextFrame();
+        t += world().time().deltaTime();
+        PlaceFolding(t, height, target);
+    }
+}
+
+void Stairs::BeginFold(float target) {
+    for (stairsData& step : Data) step.InitHeight = step.obj ? step.obj->transform().position().y : 0.0f;
     // A folded step is no longer a rung of the ladder: its sign goes.
     for (stairsData& step : Data)
         if (step.obj && step.txt && step.InitHeight > target) step.txt->SetEnabled(false);
-    float t = 0.0f;
-    for (;;) {
-        t += world().time().deltaTime();
-        for (size_t i = 0; i < Data.size(); ++i) {
-            stairsData& step = Data[i];
-            if (!step.obj || step.InitHeight <= target) continue;
-            const float to = i == top ? height : target;
-            eng::Transform& tr = step.obj->transform();
-            const glm::vec3 p = tr.position();
-            tr.SetPosition(glm::vec3(p.x, eng::Mathf::Lerp(step.InitHeight, to, t), p.z));
-        }
-        if (t >= 1.0f) break;
-        co_await eng::NextFrame();
+}
+
+void Stairs::PlaceFolding(float t, float height, float target) {
+    const size_t top = Data.empty() ? 0 : Data.size() - 1;
+    for (size_t i = 0; i < Data.size(); ++i) {
+        stairsData& step = Data[i];
+        if (!step.obj || step.InitHeight <= target) continue;
+        const float to = i == top ? height : target;
+        eng::Transform& tr = step.obj->transform();
+        const glm::vec3 p = tr.position();
+        tr.SetPosition(glm::vec3(p.x, eng::Mathf::Lerp(step.InitHeight, to, t), p.z));
     }
 }
 

@@ -41,4 +41,10 @@ public:
 
     // "X " and m with at most 7 significant digits, no trailing zeros.
     static std::string MultiplierText(float m);
+
+private:
+    // The fold's parts outside the routine: the steps' start heights (and their signs off), then
+    // every folding step's height at time t of the second.
+    void BeginFold(float target);
+    void PlaceFolding(float t, float height, float target);
 };

@@ -28,7 +28,7 @@ const char* AdTypeName(AdType t) {
 
 void AdEventReporter::AdEvent(AdAction action, AdType type, std::string_view sdkName, std::string_view placement) {
     AnalyticsSink& sink = AnalyticsSink::Current();
-    const AnalyticsParams params{AdTypeName(type), AdActionName(action)};
+    const AnalyticsParams params = AnalyticsParams::Flat(AdTypeName(type), AdActionName(action));
     sink.NamedEvent("Ads", params);
     sink.AdEvent(AdActionName(action), AdTypeName(type), sdkName, placement);
     if (eng::World::HasCurrent())

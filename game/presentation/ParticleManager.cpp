@@ -1,5 +1,7 @@
 #include "game/presentation/ParticleManager.h"
 
+#include <cmath>
+
 #include "engine/core/content/TypeBuilder.h"
 
 #include "engine/core/diag/Trace.h"
@@ -109,7 +111,12 @@ eng::GameObject* ParticleManager::spawnParticles(ParticleType type, const glm::v
         const float life = (m_RootParticle ? m_RootParticle->duration : 0.0f) + 2.0f;
         StartRoutine(RemoveAfter(copy, rowIndex, life));
     }
-    if (eng::Trace::enabled()) eng::Trace::Emit("particle", {{"type", eng::EnumName(type)}});
+    if (eng::Trace::enabled()) {
+        // Where it shows, in world metres to the centimetre.
+        const glm::vec3 at = copy->transform().position();
+        const auto cm = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+        eng::Trace::Emit("particle", {{"type", eng::EnumName(type)}, {"at", {cm(at.x), cm(at.y), cm(at.z)}}});
+    }
     return copy;
 }
 

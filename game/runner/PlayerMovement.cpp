@@ -362,7 +362,7 @@ void PlayerMovement::StopForFinale() {
 
 void PlayerMovement::FinishMove() {
     StopForFinale();
-    ParticleManager::Spawn(ParticleType::FinishConfiti, glm::vec3(0.0f), glm::vec3(0.0f), nullptr);
+    ParticleManager::Spawn(ParticleType::FinishConfiti, CouplePlace(), glm::vec3(0.0f), nullptr);
     const GameManager* gm = GameManager::Get();
     if (Splash::PetScenerio && GameData::LevelNo() == 2 &&
         world().prefs().GetString(GameData::Keys::PetFollow, "false") == "false") {
@@ -374,8 +374,14 @@ void PlayerMovement::FinishMove() {
 
 void PlayerMovement::FinishMove2() {
     StopForFinale();
-    ParticleManager::Spawn(ParticleType::FinishConfiti, glm::vec3(0.0f), glm::vec3(0.0f), nullptr);
+    ParticleManager::Spawn(ParticleType::FinishConfiti, CouplePlace(), glm::vec3(0.0f), nullptr);
     StartFinishRun();
+}
+
+glm::vec3 PlayerMovement::CouplePlace() const {
+    const GameManager* gm = GameManager::Get();
+    if (!gm || !gm->KissPos1 || !gm->Groom) return transform().position();
+    return (gm->KissPos1->position() + gm->Groom->position()) * 0.5f;
 }
 
 void PlayerMovement::StartFinishRun() {

@@ -85,6 +85,9 @@ public:
     static constexpr float kRejectTilt = 10.0f;
     // Where an angry effect shows: over her head (or the couple's), in the finale camera's view.
     static constexpr glm::vec3 kAngryAbove{0.0f, 2.2f, 0.0f};
+    // Where the couple meets at the kiss: between the kiss mark and the groom, on the ground (the
+    // finish confetti bursts there, in the finale camera's view). Her own place without them.
+    glm::vec3 CouplePlace() const;
 
 private:
     void FallOrHit(const char* trigger, float recovery);

@@ -33,19 +33,27 @@ class Collector {
 public:
     enum class Mode { Ok, Error500, Garbage, Slow, RedirectToFtp, RedirectElsewhere };
 
-    explicit Collector(int port = 0) {
+    // A collector that is down holds its port (bound, so connections are refused and nobody
+    // else can take it) until Open() starts it there.
+    enum class Start { Up, Down };
+    explicit Collector(Start start = Start::Up) {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 16) != 0) return;
+        a.sin_port = 0;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
         socklen_t len = sizeof a;
         getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
         port_ = ntohs(a.sin_port);
+        if (start == Start::Up) Open();
+    }
+    bool Open() {
+        if (thread_.joinable() || listen(fd_, 16) != 0) return false;
         thread_ = std::thread([this] { Serve(); });
+        return true;
     }
     ~Collector() {
         stop_ = true;
@@ -135,12 +143,12 @@ protected:
         std::ofstream(dir_ / "settings.json") << nlohmann::json{{"analytics_collector", url}}.dump();
     }
     // One launch: the privacy notice on a first start, a run along the first level.
-    int Play(const std::string& prefix = "") {
+    int Play(const std::string& prefix = "", const std::string& suffix = "") {
         const fs::path script = dir_ / "script.txt";
         std::ofstream(script) << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n"
                                  "{\"drag\": [0.2, 0], \"seconds\": 0.5}\n{\"release\": true}\n{\"wait\": 40}\n";
         const std::string cmd = prefix + std::string(AISLE_BINARY_PATH) + " --headless --data-dir " + dir_.string() +
-                                " --script " + script.string() + " >/dev/null 2>&1";
+                                " --script " + script.string() + " >/dev/null 2>&1" + suffix;
         return std::system(cmd.c_str());
     }
     std::vector<long long> FileSeqs() {
@@ -172,21 +180,18 @@ TEST_F(AnalyticsCollector, EveryEventArrivesOnceAndInOrder) {
     const auto file = FileSeqs();
     ASSERT_GT(file.size(), 10u);
     EXPECT_EQ(Seqs(c.events()), file);
-    EXPECT_EQ(c.events().front().value("sink", ""), "named");
+    // The boot's retention event, from before the privacy notice was accepted, comes first.
+    EXPECT_EQ(c.events().front().value("name", ""), "Self Retention");
 }
 
 TEST_F(AnalyticsCollector, EventsRecordedWhileItWasDownArriveOnTheNextRun) {
-    int port = 0;
-    {
-        Collector probe;  // a free port, closed again: nothing listens there during the first run
-        port = probe.port();
-    }
-    Settings("http://127.0.0.1:" + std::to_string(port) + "/events");
+    Collector c(Collector::Start::Down);  // its port refuses connections during the first run
+    ASSERT_GT(c.port(), 0);
+    Settings(c.url());
     ASSERT_EQ(Play(), 0);
     const auto firstRun = FileSeqs();
     ASSERT_FALSE(firstRun.empty());
-    Collector c(port);
-    ASSERT_EQ(c.port(), port);
+    ASSERT_TRUE(c.Open());
     ASSERT_EQ(Play(), 0);
     const auto both = FileSeqs();
     EXPECT_GT(both.size(), firstRun.size());
@@ -239,16 +244,18 @@ TEST_F(AnalyticsCollector, ADamagedQueueIsRepairedAndItsGoodLinesSent) {
 }
 
 TEST_F(AnalyticsCollector, AGameKilledAndStartedAgainSendsWhatItHadRecorded) {
-    int port = 0;
-    {
-        Collector probe;
-        port = probe.port();
-    }
-    Settings("http://127.0.0.1:" + std::to_string(port) + "/events");
-    Play("timeout -s KILL 1.5 ");  // killed mid-run, the collector down
+    Collector c(Collector::Start::Down);
+    ASSERT_GT(c.port(), 0);
+    Settings(c.url());
+    // Killed mid-run, the collector down: once the file holds a few events, however long the
+    // machine takes to get there (at most a minute), and long before the script's end.
+    const std::string file = (dir_ / "analytics.jsonl").string();
+    Play("f=" + file + "; ( exec ",
+         " ) & pid=$!; i=0; while [ $i -lt 600 ] && { [ ! -f $f ] || [ $(wc -l < $f) -lt 5 ]; }; do "
+         "sleep 0.1; i=$((i+1)); done; kill -KILL $pid; wait $pid");
     const auto beforeKill = FileSeqs();
-    ASSERT_FALSE(beforeKill.empty());
-    Collector c(port);
+    ASSERT_GE(beforeKill.size(), 5u);
+    ASSERT_TRUE(c.Open());
     ASSERT_EQ(Play(), 0);
     const auto all = FileSeqs();
     WaitFor(c, all.size());

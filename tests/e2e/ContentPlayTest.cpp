@@ -50,6 +50,12 @@ struct Launch {
             if (e["t"].get<double>() > after && match(e)) return e["t"].get<double>();
         return -1.0;
     }
+    // The first `particle` event of that effect type, or null.
+    const json* Particle(const std::string& type) const {
+        for (const auto& e : events)
+            if (e["ev"] == "particle" && e["type"] == type) return &e;
+        return nullptr;
+    }
     double Shown(const std::string& screen, double after = -1.0) const {
         return FirstTime([&](const json& e) { return e["ev"] == "screen" && e["name"] == screen && e["active"] == true; },
                          after);
@@ -146,6 +152,16 @@ TEST_F(ContentPlay, NoticeOnFirstLaunchOnlyAndTheMenuAfterTheBar) {
     EXPECT_GE(gameplay - accepted, 3.0) << "the loading bar runs at least three seconds";
     EXPECT_LE(gameplay - accepted, 3.5) << "and the level follows it at once";
     EXPECT_GE(first.Shown("MainMenu", gameplay - 0.001), gameplay);
+    // The boot's events came before the accept; they reach the analytics file all the same, first.
+    const double retention =
+        first.FirstTime([](const json& e) { return e["ev"] == "analytics" && e["name"] == "Self Retention"; });
+    ASSERT_GE(retention, 0.0);
+    EXPECT_LT(retention, accepted);
+    std::vector<json> written;
+    std::istringstream file(eng::test::ReadAll(root_ / "data" / "analytics.jsonl"));
+    for (std::string line; std::getline(file, line);) written.push_back(json::parse(line));
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written[0]["name"], "Self Retention") << written[0];
 
     const Launch second = Play(kLaterLaunchBoot);
     ASSERT_EQ(second.code, 0);
@@ -165,6 +181,15 @@ TEST_F(ContentPlay, SteeredRunCompletesLevelOneAndNextLoadsLevelTwo) {
     ASSERT_GE(complete, start) << "the runner reaches the finish and wins the kiss";
     EXPECT_LT(l.Shown("FailScreen"), 0.0);
     EXPECT_GE(l.SceneTime("GamePlay", complete), complete) << "Next reloads the gameplay scene";
+    // The finish confetti bursts where the couple kisses, in the finale camera's view; the hearts
+    // rise over her there.
+    const json* confetti = l.Particle("FinishConfiti");
+    const json* hearts = l.Particle("Hearts");
+    ASSERT_TRUE(confetti && hearts);
+    EXPECT_NEAR((*confetti)["at"][0].get<double>(), (*hearts)["at"][0].get<double>(), 0.5);
+    EXPECT_NEAR((*confetti)["at"][2].get<double>(), (*hearts)["at"][2].get<double>(), 1.0)
+        << "not at the world's origin";
+    EXPECT_NEAR((*hearts)["at"][1].get<double>(), 1.75, 0.01) << "over her head";
     const json prefs = Prefs();
     EXPECT_EQ(Int(prefs, "LevelNo"), 1);
     EXPECT_EQ(Int(prefs, "VisibleLevelId"), 1);
@@ -369,6 +394,10 @@ TEST_F(ContentPlay, TheStaircaseLevelReportsItsSquadAndItsOutcome) {
     }
     const auto stairs = run.Of("stairs");
     ASSERT_FALSE(stairs.empty()) << "she did not reach the staircase: level 3's layout changed, so the weave above needs a new path";
+    // The finish confetti bursts at her feet at the foot of the staircase, far from the origin.
+    const json* confetti = run.Particle("FinishConfiti");
+    ASSERT_TRUE(confetti);
+    EXPECT_GT((*confetti)["at"][2].get<double>(), 80.0);
     const int groom = stairs[0]["groom"].get<int>();
     EXPECT_GE(groom, 1);
     EXPECT_LE(groom, 4);

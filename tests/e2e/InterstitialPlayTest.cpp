@@ -72,7 +72,9 @@ TEST(InterstitialPlay, ShowsAfterTheSecondLevelClosesWithinFiveSecondsAndTheGame
         return;
     }
     fs::remove_all(dir);
-    GTEST_SKIP() << "no steering of the list wins level 2 of the current content";
+    // Not a skip: without a won second level the interstitial goes untested, and that must show.
+    FAIL() << "no steering of the list wins level 2 of the current content; find one that does "
+              "(tools/bot/play_levels.py) and add it to the list";
 }
 
 }  // namespace

@@ -151,7 +151,9 @@ TEST_F(ObstacleTrace, AWonMonsterFinaleIsCelebrated) {
         }
         EXPECT_EQ(confetti, win) << "confetti after a " << (win ? "won" : "lost") << " fight";
         EXPECT_EQ(cheers, win) << "cheers after a " << (win ? "won" : "lost") << " fight";
-        if (win) EXPECT_LT(completeAt, 1e9) << "a won finale completes the level";
+        if (win) {
+            EXPECT_LT(completeAt, 1e9) << "a won finale completes the level";
+        }
         won += win;
     }
     EXPECT_GT(won, 0) << "one of the walks wins the finale";

@@ -58,9 +58,10 @@ protected:
     }
 
     // The world reads the build order when it is made: write content first.
-    World& MakeWorld() {
+    World& MakeWorld(unsigned long long seed = 0) {
         world_.reset();
         WorldConfig config;
+        config.seed = seed;
         config.contentDir = dir_.string();
         config.services = &services_.services;
         config.prefs = &prefs_;

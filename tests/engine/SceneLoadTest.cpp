@@ -10,8 +10,6 @@
 namespace eng::test {
 namespace {
 
-int g_survivingStatic = 0;
-
 class SceneLoadTest : public CoreFixture {
 protected:
     SceneLoadTest() {
@@ -40,13 +38,12 @@ protected:
 
 using Lines = std::vector<std::string>;
 
-TEST_F(SceneLoadTest, ReloadDestroysSceneObjectsAndKeepsPersistentOnesStaticsAndPrefs) {
+TEST_F(SceneLoadTest, ReloadDestroysSceneObjectsAndKeepsPersistentOnesAndPrefs) {
     Load("Boot");
     EXPECT_EQ(world().activeScene().buildIndex(), 0);
     GameObject* keeper = world().Find("Keeper");
     world().DontDestroyOnLoad(keeper);
     Weak<GameObject> manager = world().Find("Manager");
-    g_survivingStatic = 7;
     prefs_.SetInt("Coins", 12);
 
     ASSERT_TRUE(world().scenes().LoadScene("Game"));
@@ -59,7 +56,6 @@ TEST_F(SceneLoadTest, ReloadDestroysSceneObjectsAndKeepsPersistentOnesStaticsAnd
     EXPECT_EQ(world().Find("Keeper"), keeper);
     EXPECT_EQ(keeper->scene(), &world().persistentScene());
     EXPECT_NE(world().Find("Keeper/Part"), nullptr);
-    EXPECT_EQ(g_survivingStatic, 7);
     EXPECT_EQ(prefs_.GetInt("Coins", 0), 12);
 
     // Reloading by index, the same scene again: a fresh copy of its objects.
@@ -103,8 +99,9 @@ TEST_F(SceneLoadTest, UnknownScenesAreLoggedAndTheRunningSceneKept) {
     Frames(2);
     EXPECT_EQ(world().activeScene().name(), "Boot");
     EXPECT_NE(world().Find("Manager"), nullptr);
-    EXPECT_TRUE(Logged({"7"}));
-    EXPECT_TRUE(Logged({"Nowhere"}));
+    EXPECT_TRUE(Logged({"no scene with build index 7"}));
+    EXPECT_TRUE(Logged({"no scene with build index -1"}));
+    EXPECT_TRUE(Logged({"no scene named \"Nowhere\" in the build order"}));
     EXPECT_EQ(world().scenes().IndexOf("Game"), 1);
     EXPECT_EQ(world().scenes().IndexOf("Nowhere"), -1);
     EXPECT_EQ(world().scenes().sceneCount(), 2);

@@ -47,32 +47,54 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(AnalyticsFileTest, EventsAreLinesInTheirLayoutsOnlyAfterThePrivacyNotice) {
+TEST_F(AnalyticsFileTest, EventsAreLinesInTheirLayoutsWrittenOnceThePrivacyNoticeIsAccepted) {
     bool accepted = false;
     {
         eng::AnalyticsLog log(InDir());
         LocalAnalyticsSink sink(log, [&accepted] { return accepted; });
         AnalyticsSink::Install(&sink);
-        AnalyticsManager::SendAnalatics("1", "Start");
+        AnalyticsManager::SendAnalatics("1", "Start");  // a first launch's boot: before the notice
+        sink.WriteHeld();
+        ASSERT_TRUE(log.Flush(2000));
+        EXPECT_TRUE(Lines().empty()) << "nothing is written before the notice is accepted";
         accepted = true;
+        sink.WriteHeld();  // the frame after the accept
         AnalyticsManager::SendAnalatics("Reviews", "3", "a \"quoted\": review\n");
         AnalyticsManager::SendProgression("Complete", 7);
         sink.AdEvent("Show", "Interstitial", "Applovin", "AL");
         ASSERT_TRUE(log.Flush(2000));
-        EXPECT_EQ(sink.dropped(), 2) << "both of the first call's events";
+        EXPECT_EQ(sink.dropped(), 0);
     }
     const auto lines = Lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0]["sink"], "named");
-    EXPECT_EQ(lines[0]["params"]["Reviews"]["3"], "a \"quoted\": review\n");
-    EXPECT_EQ(lines[1]["name"], "GameData:Reviews:3:a \"quoted\": review\n");
-    EXPECT_EQ(lines[2]["status"], "Complete");
-    EXPECT_EQ(lines[2]["name"], "Lvl7");
-    EXPECT_EQ(lines[3]["sdk"], "Applovin");
-    EXPECT_EQ(lines[3]["seq"], lines[0]["seq"].get<long long>() + 3);
+    ASSERT_EQ(lines.size(), 6u);
+    // The held events come first, in order, with the times they happened.
+    EXPECT_EQ(lines[0]["params"]["1"], "Start");
+    EXPECT_EQ(lines[1]["name"], "GameData:1:Start");
+    EXPECT_LE(lines[1]["time"].get<long long>(), lines[2]["time"].get<long long>());
+    EXPECT_EQ(lines[2]["sink"], "named");
+    EXPECT_EQ(lines[2]["params"]["Reviews"]["3"], "a \"quoted\": review\n");
+    EXPECT_EQ(lines[3]["name"], "GameData:Reviews:3:a \"quoted\": review\n");
+    EXPECT_EQ(lines[4]["status"], "Complete");
+    EXPECT_EQ(lines[4]["name"], "Lvl7");
+    EXPECT_EQ(lines[5]["sdk"], "Applovin");
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i]["seq"], lines[i - 1]["seq"].get<long long>() + 1);
     // The numbering goes on in the next run.
     eng::AnalyticsLog again(InDir());
-    EXPECT_EQ(again.TakeSequence(), lines[3]["seq"].get<uint64_t>() + 1);
+    EXPECT_EQ(again.TakeSequence(), lines[5]["seq"].get<uint64_t>() + 1);
+}
+
+TEST_F(AnalyticsFileTest, HeldEventsAreNeverWrittenWhenTheNoticeIsNotAcceptedAndTheirNumberIsBounded) {
+    {
+        eng::AnalyticsLog log(InDir());
+        LocalAnalyticsSink sink(log, [] { return false; });
+        AnalyticsSink::Install(&sink);
+        for (size_t i = 0; i < LocalAnalyticsSink::kMaxHeld + 10; ++i) sink.DesignEvent("Held");
+        sink.WriteHeld();
+        EXPECT_EQ(sink.held(), LocalAnalyticsSink::kMaxHeld);
+        EXPECT_EQ(sink.dropped(), 10);
+        ASSERT_TRUE(log.Flush(2000));
+    }
+    EXPECT_TRUE(Lines().empty()) << "a launch that never accepted the notice leaves no event behind";
 }
 
 TEST_F(AnalyticsFileTest, RecordingAnEventAllocatesNothingOnceWarm) {

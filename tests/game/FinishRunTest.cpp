@@ -85,11 +85,18 @@ TEST_F(FinishRunTest, OverHeadBarFillsBothSidesFromTheMiddleAndNamesHerLook) {
                                    {{"name", "Right"}, {"components", json::array({{{"type", "Image"}}})}},
                                    {{"name", "Word"}, {"components", json::array({{{"type", "Text"}}})}},
                                    {{"name", "A"}}, {{"name", "B"}}})}});
+    // The words come from the level's catalogue entry.
+    bool listed = false;
+    for (json& o : scene["objects"])
+        if (o["name"] == "Levels") {
+            o["children"][0]["components"][0]["List"] = {"UGLY", "PLAIN", "CUTE", "PRETTY", "GORGEOUS"};
+            listed = true;
+        }
+    ASSERT_TRUE(listed) << "the scene has no level catalogue";
     LoadGamePlay(scene);
     BarOnHead& b = *Obj("Canvas/Head")->GetComponent<BarOnHead>();
     Frames(1);
-    EXPECT_TRUE(b.WordsList.empty()) << "the level's list, empty in this scene";
-    b.WordsList = {"UGLY", "PLAIN", "CUTE", "PRETTY", "GORGEOUS"};
+    EXPECT_EQ(b.WordsList.size(), 5u) << "the level's list";
     EXPECT_TRUE(Active("Canvas/Head/A")) << "confidence look";
     EXPECT_FALSE(Active("Canvas/Head/B"));
     Manager().StartGame();

@@ -359,7 +359,10 @@ TEST_F(LevelControllerTest, KissIsAcceptedAboveHalfConfidenceAndOtherwiseOffersT
         if (r.completes) continue;
         EXPECT_EQ(FailReason(), "DRESS BETTER NEXT TIME");
         EXPECT_TRUE(Active("Canvas/KissReward"));
-        // The forced kiss completes 3 s later, raising both counters, without an interstitial.
+        // The forced kiss completes 3 s later, raising both counters, without an interstitial,
+        // and takes back the coins the run's diamonds credited (two here, on top of 5 saved):
+        // the complete screen pays its own reward instead.
+        GameData::SetCoins(7);
         GameData::Temp_Coins = 2;
         gm.ForceKiss();
         EXPECT_FALSE(CompleteScreenAdsEnabled());
@@ -369,7 +372,7 @@ TEST_F(LevelControllerTest, KissIsAcceptedAboveHalfConfidenceAndOtherwiseOffersT
         EXPECT_TRUE(Active("Canvas/CompleteScreen")) << "and right after them";
         EXPECT_EQ(prefs_.GetInt("LevelNo"), 1);
         EXPECT_EQ(prefs_.GetInt("VisibleLevelId"), 1);
-        EXPECT_EQ(prefs_.GetInt("Coins"), -2);
+        EXPECT_EQ(prefs_.GetInt("Coins"), 5);
     }
 }
 

@@ -2,6 +2,8 @@
 // counter and the progress display of the first levels.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/ui/Image.h"
 #include "engine/core/ui/Text.h"
 #include "game/progression/CompletePanel.h"
@@ -62,10 +64,10 @@ class LevelRewardTest : public GameFixture {
 protected:
     // Opens the complete screen as the level controller does: the run's diamonds taken back,
     // the counter's rest value set, LevelNo already raised to `levelNo`.
-    void Complete(int coinsBefore, int diamonds, int levelNo) {
+    void Complete(int coinsBefore, int diamonds, int levelNo, unsigned long long seed = 0) {
         Write("scenes/build.json", R"({"scenes": ["Rewards"]})");
         Write("scenes/Rewards.json", RewardScene().dump());
-        MakeWorld();
+        MakeWorld(seed);
         ASSERT_TRUE(world().scenes().LoadScene(0));
         world().scenes().EndOfFrame();
         GameData::SetCoins(coinsBefore);
@@ -101,15 +103,18 @@ TEST_F(LevelRewardTest, DiamondsArePaidAndTheVideoAtTheCentrePaysFiveTimesMore) 
 }
 
 TEST_F(LevelRewardTest, ALevelWithoutDiamondsPaysFiftyToTwoHundred) {
-    for (int seed = 0; seed < 12; ++seed) {
+    std::set<int> paidAmounts;
+    for (unsigned long long seed = 1; seed <= 40; ++seed) {
         ResetGameStatics();
         AnalyticsSink::Install(&analytics_);
-        Complete(0, 0, 3);
+        Complete(0, 0, 3, seed);
         const int paid = CompletePanel::PriceAmount;
-        EXPECT_TRUE(paid == 50 || paid == 100 || paid == 150 || paid == 200) << paid;
+        paidAmounts.insert(paid);
         EXPECT_EQ(GameData::Coins(), paid);
         world_.reset();
     }
+    // Every amount of the draw comes up over forty launches, and no other.
+    EXPECT_EQ(paidAmounts, (std::set<int>{50, 100, 150, 200}));
 }
 
 TEST_F(LevelRewardTest, TheScaleIsSplitAtAThirdAndTwoThirds) {
@@ -171,8 +176,12 @@ TEST_F(LevelRewardTest, TheProgressDisplayByLevel) {
         int lit = 0;
         for (int i = 0; i < 9; ++i) lit += Active("Screen/Icon" + std::to_string(i)) ? 1 : 0;
         EXPECT_EQ(lit, r.lit);
-        if (r.levelNo == 3) EXPECT_NEAR(Obj("Screen/Fill")->GetComponent<eng::Image>()->fillAmount, 0.6f, 0.01f);
-        if (r.levelNo == 7) EXPECT_NEAR(Obj("Screen/Fill2")->GetComponent<eng::Image>()->fillAmount, 0.5f, 0.01f);
+        if (r.levelNo == 3) {
+            EXPECT_NEAR(Obj("Screen/Fill")->GetComponent<eng::Image>()->fillAmount, 0.6f, 0.01f);
+        }
+        if (r.levelNo == 7) {
+            EXPECT_NEAR(Obj("Screen/Fill2")->GetComponent<eng::Image>()->fillAmount, 0.5f, 0.01f);
+        }
         world_.reset();
     }
 }

@@ -60,7 +60,9 @@ TEST_F(PerformanceTierTest, TheProfileSetsViewDistanceFogAndTheScreenEffect) {
         EXPECT_EQ(main->GetComponent<Effect>() != nullptr, r.effect);
         const eng::Material* effect = main->GetComponent<eng::Camera>()->screenEffect;
         EXPECT_EQ(effect != nullptr, r.effect) << "the renderer draws the effect only when the profile keeps it";
-        if (effect) EXPECT_EQ(effect->keywords.size(), 3u);
+        if (effect) {
+            EXPECT_EQ(effect->keywords.size(), 3u);
+        }
     }
 }
 

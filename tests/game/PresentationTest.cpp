@@ -190,8 +190,7 @@ protected:
     float FramesUntilGamePlay(int maxFrames) {
         int n = 0;
         for (; n < maxFrames && world().activeScene().name() != "GamePlay"; ++n) {
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Frames(1);  // a frame that ends with the scene file read waits for the read
         }
         return static_cast<float>(n) / 60.0f;
     }

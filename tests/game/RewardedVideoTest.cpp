@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Closed before the reward: the mediation side tells nobody.
         OutcomeCase{"MediationClosedEarly", Outcome::Closed, Outcome::Closed, true, 40, 0, 0, {},
                     {"IronSourceRequested", "IronSourceShow"}}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<OutcomeCase>& p) { return std::string(p.param.what); });
 
 TEST_F(RewardedVideoTest, TestingInEditorNeverWaitsForTheProbe) {
     Boot(true);

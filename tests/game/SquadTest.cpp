@@ -227,7 +227,20 @@ TEST_F(SquadTest, NonSquadLevelsHideTheGroupAndIgnoreEveryCall) {
     Write("templates/Objs/Squad.json", SquadTemplate(3).dump());
     LoadGamePlay(GamePlayScene(1, "Confidance", "Wedding", false));
     EXPECT_EQ(Manager().Squad, nullptr);
+    // Every path of a run that speaks to the squad: the start, a score change, a fall and its
+    // recovery, the finish.
+    GameManager& gm = Manager();
+    gm.StartGame();
+    gm.Update_Score(4.0f);
+    gm.Player->Fall();
+    Frames(150);
+    gm.Update_Score(-2.0f);
+    gm.FinishLine();
+    Frames(60);
     EXPECT_TRUE(TraceOf("squad").empty());
+    EXPECT_EQ(world().Find("Squad"), nullptr);
+    EXPECT_EQ(world().Find("Squad(Clone)"), nullptr);
+    EXPECT_EQ(Finales().size(), 1u) << "the level goes on to its finale as usual";
 }
 
 }  // namespace

@@ -192,8 +192,15 @@ TEST_F(StaircaseTest, HalfConfidenceStopsHalfwayMeetsTheMiddleGroomAndCompletesS
     PlayerMovement& her = Finish(0.5f, true);
     Frames(30);
     ASSERT_TRUE(StairsEvents().empty()) << "still climbing";
-    EXPECT_FALSE(Manager().Bar->activeSelf()) << "the over-head bar would cover the step signs above her";
-    Frames(60 * 6 - 30);
+    // The over-head bar stays up on the steps, so the player watches her confidence drain.
+    EXPECT_TRUE(Manager().Bar->activeSelf()) << "the bar shows her confidence on the steps";
+    const float midway = her.Confidence;
+    EXPECT_LT(midway, 0.5f);
+    Frames(30);
+    EXPECT_TRUE(Manager().Bar->activeSelf());
+    EXPECT_LT(her.Confidence, midway) << "her confidence drains as she climbs";
+    Frames(60 * 6 - 60);
+    EXPECT_FALSE(Manager().Bar->activeSelf()) << "the verdict takes the bar away";
     const auto ev = StairsEvents();
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0]["groom"], 2);

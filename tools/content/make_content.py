@@ -687,8 +687,11 @@ def write_staircase():
 
 # Slots behind the runner in joining order (local to the group root, which rides on her position):
 # a V that opens behind her, so the run camera still sees her between the rows of friends.
-SQUAD_SLOTS = [(-0.7, -0.8), (0.7, -0.8), (-1.2, -1.6), (1.2, -1.6), (-0.65, -2.5), (0.65, -2.5), (-1.3, -3.2), (1.3, -3.2),
-               (0.0, -3.9)]
+# Where her friends run, from her: in a wedge that opens behind her, the first pair a clear step
+# back and wide, so even a full squad of nine never closes round the bride.
+SQUAD_SLOTS = [(-0.9, -1.2), (0.9, -1.2), (-1.4, -2.0), (1.4, -2.0), (-0.8, -2.9), (0.8, -2.9), (-1.45, -3.6), (1.45, -3.6),
+               (0.0, -4.3)]
+SQUAD_SCALE = 0.9   # her friends stand a little smaller than the bride
 # Where they stand at the finish: two rows of guests flanking the aisle just before the finale.
 SQUAD_FINAL = [(-1.1, FINISH_Z - 1.0, 25), (1.1, FINISH_Z - 1.0, -25), (-1.5, FINISH_Z - 2.0, 30), (1.5, FINISH_Z - 2.0, -30),
                (-1.0, FINISH_Z - 2.6, 20), (1.0, FINISH_Z - 2.6, -20), (-1.6, FINISH_Z - 3.4, 30), (1.6, FINISH_Z - 3.4, -30),
@@ -702,7 +705,7 @@ def write_squad():
     for k, ((sx, sz), (fx, fz, fr)) in enumerate(zip(SQUAD_SLOTS, SQUAD_FINAL), start=1):
         members.append(obj(f"Maid{k}", [comp("SquadPlayer", WalkPosition=[sx, 0, sz], FinalPos=[fx, 0, fz], FinalRot=[0, fr, 0])]
                                         + ([] if kit_ok else [comp("Animator")]),
-                           position=[sx, 0, sz], template=f"Kit/Bridesmaid{k}" if kit_ok else None))
+                           position=[sx, 0, sz], scale=[SQUAD_SCALE] * 3, template=f"Kit/Bridesmaid{k}" if kit_ok else None))
     squad = obj("Squad", [comp("SquadController", SquadPlayers=[f"Members/Maid{k}" for k in range(1, len(members) + 1)])],
                 [obj("Members", [], members, active=False)])
     write("templates/Objs/Squad.json", {"root": squad})
@@ -1072,10 +1075,10 @@ def menu():
         promo_tile(),
         button("OnShopBtnClick", "SHOP", [call("GameManager", "GameManager.OnShopBtnClick")],
                (0, 1), (130, -110), (200, 150), color="gold", text_color="ink", text_size=48),
-        button("ChestPopup", "CHEST", [call("Canvas/ChestBox", "GameObject.SetActive", True)],
-               (0, 1), (130, -290), (200, 150), color="sky", text_color="white", text_size=46),
-        button("ShowRatePopup", "RATE", [call("GameManager", "GameManager.ShowRatePopup")],
-               (1, 1), (-110, -290), (150, 150), color="white", text_color="berry", text_size=44),
+        pulsing(pressable(button("ChestPopup", "CHEST", [call("Canvas/ChestBox", "GameObject.SetActive", True)],
+                                 (0, 1), (130, -290), (200, 150), color="sky", text_color="white", text_size=46)), 0.04, 0.7),
+        pressable(button("ShowRatePopup", "RATE", [call("GameManager", "GameManager.ShowRatePopup")],
+                         (1, 1), (-110, -290), (150, 150), color="white", text_color="berry", text_size=44)),
         upgrade_panel(),
     ])
 
@@ -1293,6 +1296,8 @@ def complete_screen():
             obj("Coin", [rect((0, 0.5), None, (90, 0), (96, 96)), image("gem", "diamond", raycast=False)]),
             obj("PriceTxt", [rect((0.5, 0.5), None, (40, 0), (360, 130)), text("+0", 88, "berry", bold=True)]),
         ]),
+        obj("LevelDone", [rect((0.5, 0.805), None, (0, 0), (900, 64)), text("Level 01 完成", 48, "white", bold=True, outline=True),
+                          comp("LevelId_Text2", offset=-1, txt=".")]),
         label("LevelShow", "WELL DONE!", (0.5, 0.62), (0, 0), (900, 110), size=70, color="white", bold=True, outline=True),
         label("LevelTxt2", "YOUR ROAD TO THE ALTAR", (0.5, 0.665), (0, 0), (900, 70), size=44, color="white", bold=True,
               active=False),
@@ -1345,38 +1350,98 @@ def endings_panel():
     # The four ways a runner who reached the top of the staircase may end the level.
     choices = [("EndingByChoice", "KISS", 0), ("EndingByChoice.2", "WALK", 1), ("EndingByChoice.3", "LIFT", 2),
                ("EndingByChoice.4", "DANCE", 3)]
-    # One compact row along the bottom, above the banner, and the question in the sky: the couple
-    # stays in view between them. The row fits the width of a 9:19.5 screen too.
-    buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 0),
-                      (-352 + 235 * k, 270), (220, 130), color="rose" if k % 2 == 0 else "berry", text_size=54)
+    # The question and one compact row under it, both in the sky: the couple below stays in view,
+    # and so do the staircase's X labels at the bottom. The row fits the width of a 9:19.5 screen
+    # too, each caption with room to spare inside its button.
+    buttons = [button(n, caption, [call("GameManager", "GameManager.EndingByChoice", arg)], (0.5, 1),
+                      (-352 + 235 * k, -430), (220, 130), color="rose" if k % 2 == 0 else "berry", text_size=42)
                for k, (n, caption, arg) in enumerate(choices)]
     return panel("Endings", [label("Title", "HOW DO YOU SAY YES?", (0.5, 0.86), (0, 0), (940, 140), size=64, color="white",
                                    bold=True, outline=True)] + buttons, active=False)
 
 
+def switch_row(name, caption, op, y):
+    """A settings row: its caption and the switch, whose picture shows on or off."""
+    return obj(name, [rect((0.5, 0.5), None, (0, y), (680, 150)), image("blush", "rounded", raycast=False)], [
+        label("Caption", caption, (0, 0.5), (200, 0), (340, 100), size=50, bold=True),
+        button(op, "", [call("Canvas/SettingsPopUp", f"SettingsPanel.{op}")], (1, 0.5), (-120, 0), (190, 110),
+               color="mint", children=[obj("State", [rect((0.5, 0.5), None, (0, 0), (72, 72)),
+                                                     image("white", "check", raycast=False)])]),
+    ])
+
+
 def settings_popup():
-    return panel("SettingsPopUp", [
-        obj("Window", [rect((0.5, 0.5), None, (0, 0), (860, 900)), image("paper", "rounded")], [
+    base = "Canvas/SettingsPopUp/Window"
+    popup = panel("SettingsPopUp", [
+        obj("Window", [rect((0.5, 0.5), None, (0, 0), (860, 980)), image("paper", "rounded")], [
             label("Title", "SETTINGS", (0.5, 1), (0, -110), (700, 120), size=80, color="berry", bold=True),
-            obj("Vibration", [rect((0.5, 0.5), None, (0, 110), (620, 140)), image("blush", "rounded", raycast=False)], [
-                label("Caption", "VIBRATION", (0.5, 0.5), (0, 0), (600, 100), size=52, bold=True)]),
-            obj("Music", [rect((0.5, 0.5), None, (0, -70), (620, 140)), image("blush", "rounded", raycast=False)], [
-                label("Caption", "SOUND", (0.5, 0.5), (0, 0), (600, 100), size=52, bold=True)]),
+            switch_row("Vibration", "VIBRATION", "VibBtn", 190),
+            switch_row("Music", "SOUND", "SoundBtn", 10),
+            button("PrivacyPolicyLink", "Privacy policy", [call("Canvas/SettingsPopUp", "SettingsPanel.PrivacyPolicyLink")],
+                   (0.5, 0.5), (0, -150), (480, 90), color="#FFFFFF00", text_color="berry", text_size=40),
             button("SettingsPopup.2", "CLOSE", [call("GameManager", "GameManager.SettingsPopup", False)],
                    (0.5, 0), (0, 130), (480, 140), color="rose"),
+            button("close", "X", [call("Canvas/SettingsPopUp", "SettingsPanel.close")], (1, 1), (-70, -70), (110, 110),
+                   color="rose", text_size=56),
         ]),
     ], color="dim", active=False)
+    popup["components"].append(comp("SettingsPanel",
+                                    Vibration={"btn": f"{base}/Vibration/VibBtn/State", "OnState": "check", "OffState": "cross"},
+                                    Music={"btn": f"{base}/Music/SoundBtn/State", "OnState": "check", "OffState": "cross"}))
+    return popup
+
+
+def pressable(b, dip=-10):
+    """A button whose caption sinks while it is held (BtnClickAnim on its pointer events)."""
+    b["components"] += [comp("BtnClickAnim", BtnImg="./Label", val=dip),
+                        comp("EventTrigger", pointerDown=[call(".", "BtnClickAnim.On_Down")],
+                             pointerUp=[call(".", "BtnClickAnim.On_Up")])]
+    return b
+
+
+def pulsing(b, range_=0.05, time=0.5):
+    b["components"].append(comp("scaleEffect", RangeEffect=range_, _Time=time))
+    return b
 
 
 def rate_panel():
-    stars = [obj(f"Star{k + 1}", [rect((0.5, 0.5), None, (-240 + 120 * k, 40), (100, 100)), image("gold", "star", raycast=False)])
-             for k in range(5)]
-    return panel("RatePanel", [
-        obj("Window", [rect((0.5, 0.5), None, (0, 0), (900, 760)), image("paper", "rounded")], [
-            label("Title", "ENJOYING AISLE DASH?", (0.5, 1), (0, -110), (840, 120), size=60, color="berry", bold=True),
-            obj("Stars", [rect((0.5, 0.5), None, (0, 0), (700, 200))], stars),
+    base = "Canvas/RatePanel"
+    form = f"{base}/Window/Form"
+    stars = []
+    for k in range(5):
+        name = "StarsClick" if k == 0 else f"StarsClick.{k + 1}"
+        stars.append(obj(name, [rect((0.5, 0.5), None, (-256 + 128 * k, 0), (116, 116)), image("#3A2E3930", "star"),
+                                comp("Button", onClick=[call(base, "Rate_Us.StarsClick", k + 1)])], [
+            obj("Lit", [full_rect(), image("gold", "star", raycast=False)], active=False)]))
+    field = obj("Review", [rect((0.5, 0.5), None, (0, -150), (760, 220)), image("white", "rounded"),
+                           comp("InputField", textComponent=f"{form}/Review/Text", placeholder=f"{form}/Review/Placeholder",
+                                characterLimit=2000)], [
+        obj("Text", [rect((0, 0), (1, 1), (0, 0), (-40, -30)), text("", 38, "ink", align="UpperLeft")]),
+        obj("Placeholder", [rect((0, 0), (1, 1), (0, 0), (-40, -30)), text("Tell us what you think...", 38, "#3A2E3980",
+                                                                          align="UpperLeft")]),
+    ])
+    window = obj("Window", [rect((0.5, 0.5), None, (0, 0), (900, 1000)), image("paper", "rounded"),
+                            # The closing look; its follow-up hides the popup.
+                            comp("AnimationControll", Anim="Close", delay=0.3,
+                                 OnDelayClick=[call(base, "GameObject.SetActive", False)]),
+                            comp("EnableLater", obj=f"{base}/Window/Close", time=1.0)], [
+        obj("Form", [full_rect()], [
+            label("Title", "ENJOYING AISLE DASH?", (0.5, 1), (0, -120), (720, 110), size=52, color="berry", bold=True),
+            label("Ask", "Rate your wedding run", (0.5, 1), (0, -190), (840, 70), size=44, color="ink"),
+            obj("Stars", [rect((0.5, 0.5), None, (0, 130), (700, 140))], stars),
+            field,
+            pressable(button("SendReview", "SEND", [call(base, "Rate_Us.SendReview")], (0.5, 0), (0, 120), (480, 140),
+                             color="mint")),
         ]),
-    ], color="dim", active=False)
+        obj("Thanks", [rect((0.5, 0.5), None, (0, 0), (840, 300)), text("THANKS !!", 84, "berry", bold=True)], active=False),
+        button("Close", "X", [call(base, "Rate_Us.Close")], (1, 1), (-70, -70), (110, 110), color="rose", text_size=56),
+    ])
+    popup = panel("RatePanel", [window], color="dim", active=False)
+    popup["components"].append(comp("Rate_Us", associatedSheet="AisleDashReviews", associatedWorksheet="Reviews",
+                                    RatePanel=form, Thanks=f"{base}/Window/Thanks",
+                                    Stars=[f"{form}/Stars/{b['name']}/Lit" for b in stars],
+                                    input_Field=f"{form}/Review", SendBtn=f"{form}/SendReview"))
+    return popup
 
 
 def adopt_pop():
@@ -1584,8 +1649,8 @@ def write_shop():
                                      AnimNames=["Dance", "HappyIdle"])], [
         label("Title", "DRESS SHOP", (0.5, 1), (0, -90), (800, 110), size=76, color="berry", bold=True, outline=True),
         grid_panel,
-        button("OnGamePlay", "PLAY", [call(SHOP, "DressShopObj.OnGamePlay")], (0.5, 0), (0, 275), (600, 150),
-               color="mint", text_size=68),
+        pulsing(pressable(button("OnGamePlay", "PLAY", [call(SHOP, "DressShopObj.OnGamePlay")], (0.5, 0), (0, 275),
+                                 (600, 150), color="mint", text_size=68)), 0.04, 0.6),
         button("LoadMe", "\u25C0", [call("ShopPlay", "LoadScene.LoadMe")], (0, 1), (90, -100), (120, 120),
                color="white", text_color="berry", text_size=56),
     ])

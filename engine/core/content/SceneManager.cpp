@@ -154,6 +154,15 @@ void SceneManager::Activate(Pending& p) {
         return;
     }
     try {
+        const auto cached = parsedCache_.find(p.op->name);
+        const bool reload = cached != parsedCache_.end() && cached->second == p.doc;
+        if (cloneReloads_ && reload) {
+            // The second load builds the prototype; every load copies it.
+            auto proto = prototypes_.find(p.op->name);
+            if (proto == prototypes_.end()) proto = prototypes_.emplace(p.op->name, BuildRoots(*p.doc, p.op->name)).first;
+            InstallRoots(world_.CloneTrees(proto->second), p.op->buildIndex, p.op->name);
+            return;
+        }
         ActivateNow(*p.doc, p.op->buildIndex, p.op->name);
         parsedCache_[p.op->name] = p.doc;  // only files that built cleanly are kept
     } catch (const ContentError& e) {
@@ -162,7 +171,21 @@ void SceneManager::Activate(Pending& p) {
     }
 }
 
+void SceneManager::SetReloadByCloning(bool on) {
+    cloneReloads_ = on;
+    if (!on) prototypes_.clear();
+}
+
+void SceneManager::ReleaseCaches() {
+    parsedCache_.clear();
+    prototypes_.clear();
+}
+
 void SceneManager::ActivateNow(const nlohmann::json& doc, int buildIndex, const std::string& name) {
+    InstallRoots(BuildRoots(doc, name), buildIndex, name);
+}
+
+SceneManager::Roots SceneManager::BuildRoots(const nlohmann::json& doc, const std::string& name) {
     // Build everything first: bad content leaves the running scene untouched.
     LoadContext ctx("scenes/" + name + ".json", &world_.resources());
     if (!doc.is_object()) ctx.Fail("a scene file must hold a JSON object");
@@ -171,7 +194,7 @@ void SceneManager::ActivateNow(const nlohmann::json& doc, int buildIndex, const 
     if (objects->size() > ContentLimits::kMaxListEntries)
         ctx.Fail("more than " + std::to_string(ContentLimits::kMaxListEntries) + " objects");
     ObjectReader reader(world_, ctx);
-    std::vector<std::unique_ptr<GameObject>> roots;
+    Roots roots;
     std::vector<GameObject*> rootPtrs;
     try {
         for (const auto& entry : *objects) {
@@ -182,7 +205,13 @@ void SceneManager::ActivateNow(const nlohmann::json& doc, int buildIndex, const 
     } catch (const nlohmann::json::exception& e) {
         ctx.FailWrongType(e);
     }
+    return roots;
+}
 
+void SceneManager::InstallRoots(Roots roots, int buildIndex, const std::string& name) {
+    std::vector<GameObject*> rootPtrs;
+    rootPtrs.reserve(roots.size());
+    for (const auto& r : roots) rootPtrs.push_back(r.get());
     auto scene = std::make_unique<Scene>(name, buildIndex);
     std::unique_ptr<Scene> old = world_.SwapActiveScene(std::move(scene));
     world_.DestroySceneObjects(*old);

@@ -13,6 +13,7 @@ namespace eng {
 
 class World;
 class Scene;
+class GameObject;
 
 // A scene load running in the background. Its objects are built once `allowSceneActivation`
 // is set and the file has been read; `progress` stops at 0.9 until then, like players expect
@@ -52,6 +53,14 @@ public:
     // (tests and tools). Throws ContentError on bad content and leaves the current scene.
     void ActivateNow(const nlohmann::json& doc, int buildIndex, const std::string& name);
 
+    // With it on, a scene loaded a second time is built once more into a prototype, kept beside
+    // its parsed file, and from then on every load of it is a copy of the prototype: no field
+    // parsing or type look-up. Off by default: our scenes are mostly template copies already,
+    // and copying the whole scene measured no faster than building it from the parsed file
+    // (bench/RestartBench.cpp runs both side by side).
+    void SetReloadByCloning(bool on);
+    bool reloadByCloning() const { return cloneReloads_; }
+
 private:
     struct Pending {
         std::shared_ptr<SceneLoadOperation> op;
@@ -61,6 +70,9 @@ private:
         bool ready = false;
     };
     void Activate(Pending& p);
+    using Roots = std::vector<std::unique_ptr<GameObject>>;
+    Roots BuildRoots(const nlohmann::json& doc, const std::string& name);
+    void InstallRoots(Roots roots, int buildIndex, const std::string& name);
 
     World& world_;
     std::vector<std::string> buildOrder_;
@@ -69,10 +81,14 @@ private:
     // Parsed scene files, kept after their first load: a restart rebuilds the gameplay scene
     // many times, and reading and parsing its file again each time would dominate.
     std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsedCache_;
+    // Built scenes, never woken, that reloads copy (see SetReloadByCloning).
+    std::unordered_map<std::string, Roots> prototypes_;
+    bool cloneReloads_ = false;
 
 public:
-    // Forgets the parsed scene files kept for quick reloads (they are read again when needed).
-    void ReleaseCaches() { parsedCache_.clear(); }
+    // Forgets the parsed scene files and prototypes kept for quick reloads (they are read and
+    // built again when needed). Call it when content changed on disk.
+    void ReleaseCaches();
 
 private:
 };

@@ -76,6 +76,7 @@ private:
     friend class World;
     friend class ComponentRegistry;
     friend class ObjectReader;
+    friend class TreeCopier;
 
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;

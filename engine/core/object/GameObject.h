@@ -100,6 +100,7 @@ private:
     friend class Component;
     friend class ObjectReader;
     friend class SceneManager;
+    friend class TreeCopier;
 
     void Attach(std::unique_ptr<Component> c);
     static bool IsComponentLive(const Component* c);

@@ -67,6 +67,7 @@ public:
 private:
     friend class World;
     friend class ObjectReader;
+    friend class TreeCopier;
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -210,8 +210,12 @@ void World::RunPendingStarts() {
 }
 
 void World::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
+    // Components live wherever their objects were made; with many of them the walk waits on
+    // memory, so the one a few places ahead is asked for while this one runs.
+    constexpr size_t kAhead = 8;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
         Component* c = list[i];
         if (c && c->started_) (c->*fn)();
     }

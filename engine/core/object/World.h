@@ -148,6 +148,9 @@ public:
     void DestroySceneObjects(Scene& scene);
     void NotifySceneActivated();
     std::unique_ptr<GameObject> CloneTree(const GameObject& original);
+    // Copies of several trees made together, so references from one tree into another point
+    // into the copies too (a scene's roots).
+    std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals);
     // Moves an object under another one (null: the root of its scene), keeping local values.
     void Reparent(GameObject& object, GameObject* newParent);
 

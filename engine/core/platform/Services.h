@@ -16,6 +16,7 @@ class AdNetwork;
 class ConnectivityCheck;
 class ShareService;
 struct GameSettings;
+class SpreadsheetClient;
 
 // The platform as game code sees it: one of each service, owned elsewhere (chosen and wired by
 // app/AppServices for the game and the driver, by RecordingServices in tests) and outliving every user.
@@ -38,6 +39,8 @@ struct Services {
     // The screenshot-and-share facility, and what the installation's settings say about the game.
     ShareService* share = nullptr;
     const GameSettings* settings = nullptr;
+    // Where review rows go (the rating popup).
+    SpreadsheetClient* spreadsheet = nullptr;
 };
 
 }  // namespace eng

@@ -81,7 +81,6 @@ float SdHeart(glm::vec2 p) {
     return (p.x - p.y < 0.0f) ? -d : d;
 }
 float Union(float a, float b) { return std::min(a, b); }
-float Cut(float a, float b) { return std::max(a, -b); }
 
 using Sdf = std::function<float(glm::vec2)>;  // p in -1..1 (y up); returns distance in those units
 

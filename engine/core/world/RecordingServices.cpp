@@ -4,7 +4,7 @@ namespace eng {
 
 RecordingServices::RecordingServices()
     : services{&log, &vibrator, &toast, &urlOpener, &reachability, &device, &app, &remoteSettings, &web, &audio,
-               &mediationAds, &secondAds, &connectivity, &share, &settings} {
+               &mediationAds, &secondAds, &connectivity, &share, &settings, &spreadsheet} {
     mediationAds.SetOutcome(LocalAdNetwork::Outcome::Filled);
     secondAds.SetOutcome(LocalAdNetwork::Outcome::Filled);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/platform/RecordingConnectivityCheck.h"
 #include "engine/core/platform/RecordingShareService.h"
 #include "engine/core/platform/RecordingLogSink.h"
+#include "engine/core/platform/RecordingSpreadsheetClient.h"
 #include "engine/core/platform/FixedReachability.h"
 #include "engine/core/platform/MapRemoteSettings.h"
 #include "engine/core/platform/RecordingToastService.h"
@@ -44,6 +45,7 @@ public:
     RecordingConnectivityCheck connectivity{&reachability};
     RecordingShareService share;
     GameSettings settings;
+    RecordingSpreadsheetClient spreadsheet;
     Services services;
 };
 

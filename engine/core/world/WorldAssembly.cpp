@@ -71,39 +71,84 @@ void World::LogError(std::string_view text) { services_->log->Error(text); }
 
 // ---------------------------------------------------------------- cloning
 
-std::unique_ptr<GameObject> World::CloneTree(const GameObject& original) {
-    CloneMap map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<std::unique_ptr<GameObject>(const GameObject&)> copy = [&](const GameObject& src) {
-        auto dst = std::make_unique<GameObject>(*this, src.name_);
-        map.Add(&src, dst.get());
+namespace {
+
+// Counts the objects and components of a tree, so a copy reserves its map once.
+size_t CountEntries(const GameObject& o) {
+    size_t n = 1 + o.components().size();
+    for (const auto& ch : o.children()) n += CountEntries(*ch);
+    return n;
+}
+
+}  // namespace
+
+// Copies trees object by object, then their fields, with one map from originals to copies.
+class TreeCopier {
+public:
+    explicit TreeCopier(World& world) : world_(world) {}
+
+    std::unique_ptr<GameObject> Copy(const GameObject& src) {
+        auto dst = std::make_unique<GameObject>(world_, src.name_);
+        map_.Add(&src, dst.get());
         dst->tag_ = src.tag_;
         dst->activeSelf_ = src.activeSelf_;
         dst->transform_.localPosition_ = src.transform_.localPosition_;
         dst->transform_.localRotation_ = src.transform_.localRotation_;
         dst->transform_.localScale_ = src.transform_.localScale_;
+        dst->components_.reserve(src.components_.size());
         for (const auto& c : src.components_) {
             if (!GameObject::IsComponentLive(c.get()) || !c->type_) continue;
             auto nc = c->type_->create();
             nc->type_ = c->type_;
             nc->enabled_ = c->enabled_;
             Component* raw = nc.get();
-            map.Add(c.get(), raw);
-            pairs.emplace_back(c.get(), raw);
+            map_.Add(c.get(), raw);
+            pairs_.emplace_back(c.get(), raw);
             dst->Attach(std::move(nc));
         }
+        dst->children_.reserve(src.children_.size());
         for (const auto& ch : src.children_) {
             if (ch->pendingDestroy_) continue;
-            auto cc = copy(*ch);
+            auto cc = Copy(*ch);
             cc->parent_ = dst.get();
             dst->children_.push_back(std::move(cc));
         }
         return dst;
-    };
-    auto root = copy(original);
-    for (const auto& [src, dst] : pairs)
-        for (const FieldInfo& f : src->type_->fields) f.copy(src, dst, map);
+    }
+    void Reserve(size_t entries) {
+        map_.Reserve(entries);
+        pairs_.reserve(entries);
+    }
+    // Once every tree is copied: the fields, references remapped into the copies.
+    void CopyFields() {
+        for (const auto& [src, dst] : pairs_)
+            for (const FieldInfo& f : src->type_->fields) f.copy(src, dst, map_);
+    }
+
+private:
+    World& world_;
+    CloneMap map_;
+    std::vector<std::pair<const Component*, Component*>> pairs_;
+};
+
+std::unique_ptr<GameObject> World::CloneTree(const GameObject& original) {
+    TreeCopier copier(*this);
+    copier.Reserve(CountEntries(original));
+    auto root = copier.Copy(original);
+    copier.CopyFields();
     return root;
+}
+
+std::vector<std::unique_ptr<GameObject>> World::CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals) {
+    TreeCopier copier(*this);
+    size_t entries = 0;
+    for (const auto& o : originals) entries += CountEntries(*o);
+    copier.Reserve(entries);
+    std::vector<std::unique_ptr<GameObject>> out;
+    out.reserve(originals.size());
+    for (const auto& o : originals) out.push_back(copier.Copy(*o));
+    copier.CopyFields();
+    return out;
 }
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {

@@ -1,0 +1,175 @@
+// A review from the rating popup of the real game reaches a spreadsheet server on the loopback
+// address: once and intact when it is up; kept and sent at the next start when it is down.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/prefs/SqlitePreferenceStore.h"
+#include "tests/support/DriverRun.h"
+#include "tests/support/TestDir.h"
+
+namespace eng::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A sheet that accepts every posted row (one connection a post) and keeps the JSON bodies.
+class Sheet {
+public:
+    explicit Sheet(int port = 0) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 8) != 0) return;
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~Sheet() {
+        shutdown(fd_, SHUT_RDWR);
+        close(fd_);
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    std::vector<json> bodies() {
+        std::lock_guard<std::mutex> l(m_);
+        return bodies_;
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            const int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            std::string req;
+            char buf[16384];
+            size_t bodyAt = std::string::npos, length = 0;
+            while (bodyAt == std::string::npos || req.size() < bodyAt + length) {
+                const ssize_t n = recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                req.append(buf, static_cast<size_t>(n));
+                if (bodyAt == std::string::npos && (bodyAt = req.find("\r\n\r\n")) != std::string::npos) {
+                    bodyAt += 4;
+                    const size_t at = req.find("Content-Length: ");
+                    if (at != std::string::npos) length = std::stoul(req.substr(at + 16));
+                }
+            }
+            {
+                std::lock_guard<std::mutex> l(m_);
+                bodies_.push_back(json::parse(req.substr(std::min(req.size(), bodyAt)), nullptr, false));
+            }
+            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+            close(c);
+        }
+    }
+    int fd_ = -1;
+    int port_ = 0;
+    std::mutex m_;
+    std::vector<json> bodies_;
+    std::thread thread_;
+};
+
+class SpreadsheetLoopback : public ::testing::Test {
+protected:
+    fs::path dir_ = FreshTestDir("sheet-e2e");
+    ~SpreadsheetLoopback() override { fs::remove_all(dir_); }
+
+    // An install that has accepted the privacy notice and plays level 2, where the popup is offered.
+    void Install(int port) {
+        {
+            SqlitePreferenceStore prefs(dir_ / "prefs.sqlite3", [](SqlitePreferenceStore::LogKind, const std::string&) {});
+            prefs.SetInt("PP", 1);
+            prefs.SetInt("LevelNo", 1);
+            prefs.SetInt("VisibleLevelId", 1);
+        }
+        std::ofstream(dir_ / "settings.json")
+            << json{{"spreadsheet_url", "http://127.0.0.1:" + std::to_string(port) + "/rows"}, {"spreadsheet_token", "tok-91"}}.dump();
+    }
+    int Run(const std::vector<json>& lines) {
+        std::ofstream script(dir_ / "script.txt");
+        for (const json& l : lines) script << l.dump() << "\n";
+        script.close();
+        const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless --data-dir " + ShellQuote(dir_.string()) +
+                                " --script " + ShellQuote((dir_ / "script.txt").string()) + " --trace " +
+                                ShellQuote((dir_ / "trace.jsonl").string()) + " >/dev/null 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::vector<json> Review(const std::string& text) {
+        return {{{"wait", 4.0}},          {{"tap", "ShowRatePopup"}}, {{"wait", 0.2}},  {{"tap", "StarsClick.4"}},
+                {{"press", {0.5, 0.58}}}, {{"release", true}},        {{"type", text}}, {{"tap", "SendReview"}},
+                {{"wait", 3.0}}};
+    }
+    json Prefs() {
+        int status = 0;
+        const std::string out = CommandOutput(std::string(AISLE_BINARY_PATH) + " --headless --data-dir " +
+                                                  ShellQuote(dir_.string()) + " --dump-prefs",
+                                              status);
+        return json::parse(out, nullptr, false);
+    }
+    // Quotes, a colon, a leading "=", CJK text, 2,000 characters in all.
+    static std::string Text() {
+        std::string t = "=SUM(A1) \"best\": 花嫁の道 ";
+        size_t chars = 0;
+        for (unsigned char c : t) chars += (c & 0xC0) != 0x80;
+        t.append(2000 - chars, 'x');
+        return t;
+    }
+};
+
+TEST_F(SpreadsheetLoopback, AReviewReachesTheSheetOnceAndIntact) {
+    Sheet sheet;
+    ASSERT_GT(sheet.port(), 0);
+    Install(sheet.port());
+    ASSERT_EQ(Run(Review(Text())), 0);
+    const auto bodies = sheet.bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["token"], "tok-91");
+    ASSERT_TRUE(bodies[0]["row"].is_array());
+    EXPECT_EQ(bodies[0]["row"][2], "'" + Text()) << "the text, with its formula starter made harmless";
+    EXPECT_EQ(bodies[0]["row"][3], "4");
+    EXPECT_EQ(Prefs().value("IsRated", 0), 1);
+    EXPECT_EQ(ReadAll(dir_ / "trace.jsonl").find("tok-91"), std::string::npos);
+}
+
+TEST_F(SpreadsheetLoopback, ADownSheetGetsTheRowAtTheNextStart) {
+    int port = 0;
+    {
+        Sheet probe;  // a free port, closed again: nothing listens there during the first run
+        port = probe.port();
+    }
+    Install(port);
+    ASSERT_EQ(Run(Review("=1+1 \"ok\": 良い")), 0);
+    EXPECT_EQ(Prefs().value("IsRated", 0), 0) << "not rated";
+    EXPECT_NE(ReadAll(dir_ / "spreadsheet-queue.jsonl").find("良い"), std::string::npos);
+
+    Sheet sheet(port);
+    ASSERT_EQ(sheet.port(), port);
+    ASSERT_EQ(Run({{{"wait", 2.0}}}), 0);
+    const auto bodies = sheet.bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]["row"][2], "'=1+1 \"ok\": 良い");
+    EXPECT_EQ(ReadAll(dir_ / "spreadsheet-queue.jsonl"), "");
+}
+
+}  // namespace
+}  // namespace eng::test

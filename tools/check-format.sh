@@ -1,0 +1,23 @@
+#!/bin/sh
+# Checks that the C++ lines changed since BASE (default: main), committed or not, follow
+# .clang-format; prints the changes clang-format would make and exits 1 when there are any.
+# Only the changed lines are looked at, so an unformatted neighbour never fails a change.
+#
+#   tools/check-format.sh [BASE]
+set -eu
+cd "$(dirname "$0")/.."
+base="${1:-main}"
+command -v git-clang-format >/dev/null 2>&1 || {
+  echo "tools/check-format.sh: git-clang-format is missing (apt-get install clang-format)" >&2
+  exit 2
+}
+git rev-parse --verify -q "$base^{commit}" >/dev/null || { echo "tools/check-format.sh: no commit '$base'" >&2; exit 2; }
+# Compare against where this branch left BASE, so lines that BASE changed meanwhile are not ours.
+since="$(git merge-base "$base" HEAD)"
+out="$(git clang-format --quiet --diff --extensions cpp,h,hpp,cc "$since" -- engine game app tests bench tools 2>&1 || true)"
+case "$out" in
+  ""|"no modified files to format"|"clang-format did not modify any files") echo "format: the changed lines follow .clang-format"; exit 0 ;;
+esac
+printf '%s\n' "$out"
+echo "tools/check-format.sh: the changed lines above do not follow .clang-format (git clang-format $since fixes them)" >&2
+exit 1

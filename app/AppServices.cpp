@@ -193,7 +193,7 @@ public:
         // their own (settled in the frame that sends, so a run reads the same every time), else
         // to the data directory's reviews.csv.
         if (!settings.spreadsheetUrl.empty() && !cl.offline)
-            sheetWeb_ = std::make_unique<SettlingWebClient>(std::make_unique<eng::CurlWebClient>());
+            sheetWeb_ = std::make_unique<SettlingWebClient>(std::make_unique<SystemWebClient>());
         spreadsheet_ = std::make_unique<eng::WebSpreadsheetClient>(
             eng::WebSpreadsheetClient::Settings{settings.spreadsheetUrl, settings.spreadsheetToken, dataDir},
             sheetWeb_ ? static_cast<eng::WebClient*>(sheetWeb_.get()) : &recording_.web, &recording_.log);

@@ -39,6 +39,18 @@ def native_frame_cost(binary):
     return wall * 1000.0 / max(1, frames), frames
 
 
+def stripped_size(binary):
+    """The program without its debug information (RelWithDebInfo builds carry it)."""
+    target = tempfile.NamedTemporaryFile(delete=False).name
+    try:
+        subprocess.run(["strip", "-o", target, binary], check=True)
+        return os.path.getsize(target) / 1e6
+    except (OSError, subprocess.CalledProcessError):
+        return os.path.getsize(binary) / 1e6
+    finally:
+        os.unlink(target)
+
+
 def main():
     out, native = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     build = os.path.dirname(os.path.dirname(native))
@@ -54,9 +66,9 @@ def main():
     rows = [
         ("start to first frame", "%.0f ms (the playable: page start, unpacking, wasm start-up)" % result.get("firstFrameMs", -1),
          "%.0f ms (launch to first offscreen frame)" % native_start),
-        ("frame of level 1 (update + draw)", "%.1f ms mean, %.1f ms worst, %d frames" % (
+        ("frame of level 1 (update + draw)", "%.1f ms mean, %.1f ms worst (shaders made), %d frames" % (
             web_frame, frames.get("maxMs", 0), frames.get("count", 0)), "%.1f ms mean, %d frames" % (native_ms, native_frames)),
-        ("program", "wasm %.2f MB + glue %.2f MB" % (wasm, js), "%.2f MB" % size(native)),
+        ("program", "wasm %.2f MB + glue %.2f MB" % (wasm, js), "%.2f MB stripped" % stripped_size(native)),
         ("content", "pack %.2f MB (gzip)" % pack, "folder of %d files" % sum(len(f) for _, _, f in os.walk(os.path.join(ROOT, "content")))),
         ("page", "playable ad %.2f MB, one file; site %.2f MB" % (playable, sum(size(os.path.join(site, n)) for n in os.listdir(site))), "-"),
     ]

@@ -282,12 +282,21 @@ def main():
             mean, far = picture_difference(read_png(shot), read_png(data))
             check("picture: " + name, mean < 6.0 and far < 0.03,
                   "mean difference %.2f of 255, %.2f%% of pixels far off (%s)" % (mean, far * 100, web_shot))
+        check_game_page(out)
         check_playable(out)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("browser tests took %.0f s" % (time.time() - started))
     print("browser: %d passed, %d failed" % (len(passed), len(failed)))
     return 1 if failed else 0
+
+
+def check_game_page(out):
+    report = drive.run_game_page(out, timeout=180)
+    first, second = report.get("first", {}), report.get("second", {})
+    check("game page: first frame", first.get("firstFrameMs", -1) > 0, "%.0f ms" % first.get("firstFrameMs", -1))
+    check("game page: saves survive a reload", second.get("storeKept") and "prefs.sqlite3" in second.get("savedAtStart", []),
+          "after the reload the page's store held %s" % second.get("savedAtStart"))
 
 
 def check_playable(out):

@@ -152,6 +152,32 @@ frame.addEventListener("load", async () => {
 </script></body></html>"""
 
 
+# The game's page as a player meets it: it starts and draws, and what it saved is there again
+# after a reload (the page's IndexedDB).
+GAME_CHECK = """<!doctype html><html><body style="margin:0">
+<iframe id="game" src="index.html" style="width:540px;height:960px;border:0"></iframe>
+<script>
+const frame = document.getElementById("game");
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const report = {};
+let loads = 0;
+frame.addEventListener("load", async () => {
+  const w = frame.contentWindow;
+  for (let i = 0; i < 400 && !(w.aisleFirstFrameMs > 0); ++i) await sleep(50);
+  report[loads ? "second" : "first"] = {firstFrameMs: w.aisleFirstFrameMs || -1, storeKept: !!w.aisleStoreKept,
+                                         savedAtStart: w.aisleSavedAtStart || []};
+  if (loads++ === 0) { await sleep(3500); w.location.reload(); return; }
+  fetch("result", {method: "POST", body: JSON.stringify(report)});
+});
+</script></body></html>"""
+
+
+def run_game_page(out, timeout):
+    """Loads the game's page twice in Chromium; returns what each load found."""
+    site = os.path.join(os.path.abspath(out), "site")
+    return run_chromium(site, {}, timeout, page="check-game.html", extra_pages={"/check-game.html": GAME_CHECK})
+
+
 def run_playable(out, timeout):
     """Plays build-web/playable.html in Chromium; returns its report and every URL requested."""
     log = tempfile.NamedTemporaryFile(suffix=".json", delete=False).name

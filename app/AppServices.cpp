@@ -174,7 +174,7 @@ public:
         // The cross-promotion catalogue is downloaded for real when an address is set (a test's
         // server on the loopback address); every other request keeps the recording client.
         if (!settings.game.crossPromoUrl.empty() && !cl.offline) {  // offline: nothing goes out, ever
-            web_ = std::make_unique<SettlingWebClient>(std::make_unique<eng::CurlWebClient>());
+            web_ = std::make_unique<SettlingWebClient>(std::make_unique<SystemWebClient>());
             services_.web = web_.get();
         }
         // Pictures are decoded in the frame that asks, so the trace is the same on every run.

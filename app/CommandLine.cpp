@@ -15,6 +15,7 @@ const char* UsageText() {
     return "usage: aisle-dash [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--seed N]\n"
            "                  [--memory-mb N] [--screen WxH] [--offline] [--screenshot FILE.png [--frames N]]\n"
            "                  [--dump-prefs] [--state-hash] [--content DIR] [--rewarded-video grant|refuse]\n"
+           "                  [--playable]\n"
            "       aisle-dash --check-content [DIR]\n";
 }
 
@@ -35,6 +36,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.headless = true;
         } else if (a == "--offline") {
             cl.offline = true;
+        } else if (a == "--playable") {
+            cl.playable = true;
         } else if (a == "--dump-prefs") {
             cl.dumpPrefs = true;
         } else if (a == "--state-hash") {

@@ -23,6 +23,7 @@ struct CommandLine {
     std::string contentDir;  // --content DIR
     bool checkContent = false;    // --check-content [DIR]: check the content and exit
     std::string checkContentDir;  // its DIR; empty: the folder the game would use
+    bool playable = false;   // --playable: the playable ad's run (no privacy notice; the end card after level 1)
     bool help = false;
 };
 

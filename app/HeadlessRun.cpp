@@ -69,7 +69,14 @@ public:
         return kExitOk;
     }
     void Draw(eng::World& world) {
+#ifdef __EMSCRIPTEN__
+        // In a page the picture is drawn by the software rasteriser on the page's one thread, ten
+        // times slower than the desktop's: only the frame that is saved is drawn (what is drawn
+        // never changes the game).
+        world_ = &world;
+#else
         if (renderer_) renderer_->Render(world);
+#endif
     }
     // The share captures the offscreen frame.
     void LendToShare(AppServices& platform) {
@@ -81,6 +88,9 @@ public:
             });
     }
     int Save(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+        if (renderer_ && world_) renderer_->Render(*world_);
+#endif
         std::string error;
         const bool saved = renderer_->SaveScreenshot(path, error);
         if (!saved) std::fprintf(stderr, "aisle-dash: screenshot failed: %s\n", error.c_str());
@@ -92,6 +102,9 @@ public:
 
 private:
     std::unique_ptr<eng::backend::Platform> renderer_;
+#ifdef __EMSCRIPTEN__
+    eng::World* world_ = nullptr;
+#endif
 #else
     int Open(const CommandLine&, const eng::AssetReader&) {
         std::fprintf(stderr, "aisle-dash: this build has no renderer for --screenshot\n");

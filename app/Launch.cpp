@@ -65,6 +65,9 @@ int Launch::OpenSavedData(const std::filesystem::path& platformDataFolder) {
         dataDir_ / eng::SqlitePreferenceStore::kFileName,
         [this](StoreLogKind kind, const std::string& line) { StoreLog(kind, line); });
     settings_ = AppSettings::Load(dataDir_);
+    // The playable ad shows the first level at once: an ad's player was never asked about
+    // analytics, and the ad records nothing that leaves the page.
+    if (cl_.playable) prefs_->SetInt("PP", 1);
     return kExitOk;
 }
 

@@ -17,7 +17,10 @@
 
 #include <algorithm>
 
+#include "engine/backend/web/PageReport.h"
 #include "engine/backend/web/PageStore.h"
+#include "engine/core/diag/Trace.h"
+#include "engine/core/platform/AppInfo.h"
 #include "engine/backend/web/WebAudioOutput.h"
 #else
 #include "engine/backend/sdl/SdlAudioOutput.h"
@@ -70,6 +73,8 @@ struct PageGame {
     std::unique_ptr<eng::WebAudioOutput> audio;
     double last = 0.0;
     double lastPersist = 0.0;
+    double endCardAt = -1.0;  // the playable ad: when the end card comes (the level's end shown first)
+    bool endCardShown = false;
 
     void Frame() {
         eng::World& world = launch.world();
@@ -85,10 +90,29 @@ struct PageGame {
         last = now;
         launch.AfterFrame();
         window.Render(world);
+        eng::backend::PageReport::FrameCost((window.NowSeconds() - now) * 1000.0);
         if (now - lastPersist > 2.0) {
             lastPersist = now;
             eng::backend::PageStore::Persist();
         }
+        if (endCardAt >= 0.0 && !endCardShown && now >= endCardAt) {
+            endCardShown = true;
+            eng::backend::PageStore::ShowEndCard(StorePage());
+        }
+    }
+
+    // The store page of this app, as the game's rating jump builds it.
+    std::string StorePage() {
+        const eng::AppInfo* app = launch.platform().services().app;
+        return "https://play.google.com/store/apps/details?id=" + (app ? app->PackageIdentifier() : std::string());
+    }
+
+    // The playable ad ends with the first level: its finale or its fail, then a moment to see it.
+    void WatchForTheLevelsEnd() {
+        eng::Trace::SetSink([this](const nlohmann::json& line) {
+            const std::string ev = line.value("ev", "");
+            if ((ev == "finale" || ev == "fail") && endCardAt < 0.0) endCardAt = window.NowSeconds() + 3.0;
+        });
     }
 };
 
@@ -117,6 +141,7 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
     game->audio = std::make_unique<eng::WebAudioOutput>();
     launch.platform().UseSoundDevice(game->audio.get());
     game->last = game->lastPersist = game->window.NowSeconds();
+    if (game->cl.playable) game->WatchForTheLevelsEnd();
     emscripten_set_main_loop_arg([](void* g) { static_cast<PageGame*>(g)->Frame(); }, game, 0, 0);
     return kExitOk;
 }

@@ -7,6 +7,9 @@
 #   tools/web.sh drive ARGS...   the headless driver in headless Chromium, with the native
 #                                driver's arguments (--script, --trace, --seed, --data-dir,
 #                                --state-hash, --screenshot, ...)
+#   tools/web.sh test [BUILD]    the browser tests: builds, then compares with the native
+#                                build in BUILD (default build/) and checks the playable ad
+#   tools/web.sh bench [BUILD]   start-up, frame cost and sizes, browser and native side by side
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -40,7 +43,8 @@ build() {
   setup
   emcmake cmake -S . -B "$OUT/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DAISLE_SQLITE_SOURCE="$DEPS/sqlite" ${AISLE_WEB_CMAKE_ARGS:-} >/dev/null
-  cmake --build "$OUT/cmake" -j"${AISLE_WEB_JOBS:-6}"
+  # Debian's emscripten runs its JavaScript tools with node, which must find Debian's acorn.
+  NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" cmake --build "$OUT/cmake" -j"${AISLE_WEB_JOBS:-6}"
   python3 tools/web/pack.py "$OUT"
 }
 
@@ -49,5 +53,7 @@ case "${1:-}" in
   build) build ;;
   serve) shift; exec python3 tools/web/serve.py "$OUT" "${1:-8022}" ;;
   drive) shift; exec python3 tools/web/drive.py "$OUT" "$@" ;;
-  *) echo "usage: tools/web.sh setup|build|serve [PORT]|drive ARGS..." >&2; exit 2 ;;
+  test) build; exec python3 tools/web/check.py "$OUT" "${2:-build}/app/aisle-dash" ;;
+  bench) build; exec python3 bench/web_bench.py "$OUT" "${2:-build}/app/aisle-dash" ;;
+  *) echo "usage: tools/web.sh setup|build|serve [PORT]|drive ARGS...|test [BUILD]|bench [BUILD]" >&2; exit 2 ;;
 esac

@@ -25,7 +25,7 @@ def chromium_flags(user_dir, extra=()):
             "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
             "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
             "--disable-component-update", "--disable-sync", "--disable-default-apps", "--disable-extensions",
-            "--disable-features=Translate,OptimizationHints,MediaRouter,AutofillServerCommunication",
+            "--disable-features=Translate,OptimizationHints,MediaRouter,AutofillServerCommunication,NetworkTimeServiceQuerying",
             "--metrics-recording-only", "--mute-audio", "--autoplay-policy=user-gesture-required",
             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
             "--window-size=540,960"] + list(extra)
@@ -43,8 +43,9 @@ class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
-def serve(site, job, done):
+def serve(site, job, done, extra_pages=None):
     """A page server on 127.0.0.1 with the job and a place to post the result."""
+    extra_pages = extra_pages or {}
 
     class Handler(http.server.SimpleHTTPRequestHandler):
         extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm", ".js": "text/javascript"})
@@ -56,6 +57,15 @@ def serve(site, job, done):
             pass
 
         def do_GET(self):
+            done.setdefault("requests", []).append(self.path)
+            if self.path.split("?")[0] in extra_pages:
+                body = extra_pages[self.path.split("?")[0]].encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+                return
             if self.path.split("?")[0] == "/job":
                 body = json.dumps(job).encode()
                 self.send_response(200)
@@ -80,12 +90,12 @@ def serve(site, job, done):
     return server
 
 
-def run_chromium(site, job, timeout, net_log=None):
+def run_chromium(site, job, timeout, net_log=None, page="driver.html", extra_pages=None):
     done = {"event": threading.Event()}
-    server = serve(site, job, done)
+    server = serve(site, job, done, extra_pages)
     user_dir = tempfile.mkdtemp(prefix="aisle-chromium-")
     extra = ["--log-net-log=" + net_log, "--net-log-capture-mode=Default"] if net_log else []
-    url = "http://127.0.0.1:%d/driver.html" % server.server_address[1]
+    url = "http://127.0.0.1:%d/%s" % (server.server_address[1], page)
     proc = subprocess.Popen([find_chromium()] + chromium_flags(user_dir, extra) + [url],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
     try:
@@ -101,6 +111,74 @@ def run_chromium(site, job, timeout, net_log=None):
             proc.wait()
         server.shutdown()
         shutil.rmtree(user_dir, ignore_errors=True)
+
+
+def run_chromium_many(site, jobs, timeout):
+    """Several runs in one page, one after another, each in a fresh module: one browser start."""
+    result = run_chromium(site, {"runs": jobs}, timeout)
+    runs = result.get("runs")
+    if runs is None:
+        return [result] * len(jobs)
+    return runs
+
+
+# The playable ad in a frame of a page of our own that plays it as a player would: a press that
+# starts the run, a few drags, then a wait for the end card. What the ad requests is in
+# Chromium's network log.
+PLAYABLE_CHECK = """<!doctype html><html><body style="margin:0">
+<iframe id="ad" src="playable.html" style="width:540px;height:960px;border:0"></iframe>
+<script>
+const frame = document.getElementById("ad");
+const started = performance.now();
+const post = (r) => fetch("result", {method: "POST", body: JSON.stringify(r)});
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+frame.addEventListener("load", async () => {
+  const w = frame.contentWindow, d = frame.contentDocument;
+  const state = () => w.aislePlayable || {};
+  for (let i = 0; i < 200 && !(state().firstFrameMs > 0); ++i) await sleep(50);
+  const canvas = d.getElementById("canvas");
+  const at = (x, y) => ({clientX: x * 540, clientY: y * 960, bubbles: true, button: 0});
+  const send = (type, x, y, target) => (target || canvas).dispatchEvent(new w.MouseEvent(type, at(x, y)));
+  await sleep(4500);  // the loading bar
+  send("mousedown", 0.5, 0.6);
+  let x = 0.5;
+  for (let k = 0; k < 40; ++k) { x = 0.5 + 0.12 * Math.sin(k / 4); send("mousemove", x, 0.6, w); await sleep(50); }
+  send("mouseup", x, 0.6, w);
+  for (let i = 0; i < 1200 && !state().endCard; ++i) await sleep(50);
+  const s = state();
+  post({firstFrameMs: s.firstFrameMs, endCard: !!s.endCard, storeUrl: s.storeUrl, seconds: (performance.now() - started) / 1000,
+        endCardVisible: d.getElementById("endcard").classList.contains("shown"), frames: s.frames || null});
+});
+</script></body></html>"""
+
+
+def run_playable(out, timeout):
+    """Plays build-web/playable.html in Chromium; returns its report and every URL requested."""
+    log = tempfile.NamedTemporaryFile(suffix=".json", delete=False).name
+    result = run_chromium(os.path.abspath(out), {}, timeout, net_log=log, page="check-playable.html",
+                          extra_pages={"/check-playable.html": PLAYABLE_CHECK})
+    urls = []  # what pages asked for (the browser's own background requests have no initiator)
+    try:
+        text = open(log, encoding="utf-8", errors="replace").read()
+        try:
+            data = json.loads(text)
+        except ValueError:  # a log cut short: close it
+            data = json.loads(text.rstrip().rstrip(",") + "]}")
+        names = {v: k for k, v in data.get("constants", {}).get("logEventTypes", {}).items()}
+        for event in data.get("events", []):
+            params = event.get("params", {})
+            if names.get(event.get("type")) != "URL_REQUEST_START_JOB" or "url" not in params:
+                continue
+            if params.get("initiator", "not an origin") == "not an origin" and not params["url"].endswith("/check-playable.html"):
+                continue
+            if params["url"] not in urls:
+                urls.append(params["url"])
+    except (OSError, ValueError):
+        urls = ["(no network log)"]
+    if os.environ.get("AISLE_KEEP_NET_LOG"):
+        shutil.copyfile(log, os.environ["AISLE_KEEP_NET_LOG"])
+    os.unlink(log)
+    return result, urls
 
 
 def run_node(site, job):

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace eng::backend {
 
@@ -9,6 +10,8 @@ namespace eng::backend {
 class PageStore {
 public:
     static void Persist();
+    // The playable ad's end card (the page draws it), its button opening `storeUrl`.
+    static void ShowEndCard(const std::string& storeUrl);
 };
 
 }  // namespace eng::backend

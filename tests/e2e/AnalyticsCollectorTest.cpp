@@ -247,12 +247,14 @@ TEST_F(AnalyticsCollector, AGameKilledAndStartedAgainSendsWhatItHadRecorded) {
     Collector c(Collector::Start::Down);
     ASSERT_GT(c.port(), 0);
     Settings(c.url());
-    // Killed mid-run, the collector down: once the file holds a few events, however long the
-    // machine takes to get there (at most a minute), and long before the script's end.
+    // Killed mid-run, the collector down: once the file holds a few events and has stood still
+    // for half a second (between two bursts of events, not in the middle of writing one), however
+    // long the machine takes to get there (at most a minute), and long before the script's end.
     const std::string file = (dir_ / "analytics.jsonl").string();
     Play("f=" + file + "; ( exec ",
-         " ) & pid=$!; i=0; while [ $i -lt 600 ] && { [ ! -f $f ] || [ $(wc -l < $f) -lt 5 ]; }; do "
-         "sleep 0.1; i=$((i+1)); done; kill -KILL $pid; wait $pid");
+         " ) & pid=$!; i=0; last=-1; same=0; while [ $i -lt 600 ]; do n=0; [ -f $f ] && n=$(wc -l < $f); "
+         "if [ $n -ge 5 ] && [ $n -eq $last ]; then same=$((same+1)); else same=0; fi; [ $same -ge 5 ] && break; "
+         "last=$n; sleep 0.1; i=$((i+1)); done; kill -KILL $pid; wait $pid");
     const auto beforeKill = FileSeqs();
     ASSERT_GE(beforeKill.size(), 5u);
     ASSERT_TRUE(c.Open());

@@ -43,11 +43,40 @@ int Errors(const std::vector<nlohmann::json>& trace, double from, double to) {
     return n;
 }
 
-TEST(InterstitialPlay, ShowsAfterTheSecondLevelClosesWithinFiveSecondsAndTheGameGoesOn) {
-    const fs::path dir = fs::temp_directory_path() / ("aisle-interstitial-" + std::to_string(::getpid()));
+// The operator's view of the ad: an analytics event of the ad sink with these members.
+bool AdEvent(const std::vector<nlohmann::json>& trace, const std::string& action, const std::string& sdk,
+             const std::string& placement) {
+    for (const auto& l : trace)
+        if (l.value("ev", "") == "analytics" && l.value("sink", "") == "ad" && l.value("type", "") == "Interstitial" &&
+            l.value("action", "") == action && l.value("sdk", "") == sdk && l.value("placement", "") == placement)
+            return true;
+    return false;
+}
+// The mediation side's choice of network, as the named "Ads" event reports it.
+bool NetworkChoice(const std::vector<nlohmann::json>& trace, const std::string& choice) {
+    for (const auto& l : trace)
+        if (l.value("ev", "") == "analytics" && l.value("name", "") == "Ads" && l.contains("params") &&
+            l["params"].value("MaxAdsThroughRemote", nlohmann::json::object()).value("Interstitial", "") == choice)
+            return true;
+    return false;
+}
+
+struct Network {
+    const char* name;
+    const char* script;  // how the ad networks answer
+    const char* sdk;
+    const char* placement;
+    const char* choice;
+};
+
+class InterstitialPlay : public ::testing::TestWithParam<Network> {};
+
+TEST_P(InterstitialPlay, ShowsAfterTheSecondLevelClosesWithinFiveSecondsAndTheGameGoesOn) {
+    const Network& n = GetParam();
+    const fs::path dir = fs::temp_directory_path() / ("aisle-interstitial-" + std::to_string(::getpid()) + n.name);
     // Level 1 is won by steering right; level 2 by whichever of these steerings wins it.
     for (const char* steer : {"-0.3", "0.2", "0.3", "-0.2", "0.1", "-0.1", "0.0"}) {
-        const std::string script = std::string("{\"ads\": \"watch\"}\n{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n") +
+        const std::string script = std::string(n.script) + "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n" +
                                    "{\"press\": [0.5, 0.6]}\n{\"drag\": [0.2, 0], \"seconds\": 0.5}\n{\"release\": true}\n"
                                    "{\"wait\": 32}\n{\"press\": [0.5, 0.6]}\n{\"drag\": [" + steer +
                                    ", 0], \"seconds\": 0.5}\n{\"release\": true}\n{\"wait\": 32}\n{\"tap\": \"Next\"}\n"
@@ -68,6 +97,10 @@ TEST(InterstitialPlay, ShowsAfterTheSecondLevelClosesWithinFiveSecondsAndTheGame
             if (l.value("ev", "") == "analytics" && l.value("name", "") == "Lvl3" && l.value("t", 0.0) > closed)
                 nextLevelStarted = true;
         EXPECT_TRUE(nextLevelStarted) << "the next level starts after the ad";
+        // What the operator sees: the request, the network that showed it and its placement.
+        EXPECT_TRUE(AdEvent(trace, "Request", "null", "null"));
+        EXPECT_TRUE(AdEvent(trace, "Show", n.sdk, n.placement)) << n.sdk << " " << n.placement;
+        EXPECT_TRUE(NetworkChoice(trace, n.choice)) << n.choice;
         fs::remove_all(dir);
         return;
     }
@@ -76,5 +109,12 @@ TEST(InterstitialPlay, ShowsAfterTheSecondLevelClosesWithinFiveSecondsAndTheGame
     FAIL() << "no steering of the list wins level 2 of the current content; find one that does "
               "(tools/bot/play_levels.py) and add it to the list";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, InterstitialPlay,
+    ::testing::Values(Network{"Mediation", "{\"ads\": \"watch\"}\n", "Applovin", "AL", "MaxShow"},
+                      Network{"SecondNetwork", "{\"ads\": \"watch\"}\n{\"ads\": \"nofill\", \"network\": \"mediation\"}\n",
+                              "admob", "GA", "AdmobShow"}),
+    [](const ::testing::TestParamInfo<Network>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST_F(FinishRunTest, TheGroomTakesTheKissAboveHalfConfidence) {
         gm.FinishLine();
         Frames(60);
         EXPECT_EQ(Finales(), (std::vector<json>{{{"ending", "kiss"}, {"won", r.won}}})) << r.confidence;
+        // A refused bride tilts away from him; a kissed one stands straight.
+        EXPECT_NEAR(gm.Player->transform().localEulerAngles().z, r.won ? 0.0f : 10.0f, 0.01f) << r.confidence;
         Frames(4 * 60);
         if (r.won) {
             EXPECT_TRUE(Active("Canvas/CompleteScreen"));

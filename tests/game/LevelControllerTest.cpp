@@ -373,6 +373,10 @@ TEST_F(LevelControllerTest, KissIsAcceptedAboveHalfConfidenceAndOtherwiseOffersT
         EXPECT_EQ(prefs_.GetInt("LevelNo"), 1);
         EXPECT_EQ(prefs_.GetInt("VisibleLevelId"), 1);
         EXPECT_EQ(prefs_.GetInt("Coins"), 5);
+        // The operator counts rewarded kisses by this event.
+        bool counted = false;
+        for (const json& e : analytics_.events()) counted = counted || e.dump().find("\"Force Kiss\"") != std::string::npos;
+        EXPECT_TRUE(counted);
     }
 }
 

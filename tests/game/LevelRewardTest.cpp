@@ -95,6 +95,10 @@ TEST_F(LevelRewardTest, DiamondsArePaidAndTheVideoAtTheCentrePaysFiveTimesMore) 
     EXPECT_FALSE(Active("Screen/Watch"));
     EXPECT_TRUE(Active("Screen/Continue"));
     EXPECT_FALSE(Active("Screen/NoThanks"));
+    // The operator counts paid multipliers by this event.
+    int counted = 0;
+    for (const json& e : analytics_.events()) counted += e.dump().find("\"MultiReward\"") != std::string::npos ? 1 : 0;
+    EXPECT_GE(counted, 1);
     Multi().Rewarded();  // once per screen
     EXPECT_EQ(GameData::Coins(), 172);
     Multi().VideoFailed();  // the second network's closing message takes nothing back

@@ -221,6 +221,7 @@ TEST_F(StaircaseTest, HalfConfidenceStopsHalfwayMeetsTheMiddleGroomAndCompletesS
     EXPECT_TRUE(Active("Manager/Ending 2/Grooms/G2/House"));
     EXPECT_FALSE(Active("Manager/Ending 2/Grooms/G2/status")) << "his sign stays behind when he comes to her";
     EXPECT_EQ(Manager().Groom, Finale().G2.Obj);
+    EXPECT_LT(glm::length(Finale().G2.Obj->position() - her.transform().position()), 0.7f) << "he comes to her side";
     EXPECT_FALSE(Active("Canvas/CompleteScreen"));
     Frames(60 * 4);
     EXPECT_TRUE(Active("Canvas/CompleteScreen"));

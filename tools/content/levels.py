@@ -95,14 +95,14 @@ def _check(kind, value, where, extra=None):
     return value
 
 
-def _read_fields(table, spec, where):
+def _read_fields(table, schema, where):
     if not isinstance(table, dict):
         raise LevelError(f"{where}: expected a table like {{at = 20, ...}}")
-    unknown = [k for k in table if k not in spec]
+    unknown = [k for k in table if k not in schema]
     if unknown:
-        raise LevelError(f"{where}: unknown field '{unknown[0]}' (known: {', '.join(spec)})")
+        raise LevelError(f"{where}: unknown field '{unknown[0]}' (known: {', '.join(schema)})")
     out = {}
-    for name, (kind, default, *extra) in spec.items():
+    for name, (kind, default, *extra) in schema.items():
         if name in table:
             out[name] = _check(kind, table[name], f"{where}: {name}", extra[0] if extra else None)
         elif default is REQUIRED:

@@ -63,7 +63,19 @@ mesh("RunnerLowerLeg", P("capsule", radius=0.05, height=0.44, segments=12, posit
 
 # dresses, hair, shoes and bouquets: see the wardrobe below
 # crowns: tiaras that grow with the score
-for i, (r, spikes) in enumerate([(0.09, 3), (0.1, 5), (0.11, 5), (0.12, 7)], start=1):
+CROWNS = [(0.09, 3), (0.1, 5), (0.11, 5), (0.12, 7)]   # ring radius, spikes
+CROWN_SCALE = 1.15
+HAIR_Y, HAIR_R = 0.22, 0.155   # the hair styles' crown, in the head bone's space
+
+
+def crown_seat(r):
+    """Height in the head bone's space where a crown ring of radius r (before CROWN_SCALE) rests on her hair."""
+    import math
+    rr = r * CROWN_SCALE
+    return round(HAIR_Y + math.sqrt(max(0.0, HAIR_R ** 2 - rr ** 2)) - 0.006, 4)
+
+
+for i, (r, spikes) in enumerate(CROWNS, start=1):
     parts = [P("torus", radius=r, tube=0.012, segments=20, tubeSegments=6, rotation=[90, 0, 0], color="#FFD45C")]
     for k in range(spikes):
         import math
@@ -193,7 +205,7 @@ HAIRS = [
 SHOES = [
     # name, one foot's parts, clean paints, soiled paint
     ("Heels", [P("roundedBox", size=[0.085, 0.05, 0.17], radius=0.024, segments=2, position=[0, 0.0, 0.04]),
-               P("cylinder", radiusBottom=0.012, radiusTop=0.02, height=0.07, segments=8, position=[0, -0.03, -0.03]),
+               P("cylinder", radiusBottom=0.012, radiusTop=0.02, height=0.07, segments=8, position=[0, -0.03, -0.03], color="#FFC93C"),
                P("sphere", radius=0.018, segments=8, rings=6, position=[0, 0.03, 0.1], color="#FFE08A")],
      ["glitter:#FFFFFF:#FFD45C", "glitter:#FFFFFF:#C8D4E0"], "noise:#6E5A45:#4A3B2E:4"),
     ("Flats", [P("roundedBox", size=[0.09, 0.045, 0.19], radius=0.022, segments=2, position=[0, -0.01, 0.045]),
@@ -201,8 +213,11 @@ SHOES = [
      ["solid:#FF7EB0", "solid:#FFB8D2"], "stains:#7A6A50:#4A3B2E:3"),
     ("Boots", [P("roundedBox", size=[0.1, 0.06, 0.2], radius=0.028, segments=2, position=[0, -0.01, 0.04]),
                P("cylinder", radius=0.055, height=0.14, segments=12, position=[0, 0.07, -0.01]),
-               P("torus", radius=0.056, tube=0.012, segments=12, tubeSegments=4, position=[0, 0.14, -0.01], rotation=[90, 0, 0],
-                 color="#FFFFFF")],
+               P("torus", radius=0.056, tube=0.014, segments=12, tubeSegments=4, position=[0, 0.14, -0.01], rotation=[90, 0, 0],
+                 color="#FFC93C"),
+               # A gold sole and heel, so white boots read on a pale ramp from behind.
+               P("box", size=[0.104, 0.02, 0.205], position=[0, -0.045, 0.04], color="#E0A82E"),
+               P("box", size=[0.07, 0.05, 0.05], position=[0, -0.045, -0.05], color="#E0A82E")],
      ["solid:#FFFFFF", "stripes:#7EC8FF:#FFFFFF:4"], "noise:#6E5A45:#4A3B2E:4"),
 ]
 BOUQUETS = [
@@ -360,13 +375,18 @@ def body(prefix, female):
                                                     for k, (n, *_) in enumerate(SHOES)])] if female else []
     shoeL, shoeR = shoe_slot("ShoesSlot"), shoe_slot("ShoesSlot.R")
     # The authored look: the first dress, hair style and bouquet, no shoes, no crown.
-    # The bouquet is carried large, so it shows beside her as she runs away from the camera.
-    hand = [obj("BouquetSlot", [0, -0.3, 0.05], scale=[1.7, 1.7, 1.7], children=[obj(f"Bouquet{k + 1}", comps=[R(f"Bouquet{n}", "Bouquet")], active=k == 0)
+    # The bouquet is carried large and out from her hip, its flowers leaning away from her, so it
+    # shows beside her skirt as she runs away from the camera.
+    hand = [obj("BouquetSlot", [0.07, -0.29, -0.02], rot=[0, 0, -28], scale=[2.0, 2.0, 2.0], children=[obj(f"Bouquet{k + 1}", comps=[R(f"Bouquet{n}", "Bouquet")], active=k == 0)
                                                          for k, (n, _) in enumerate(BOUQUETS)])] if female else []
     head_children = [obj("HairSlot", [0, 0.2, 0], children=[obj(f"Hair{k + 1}", comps=[R(f"Hair{n}", f"Hair{n}1")], active=k == 0)
                                                             for k, (n, *_) in enumerate(HAIRS)]),
-        # Crowns are worn a size up, so the one her score earns reads from the run camera.
-        obj("CrownSlot", [0, 0.36, -0.01], scale=[1.5, 1.5, 1.5], children=[obj(f"Crown{i}", comps=[R(f"Crown{i}", "Crown")], active=False) for i in range(1, 5)])] if female else []
+        # Crowns are worn a little large, so the one her score earns reads from the run camera, and
+        # each sits down on her hair (a sphere of about HAIR_R round HAIR_Y) where its ring meets it:
+        # the wider the ring, the lower it sits. Above the hair it would float like a halo.
+        obj("CrownSlot", [0, 0, -0.01], children=[
+            obj(f"Crown{i}", [0, crown_seat(r), 0], scale=[CROWN_SCALE] * 3, comps=[R(f"Crown{i}", "Crown")], active=False)
+            for i, (r, _) in enumerate(CROWNS, start=1)])] if female else []
     # She starts in a plain slip of the first dress, so the first dress she picks shows.
     dress = [obj("DressSlot", [0, 0.03, 0], children=[obj(f"Dress{k + 1}", comps=[R(f"Dress{n}", "DressPlain" if k == 0 else f"Dress{n}1",
                                                                                   blendShapeWeight=50)],

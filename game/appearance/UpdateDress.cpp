@@ -1,6 +1,7 @@
 #include "game/appearance/UpdateDress.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <string>
 
@@ -75,23 +76,30 @@ void UpdateDress::Awake() {
                 if (eng::MeshRenderer* r = m.Object->GetComponent<eng::MeshRenderer>()) r->material()->mainTexture.reserve(96);
 }
 
-void UpdateDress::Twirl() {
+void UpdateDress::Twirl(bool showShoes) {
     if (!model_) model_ = transform().Find("Model");
     if (!model_) return;
+    if (!skirt_ && (skirt_ = model_->Find("Hips/DressSlot"))) skirtRest_ = skirt_->localScale();
     StopRoutine(twirl_);
-    twirl_ = StartRoutine(TwirlRoutine(model_));
+    if (skirt_) skirt_->SetLocalScale(skirtRest_);  // a twirl cut short by the next one lands first
+    twirl_ = StartRoutine(TwirlRoutine(model_, showShoes ? skirt_ : nullptr, showShoes ? 1.1f : 0.7f));
 }
 
-eng::Routine UpdateDress::TwirlRoutine(eng::Transform* model) {
-    // One turn in 0.7 s, easing in and out; the model is her own child and lives as long as she does.
-    constexpr float kSeconds = 0.7f;
+eng::Routine UpdateDress::TwirlRoutine(eng::Transform* model, eng::Transform* skirt, float seconds) {
+    // One turn, easing in and out; the model and the dress slot are her own children and live as
+    // long as she does. A flared skirt rises quickly, holds through the turn and falls back.
     for (float t = 0.0f; t < 1.0f;) {
-        t = std::min(1.0f, t + world().time().deltaTime() / kSeconds);
+        t = std::min(1.0f, t + world().time().deltaTime() / seconds);
         const float eased = t * t * (3.0f - 2.0f * t);
         model->SetLocalEulerAngles(glm::vec3(0.0f, 360.0f * eased, 0.0f));
+        if (skirt) {
+            const float lift = std::min(1.0f, 2.5f * std::sin(3.1415927f * t));
+            skirt->SetLocalScale(skirtRest_ * glm::vec3(1.0f + 0.15f * lift, 1.0f - 0.5f * lift, 1.0f + 0.15f * lift));
+        }
         co_await eng::NextFrame();
     }
     model->SetLocalEulerAngles(glm::vec3(0.0f));
+    if (skirt) skirt->SetLocalScale(skirtRest_);
 }
 
 // ---- feedback helpers ----

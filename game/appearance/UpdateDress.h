@@ -67,8 +67,10 @@ public:
     void loadSplash_Previous();
     void loadPrevious();
     // A quick twirl of her model on the spot, so a change that hides behind her as she runs away
-    // from the camera (new shoes, a new bouquet) is seen from the front for a moment.
-    void Twirl();
+    // from the camera (new shoes, a new bouquet) is seen from the front for a moment. With
+    // `showShoes` it lasts a little longer and her skirt flares up, so the shoes under a long
+    // dress are seen from behind too.
+    void Twirl(bool showShoes = false);
     // Authoring-time default look; nothing calls them during play.
     void Reset();
     void AutoDress();
@@ -82,7 +84,7 @@ public:
 private:
     eng::Routine DressSwap(int index, eng::Material* mat, float Score, float wait);
     eng::Routine FatAnim(float target);
-    eng::Routine TwirlRoutine(eng::Transform* model);
+    eng::Routine TwirlRoutine(eng::Transform* model, eng::Transform* skirt, float seconds);
     void ChangeEffect(ParticleType type);
     // Removes a smell below `model` (true when there was one), else spawns `type` on it when
     // `canSpawn`; returns the spawned effect or null.
@@ -95,4 +97,6 @@ private:
     int shownCrown_ = -1;
     eng::RoutineHandle twirl_;
     eng::Transform* model_ = nullptr;
+    eng::Transform* skirt_ = nullptr;  // the dress slot, flared up to show the shoes
+    glm::vec3 skirtRest_{1.0f};
 };

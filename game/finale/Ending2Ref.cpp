@@ -29,6 +29,8 @@ PlayerMovement* Runner() {
 void Trigger(eng::Animator* a, const char* name) {
     if (a) a->SetTrigger(name);
 }
+// A groom's sign that he wears (the main groom's crown) goes with him; any other marks his place.
+bool SignWorn(const Ending2Ref::objects& g) { return g.status && g.Obj && g.status->transform().IsChildOf(*g.Obj); }
 // Progress per frame along a move of `distance` at `speed`; a zero distance arrives at once.
 float StepOf(float dt, float distance, float speed) { return distance > 1e-6f ? dt / distance * speed : 1.0f; }
 }  // namespace
@@ -70,6 +72,14 @@ void Ending2Ref::Reset() {
 
 void Ending2Ref::Start() {
     if (const GameManager* gm = GameManager::Get()) G4.Obj = gm->Groom;
+    // The main groom wears his crown: his sign is put on his head (where it is authored to sit
+    // while he waits), so it goes wherever he goes instead of hanging over the landing.
+    if (G4.Obj && G4.status)
+        if (eng::Transform* head = G4.Obj->Find("Model/Hips/Spine/Head")) {
+            G4.status->transform().SetParent(head, false);
+            G4.status->transform().SetLocalPosition(glm::vec3(0.0f));
+            G4.status->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        }
     G1.spawn(world());
     G2.spawn(world());
     G3.spawn(world());
@@ -242,8 +252,9 @@ eng::Routine Ending2Ref::Leave(objects& g, bool carried) {
     gm->Groom = g.Obj;
     Show(g.House, true);
     HideOtherGrooms(g);
-    // His sign marks where he waits; once he comes to her it would float on in the close-up.
-    Show(g.status, false);
+    // His sign marks where he waits; once he comes to her it would float on in the close-up
+    // (a crown he wears stays on).
+    if (!SignWorn(g)) Show(g.status, false);
     if (g.House) {
         eng::Transform& h = g.House->transform();
         h.SetPosition(glm::vec3(h.position().x, her.position().y, h.position().z));
@@ -320,7 +331,7 @@ void Ending2Ref::Celebrate() {
         ParticleManager::Spawn(ParticleType::Hearts, runner->transform().position() + glm::vec3(0.0f, 1.75f, 0.0f),
                                glm::vec3(0.0f), &runner->transform());
     if (_stairs) _stairs->ShowLabels(false);
-    Show(G4.status, false);
+    if (!SignWorn(G4)) Show(G4.status, false);
     if (gm && gm->RotatingCam) {
         eng::Transform* rig = gm->RotatingCam;
         if (runner) rig->SetPosition(runner->transform().position());

@@ -130,7 +130,7 @@ void Pickable::TouchedByRunner() {
             const eng::MeshRenderer* first = gameObject().GetComponentInChildren<eng::MeshRenderer>();
             if (dress) {
                 dress->Update_Shoes(index, Score, first ? first->sharedMaterial : nullptr, true);
-                dress->Twirl();
+                dress->Twirl(true);
             }
             break;
         }

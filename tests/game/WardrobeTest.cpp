@@ -7,6 +7,7 @@
 #include "engine/core/math/Mathf.h"
 #include "engine/core/physics/Collider.h"
 #include "engine/core/render/Material.h"
+#include "engine/core/render/Mesh.h"
 #include "engine/core/render/MeshRenderer.h"
 #include "game/level/Pickable.h"
 #include "tests/support/LevelFinder.h"
@@ -390,6 +391,41 @@ TEST_F(WardrobeTest, TouchingPickupsChangesLookScoreAndFat) {
     Touch(slim);
     EXPECT_NEAR(Runner().FatLevel, 0.5f - food.Score / 10.0f - slim.Score / 10.0f, 1e-5);
     EXPECT_EQ(TraceOf("fat").size(), 3u) << "the level start and the two picks";
+}
+
+// New shoes under a long dress are seen: on a shoe pick she twirls and her skirt flares up above
+// the shoes for a moment, then falls back to its own shape.
+TEST_F(WardrobeTest, AShoePickFlaresTheSkirtAboveTheShoesAndLetsItFallBack) {
+    Launch({}, OutfitLevel());
+    Manager().StartGame();
+    const auto lowest = [](const eng::MeshRenderer& r, bool top) {
+        const glm::mat4& m = r.transform().localToWorld();
+        float y = top ? -1e9f : 1e9f;
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 b0 = r.mesh->boundsMin(), b1 = r.mesh->boundsMax();
+            const float w = (m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f)).y;
+            y = top ? std::max(y, w) : std::min(y, w);
+        }
+        return y;
+    };
+    const auto hem = [&] {
+        const eng::MeshRenderer* r = Look().Dress[static_cast<size_t>(Shown(Look().Dress))].Object->GetComponent<eng::MeshRenderer>();
+        return lowest(*r, false);
+    };
+    const float restingHem = hem();
+    Pickable& shoe = *Pickups(PickableType::Shoes).front();
+    Touch(shoe);
+    ASSERT_GT(ShownShoes(), 0);
+    float clearance = -1e9f;
+    for (int f = 0; f < 60 * 2; ++f) {
+        Frames(1);
+        float shoesTop = -1e9f;
+        for (const eng::MeshRenderer* worn : Look().shoes[static_cast<size_t>(ShownShoes() - 1)].Object)
+            shoesTop = std::max(shoesTop, lowest(*worn, true));
+        clearance = std::max(clearance, hem() - shoesTop);
+    }
+    EXPECT_GT(clearance, 0.05f) << "the skirt never rose above the new shoes";
+    EXPECT_NEAR(hem(), restingHem, 0.02f) << "the skirt did not fall back";
 }
 
 TEST_F(WardrobeTest, TheFirstMagnetIsFreeAndLaterOnesAskForAVideo) {

@@ -612,6 +612,14 @@ def stars(count, y):
                 position=[(i - (count - 1) / 2) * 0.36, y, 0]) for i in range(count)]
 
 
+# Where the main groom's crown sits: his head bone's height (hips 0.9 + spine 0.05 + head 0.47),
+# and the height over it where the crown's ring (0.12 m before scaling) meets his hair, an
+# ellipsoid of radii 0.142 and 0.1065 round 0.24 in the head's space.
+GROOM_HEAD_Y = 1.42
+GROOM_CROWN_SCALE = 1.05
+GROOM_CROWN_SEAT = round(0.24 + 0.1065 * (1 - (0.12 * GROOM_CROWN_SCALE / 0.142) ** 2) ** 0.5 - 0.006, 4)
+
+
 def write_staircase():
     """Endings/Ending 2: the staircase, its grooms, and Staircase/Top/GroomPos, the main groom's place at the top."""
     kit_ok = "kit" in HAVE
@@ -652,9 +660,12 @@ def write_staircase():
         obj("Floor", [], position=[0, 0, 0]),
         obj("House", [comp("MeshRenderer", mesh="meshes/HousePalace", sharedMaterial="materials/House")] if kit_ok else [],
             position=[4.6, 0, 6.0], rotation=[0, -90, 0]),
+        # The main groom's sign is the crown he wears: authored on his head as he waits at GroomPos
+        # (the ending puts it on his head bone, so it goes with him).
         obj("status", [], stars(0, 0) + ([obj("Crown", [comp("MeshRenderer", mesh="meshes/Crown4", sharedMaterial="materials/Crown",
-                                                              castShadows=False), comp("AutoRotate", Axis=[0, 90, 0])],
-                                               scale=[2.2, 2.2, 2.2])] if kit_ok else []), position=[0, 2.35, 2.1]),
+                                                              castShadows=False)],
+                                               position=[0, GROOM_CROWN_SEAT, 0], scale=[GROOM_CROWN_SCALE] * 3)] if kit_ok else []),
+            position=[0, GROOM_HEAD_Y, 2.1]),
         obj("GroomPos", [], position=[0, 0, 2.1], rotation=[0, 180, 0]),
     ], position=[0, landing_y, landing_z])
 

@@ -64,6 +64,43 @@ TEST_F(AdControllerTest, FirstStartStoresTheDateAndMeasuresZeroDays) {
     EXPECT_DOUBLE_EQ(Ads().RetentionDays(), 3.0);
 }
 
+// The stored form is the platform's: 100-ns ticks since 0001-01-01 with the local kind in the sign
+// bit, so a sane date reads negative. Text that is no date the clock can hold (damaged, the year 1,
+// past the year 9999 or the clock's range) counts as unset: written anew, 0 days, a warning.
+TEST_F(AdControllerTest, TheStoredStartDateIsReadAsThePlatformWritesItAndABadOneCountsAsUnset) {
+    using namespace std::chrono;
+    const system_clock::time_point newYear{seconds(1767225600)};  // 2026-01-01 00:00 UTC
+    EXPECT_EQ(AssignAdIds_CB::SerializeDate(newYear), "-8584343812854775808");
+    struct Row {
+        const char* stored;
+        double days;  // from 2026-01-01, measured on 2026-01-04
+        bool rewritten;
+    } rows[] = {{"-8584343812854775808", 3.0, false},
+                {"-8584346404854775808", 3.0 + 3.0, false},  // three days before
+                {"-6023372036854775808", 0.0, true},          // past the year 9999
+                {"639028224000000000", 3.0, false},           // the same date of the unspecified kind
+                {"0", 0.0, true},                             // the year 1: outside the clock
+                {"-9223372036854775808", 0.0, true},
+                {"2026-01-01", 0.0, true},
+                {"", 0.0, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        prefs_.DeleteAll();
+        services_.log.Clear();
+        ResetGameStatics();
+        AnalyticsSink::Install(&analytics_);
+        prefs_.SetString("StartDate", r.stored);
+        AssignAdIds_CB::clock = [newYear] { return newYear + hours(72); };
+        Boot();
+        AssignAdIds_CB::clock = nullptr;
+        EXPECT_DOUBLE_EQ(Ads().RetentionDays(), r.days);
+        const std::string now = r.rewritten ? AssignAdIds_CB::SerializeDate(newYear + hours(72)) : r.stored;
+        EXPECT_EQ(prefs_.GetString("StartDate", ""), now);
+        EXPECT_EQ(AllLog().find("treated as unset") != std::string::npos, r.rewritten);
+        world_.reset();
+    }
+}
+
 TEST_F(AdControllerTest, LowEndDevicesSkipTheMediationSdkAndTheMeasurement) {
     struct Row {
         int memoryMb;

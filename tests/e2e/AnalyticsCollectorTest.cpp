@@ -163,9 +163,10 @@ TEST_F(AnalyticsCollector, ADamagedQueueIsRepairedAndItsGoodLinesSent) {
     const auto got = c.events();
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front().value("name", ""), "kept") << "the good line of the old queue goes first";
-    std::vector<long long> rest;
-    for (size_t i = 1; i < got.size(); ++i) rest.push_back(got[i].value("seq", -1LL));
-    EXPECT_EQ(rest, file) << "the overlong, the damaged and the partial line are dropped, nothing else";
+    // The log had no line of it: it gains it too, and the numbering goes on after it.
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.front(), 900);
+    EXPECT_EQ(Seqs(got), file) << "the overlong, the damaged and the partial line are dropped, nothing else";
 }
 
 TEST_F(AnalyticsCollector, AGameKilledAndStartedAgainSendsWhatItHadRecorded) {

@@ -165,6 +165,40 @@ TEST_F(AdControllerTest, InterstitialsGoByTheProbeAndAreDroppedWhileItRuns) {
     EXPECT_TRUE(analytics_.events().empty()) << "offline: nothing shows, nothing is reported";
 }
 
+// The direct show (no probe) reports which network it fell to under its own choice names.
+TEST_F(AdControllerTest, ADirectInterstitialShowReportsTheNetworkItFellTo) {
+    struct Row {
+        Outcome mediation, second;
+        std::vector<std::string> choices;
+        const char* shownBy;  // the unit that went on screen, or nullptr
+    } rows[] = {{Outcome::Watch, Outcome::Watch, {"Requested", "MaxShow"}, "mi"},
+                {Outcome::NoFill, Outcome::Watch, {"Requested", "MaxFailed", "AdmoShow"}, "si"},
+                {Outcome::NoFill, Outcome::NoFill, {"Requested", "AdmobFailed"}, nullptr}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.choices));
+        ResetGameStatics();
+        AnalyticsSink::Install(&analytics_);
+        Boot();
+        StartNetworks();
+        services_.mediationAds.SetOutcome(r.mediation);
+        services_.secondAds.SetOutcome(r.second);
+        analytics_.Clear();
+        services_.mediationAds.ClearCalls();
+        services_.secondAds.ClearCalls();
+        Ads().ShowInterstialAd();
+        EXPECT_EQ(Choices("Interstitial"), r.choices);
+        std::vector<std::string> shown;
+        for (const eng::LocalAdNetwork* n : {&services_.mediationAds, &services_.secondAds})
+            for (const std::string& call : n->calls())
+                if (call.rfind("show ", 0) == 0) shown.push_back(call);
+        EXPECT_EQ(shown, r.shownBy ? std::vector<std::string>{std::string("show Interstitial ") + r.shownBy}
+                                   : std::vector<std::string>{});
+        services_.mediationAds.Close();
+        services_.secondAds.Close();
+        world_.reset();
+    }
+}
+
 TEST_F(AdControllerTest, ShowAdsIsSilentOnTheFirstTwoLevels) {
     Boot();
     StartNetworks();
@@ -174,7 +208,11 @@ TEST_F(AdControllerTest, ShowAdsIsSilentOnTheFirstTwoLevels) {
         eng::GameObject* o = world().CreateObject("Trigger");
         o->AddComponent<ShowAds>();
         EXPECT_EQ(Ads().interstitialRequests() - before, level >= 2 ? 1 : 0) << level;
-        EXPECT_NE(AllLog().find("GameData.LevelNo .... " + std::to_string(level)), std::string::npos);
+        services_.mediationAds.ClearCalls();
+        Frames(3);
+        const auto& calls = services_.mediationAds.calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "show Interstitial mi"), level >= 2 ? 1 : 0)
+            << "the player sees an interstitial from the second level on";
     }
 }
 

@@ -69,7 +69,9 @@ POSES = [
      "hips": [0, "0.03 * abs(b)", 0]},
     WALK,
     {"name": "holdhands", "base": "walk", "bones": {"UpperArmR": [-25, 0, -35]}},
-    {"name": "pickwalk", "base": "walk", "bones": {"UpperArmR": [-70, 0, -10]}},
+    # Carrying her: both forearms forward under her back and knees.
+    {"name": "pickwalk", "base": "walk", "bones": {"UpperArmL": [-55, 0, 12], "UpperArmR": [-55, 0, -12],
+                                                   "LowerArmL": [-45, 0, 0], "LowerArmR": [-45, 0, 0], "Spine": [-6, 0, 0]}},
     # Carrying something with care: a slow, shy-ish walk, arms out, eyes on the load.
     {"name": "carewalk", "base": "walk",
      "values": walk_style_values([f"lerp({n(a)}, {n(b)}, 0.3)" for a, b in zip(SHY, CONFIDENT)]) + [["phase", f"t / max(0.1, cycle) * 0.55 * {TAU}"]],
@@ -128,12 +130,15 @@ POSES = [
      "hips": [0, "0.04 * abs(b)", 0]},
     # Held in a man's arms at her left: sitting up in them, legs over his right arm, an arm round
     # his neck; the hips ride up and across to where his arms are.
+    # Carried off in his arms: she lies back across his front, her hips lifted to his forearms and
+    # moved from where she stood (just to his right) to before his chest, her head on his right,
+    # her knees over his left arm, one arm round his neck. Her skirt falls along her legs, clear of him.
     {"name": "carried", "values": [["sway", "sin(t * 4)"]],
-     "bones": {"Hips": ["-15 + 2 * sway", 0, 0], "Spine": [-12, 0, -8], "Head": [-5, -20, 0],
-               "UpperLegL": [-85, 0, 4], "UpperLegR": [-80, 0, -4],
-               "LowerLegL": ["75 + 5 * sway", 0, 0], "LowerLegR": ["70 - 5 * sway", 0, 0],
-               "UpperArmL": [-40, 0, 110], "LowerArmL": [-50, 0, 0], "UpperArmR": [-30, 0, -20], "LowerArmR": [-60, 0, 0]},
-     "hips": [-0.2, "0.32 + 0.02 * sway", 0.22]},
+     "bones": {"Hips": ["2 * sway", 0, -58], "Spine": [-8, 0, 12], "Head": [-12, -25, 18],
+               "UpperLegL": [-35, 0, 0], "UpperLegR": [-30, 0, 0],
+               "LowerLegL": ["45 + 5 * sway", 0, 0], "LowerLegR": ["40 - 5 * sway", 0, 0],
+               "UpperArmL": [-60, 0, 40], "LowerArmL": [-40, 0, 0], "UpperArmR": [-150, 0, -40], "LowerArmR": [-50, 0, 0]},
+     "hips": [-0.45, "0.22 + 0.015 * sway", 0.46]},
     # Both arms up, waving, with a little hop.
     {"name": "cheer", "values": [["b", "sin(t * 7)"]],
      "bones": {"Head": [-12, 0, "6 * b"], "UpperArmL": [-10, 0, "155 + 12 * b"], "UpperArmR": [-10, 0, "-155 + 12 * b"],

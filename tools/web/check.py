@@ -277,6 +277,7 @@ def main():
             if begin:
                 shutil.copytree(begin, data)
             rc, hash_, trace = native(native_binary, data, script, seed, extra)
+            trace = trace.replace(data.encode(), b"/data-dir")  # the page's data folder has that name
             jobs.append(browser_job(begin, script, seed, extra))
             expected.append((name, rc, hash_, trace, data))
         t_native = time.time() - started

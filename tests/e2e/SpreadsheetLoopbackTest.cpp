@@ -105,13 +105,16 @@ TEST_F(SpreadsheetLoopback, ADownSheetGetsTheRowAtTheNextStart) {
     Install(sheet.port());
     ASSERT_EQ(Run(Review("=1+1 \"ok\": 良い")), 0);
     EXPECT_EQ(Prefs().value("IsRated", 0), 0) << "not rated";
-    EXPECT_NE(ReadAll(dir_ / "spreadsheet-queue.jsonl").find("良い"), std::string::npos);
+    const json queued = json::parse(ReadAll(dir_ / "spreadsheet-queue.jsonl"), nullptr, false);
+    ASSERT_TRUE(queued.is_object());
+    EXPECT_EQ(queued["row"][2], "'=1+1 \"ok\": 良い");
 
     ASSERT_TRUE(sheet.Open());
     ASSERT_EQ(Run({{{"wait", 2.0}}}), 0);
     const auto bodies = sheet.bodies();
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0]["row"][2], "'=1+1 \"ok\": 良い");
+    EXPECT_EQ(bodies[0]["id"], queued["id"]) << "the row keeps its id, for the sheet to know a copy";
     EXPECT_EQ(ReadAll(dir_ / "spreadsheet-queue.jsonl"), "");
 }
 

@@ -50,6 +50,9 @@ public:
     eng::GameObject* ReviveScreen = nullptr;
     eng::GameObject* SettingsPopUp = nullptr;
     eng::GameObject* RatePanel = nullptr;
+    // The menu's RATE button: shown only on a menu where the rating popup is offered, so a tap on
+    // it always opens the popup (optional: without it the offer is only drawn).
+    eng::GameObject* RateBtn = nullptr;
     eng::GameObject* upgradePanel = nullptr;
     eng::GameObject* AdoptPop = nullptr;
     // The loading screen shown on the way to the dress shop (it loads the shop); without one the
@@ -140,6 +143,9 @@ public:
     static GameManager* Get() { return instane.Get(); }
     // Whether the pet adoption popup is due at this finish (pets on, the third level, no pet yet).
     bool AdoptionDue() const;
+    // The pet carrier of this level, made from "Objs/PetsFollow" when the pet feature is on and
+    // there is none yet; nullptr with the feature off.
+    eng::GameObject* MakePet();
     // A staircase or monster finale held for the adoption popup plays now; false when none was held.
     bool PlayHeldFinale();
 
@@ -196,4 +202,7 @@ private:
 
     int levelIndex_ = -1;
     bool stairsReported_ = false;
+    // Whether this menu offers the rating popup (DrawRateOffer, once a scene load).
+    bool rateOffered_ = false;
+    void DrawRateOffer();
 };

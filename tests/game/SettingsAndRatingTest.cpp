@@ -17,15 +17,6 @@ namespace {
 
 class SettingsAndRatingTest : public GameFixture {
 protected:
-    bool Tap(const std::string& name) {
-        eng::Button* b = world().ui().FindButton(name);
-        if (!b) return false;
-        world().ui().Tap(*b);
-        return true;
-    }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) FrameWithSound();
-    }
     std::string Sprite(const std::string& path) { return Obj(path)->GetComponent<eng::Image>()->sprite; }
     // The menu of level 2 (the rating popup is offered at visible level 1) with the popup open.
     void OpenRating() {
@@ -74,6 +65,7 @@ TEST_F(SettingsAndRatingTest, AStoredReviewIsOneNeutralisedRowAndThanksThePlayer
     services_.remoteSettings.SetValue("AllowRating", "1");
     services_.app.SetPackageIdentifier("com.example.aisledash");
     OpenRating();
+    EXPECT_TRUE(Active("Canvas/MainMenu/ShowRatePopup"));
     EXPECT_FALSE(Obj(std::string(kForm) + "/SendReview")->GetComponent<eng::Button>()->interactable);
     const std::string text = "=HYPERLINK(\"x\") \"great\": 花嫁 ok";
     Review(3, text);
@@ -86,6 +78,7 @@ TEST_F(SettingsAndRatingTest, AStoredReviewIsOneNeutralisedRowAndThanksThePlayer
     EXPECT_EQ(row.cells[5], "New");
     EXPECT_EQ(ThanksText(), "THANKS !!");
     EXPECT_EQ(prefs_.GetInt("IsRated", 0), 1);
+    EXPECT_FALSE(Active("Canvas/MainMenu/ShowRatePopup")) << "a rated game shows no RATE button";
     bool reported = false;
     for (const json& e : analytics_.events()) reported = reported || e.dump().find("Reviews") != std::string::npos;
     EXPECT_TRUE(reported);

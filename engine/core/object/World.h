@@ -23,6 +23,7 @@ class Input;
 class UiSystem;
 class ResourceStore;
 class SceneManager;
+class SceneArena;
 class PreferenceStore;
 class Random;
 struct Services;
@@ -147,10 +148,17 @@ public:
     std::unique_ptr<Scene> SwapActiveScene(std::unique_ptr<Scene> next);
     void DestroySceneObjects(Scene& scene);
     void NotifySceneActivated();
-    std::unique_ptr<GameObject> CloneTree(const GameObject& original);
+    // With an arena, the copies' objects, components and field buffers are made in it.
+    std::unique_ptr<GameObject> CloneTree(const GameObject& original, SceneArena* arena = nullptr);
     // Copies of several trees made together, so references from one tree into another point
     // into the copies too (a scene's roots).
-    std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals);
+    std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals,
+                                                        SceneArena* arena = nullptr);
+    // The arena copies made into `scene` go to now: its own while it starts (from the swap to the
+    // end of its first frame), else none.
+    static SceneArena* ArenaForCopiesInto(const Scene* scene);
+    // Keeps an arena until the world ends: one of its objects left its scene.
+    void KeepArena(SceneArena& arena);
     // Moves an object under another one (null: the root of its scene), keeping local values.
     void Reparent(GameObject& object, GameObject* newParent);
 
@@ -170,7 +178,7 @@ private:
     static void Unlist(std::vector<Component*>& list, int32_t& slot, bool& dirty);
     static void Enlist(std::vector<Component*>& list, int32_t& slot, Component* c);
     void NotifyActiveChanged(GameObject& o, bool active);
-    static void SetSceneRecursive(GameObject& o, Scene* s);
+    void SetSceneRecursive(GameObject& o, Scene* s);
     void DetachFromParent(GameObject& object, std::unique_ptr<GameObject>& holder);
 
     Time time_;
@@ -196,6 +204,7 @@ private:
     };
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<WorldObserver*> observers_;
+    std::vector<std::shared_ptr<SceneArena>> keptArenas_;
     bool inFrame_ = false;
     bool appPaused_ = false;
     int waking_ = 0;  // nesting of Awake/OnEnable passes

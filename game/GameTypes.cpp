@@ -36,6 +36,7 @@
 #include "game/level/KeyBarHandler.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelGoal.h"
+#include "game/level/StagedPreview.h"
 #include "game/level/LevelReferences.h"
 #include "game/level/MagnetAD.h"
 #include "game/level/MonsterFightObj.h"
@@ -147,6 +148,7 @@ void RegisterGameComponents(eng::ComponentRegistry& registry) {
     registry.Register<LevelGenerator>("LevelGenerator");
     registry.Register<LevelGoal>("LevelGoal");
     registry.Register<LevelGoalText>("LevelGoalText");
+    registry.Register<StagedPreview>("StagedPreview");
     registry.Register<Probability>("Probability");
     // Obstacles and onlookers.
     registry.Register<BreakableGlass>("BreakableGlass");

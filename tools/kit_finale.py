@@ -165,13 +165,15 @@ def write_finale_kit(mesh, mat, P, R, obj, write, root=None):
     # Their animator: walk with the runner's confidence; idle means one of three cheers picked by
     # "Cheering"; "Sad" hangs their heads at a poor finish.
     params = [{"name": "Confidence", "type": "Float", "default": 0.5}, {"name": "Cheering", "type": "Float"},
-              {"name": "Idle", "type": "Bool"}, {"name": "Sad", "type": "Trigger"}]
+              {"name": "Idle", "type": "Bool"}, {"name": "Sad", "type": "Trigger"}, {"name": "Hop", "type": "Bool"}]
     states = [{"name": "Walk", "pose": "walk", "length": 1.0, "loop": True},
               {"name": "Cheer0", "pose": "happyidle", "length": 1.2, "loop": True},
               {"name": "Cheer1", "pose": "cheer", "length": 1.0, "loop": True},
               {"name": "Cheer2", "pose": "clap", "length": 1.0, "loop": True},
-              {"name": "Sad", "pose": "sad", "length": 2.0, "loop": True}]
+              {"name": "Sad", "pose": "sad", "length": 2.0, "loop": True},
+              {"name": "Hop", "pose": "hop", "length": 1.0, "loop": True}]
     idle = {"param": "Idle", "mode": "If"}
+    # "Hop" tucks her up while the squad lifts her over a wall; a friend who stops to cheer stays put.
     tr = [{"from": "*", "to": "Cheer0", "conditions": [idle, {"param": "Cheering", "mode": "Less", "threshold": 0.5}], "duration": 0.2},
           {"from": "*", "to": "Cheer1", "conditions": [idle, {"param": "Cheering", "mode": "Greater", "threshold": 0.5},
                                                        {"param": "Cheering", "mode": "Less", "threshold": 1.5}], "duration": 0.2},
@@ -179,6 +181,9 @@ def write_finale_kit(mesh, mat, P, R, obj, write, root=None):
           {"from": "*", "to": "Sad", "conditions": [{"param": "Sad", "mode": "If"}], "duration": 0.3}]
     for s in ("Cheer0", "Cheer1", "Cheer2"):
         tr.append({"from": s, "to": "Walk", "conditions": [{"param": "Idle", "mode": "IfNot"}], "duration": 0.2})
+    tr.append({"from": "*", "to": "Hop", "conditions": [{"param": "Hop", "mode": "If"}, {"param": "Idle", "mode": "IfNot"}],
+               "duration": 0.12})
+    tr.append({"from": "Hop", "to": "Walk", "conditions": [{"param": "Hop", "mode": "IfNot"}], "duration": 0.15})
     write("animators/Squad.json", {"parameters": params,
                                    "layers": [{"name": "Base", "weight": 1, "default": "Walk", "states": states, "transitions": tr}]})
 

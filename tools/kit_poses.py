@@ -155,6 +155,11 @@ POSES = [
                "LowerLegL": ["80 * k", 0, 0], "LowerLegR": ["90 * k", 0, 0],
                "UpperArmL": ["-120 * k", 0, 30], "UpperArmR": ["-120 * k", 0, -30], "Spine": ["15 * k", 0, 0]},
      "hips": [0, "1.2 * k", 0]},
+    # A friend's hop over a low wall: knees tucked, arms thrown up (the squad lifts her clear itself).
+    {"name": "hop", "values": [["b", "sin(t * 9)"]],
+     "bones": {"UpperLegL": [-80, 0, 0], "UpperLegR": [-35, 0, 0], "LowerLegL": [100, 0, 0], "LowerLegR": [75, 0, 0],
+               "UpperArmL": ["-150 + 6 * b", 0, 30], "UpperArmR": ["-150 - 6 * b", 0, -30],
+               "LowerArmL": [-20, 0, 0], "LowerArmR": [-20, 0, 0], "Spine": [14, 0, 0], "Head": [-10, 0, 0]}},
     {"name": "die", "values": [["k", "min(1, nt * 2)"]],
      "bones": {"Hips": ["-85 * k", 0, 0], "UpperArmL": ["-160 * k", 0, 20], "UpperArmR": ["-160 * k", 0, -20],
                "Head": ["-10 * k", "25 * k", 0]},

@@ -643,7 +643,8 @@ def obstacle_kit():
     mesh("MonsterUpperLeg", P("capsule", radius=0.12, height=0.42, segments=12, position=[0, -0.18, 0], color=FUR))
     mesh("MonsterLowerLeg", P("capsule", radius=0.1, height=0.4, segments=12, position=[0, -0.18, 0], color=FUR),
          P("roundedBox", size=[0.2, 0.1, 0.3], radius=0.04, segments=2, position=[0, -0.4, 0.06], color="#4A2C80"))
-    write("animators/Monster.json", {"parameters": [{"name": n, "type": "Bool"} for n in ("Run", "Fight", "Die")] +
+    # Fight2 and Die2 drive the staged fight beside the ramp, which loops on its own clock.
+    write("animators/Monster.json", {"parameters": [{"name": n, "type": "Bool"} for n in ("Run", "Fight", "Die", "Fight2", "Die2")] +
                                                      [{"name": "Confidence", "type": "Float", "default": 1.0}],
           "layers": [{"name": "Base", "weight": 1, "default": "Idle", "states": [
               {"name": "Idle", "pose": "happyidle", "length": 1.2, "loop": True}, {"name": "Run", "pose": "walk", "length": 0.7, "loop": True},
@@ -652,7 +653,14 @@ def obstacle_kit():
                   {"from": "*", "to": "Die", "conditions": [{"param": "Die", "mode": "If"}], "duration": 0.2},
                   {"from": "*", "to": "Fight", "conditions": [{"param": "Fight", "mode": "If"}, {"param": "Die", "mode": "IfNot"}], "duration": 0.2},
                   {"from": "*", "to": "Run", "conditions": [{"param": "Run", "mode": "If"}, {"param": "Fight", "mode": "IfNot"},
-                                                            {"param": "Die", "mode": "IfNot"}], "duration": 0.2}]}]})
+                                                            {"param": "Die", "mode": "IfNot"}], "duration": 0.2},
+                  {"from": "*", "to": "Die", "conditions": [{"param": "Die2", "mode": "If"}], "duration": 0.2},
+                  {"from": "*", "to": "Fight", "conditions": [{"param": "Fight2", "mode": "If"}, {"param": "Die2", "mode": "IfNot"}],
+                   "duration": 0.2}]}]})
+    # The staged glass scene's clock: a fresh pane as each loop begins, broken as she reaches it.
+    write("animators/StagedGlass.json", {"layers": [{"name": "Base", "default": "Loop", "states": [
+        {"name": "Loop", "length": 3.6, "loop": True,
+         "events": [{"time": 0.02, "call": "glassReset"}, {"time": 0.55, "call": "GlassBreak"}]}]}]})
     monster = obj("Model", children=[obj("Hips", [0, 1.0, 0], comps=[R("MonsterHips", "Body")], children=[
         obj("Spine", [0, 0.08, 0], comps=[R("MonsterTorso", "Body")], children=[
             obj("Head", [0, 0.5, 0], comps=[R("MonsterHead", "Body")]),

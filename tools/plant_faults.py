@@ -8,7 +8,10 @@ back before the next plant. A plant the suite does not catch is "missed": a faul
 no test stands in front of. At the end it prints a table and exits 1 if any plant was missed (or could no
 longer be applied because its text is gone from the code: the table then says "stale").
 
-    tools/plant_faults.py [--only ID[,ID...]] [--list] [--jobs 6] [--scratch DIR] [--timeout 180]
+    tools/plant_faults.py [--only ID[,ID...]] [--list] [--check] [--jobs 6] [--scratch DIR] [--timeout 180]
+
+`--check` builds nothing: it says whether every plant's text is still found as its edit needs it
+(after a change of the code, e.g. a reformat, the table's texts must follow).
 
 The scratch copy (default /tmp/aisle-plants) is brought up to date with the tree when a run starts, and it
 and its build are kept between runs, so a second run builds only what changed. Run it on demand; it is not part of CI (a full run takes a while: a build and a suite
@@ -127,6 +130,20 @@ PLANTS = [
     ("kiss-threshold", [("game/runner/PlayerMovement.cpp", 'ReportFinale("kiss", Confidence > 0.5f);\n    if (Confidence > 0.5f) {',
                          'ReportFinale("kiss", Confidence > 0.3f);\n    if (Confidence > 0.3f) {')],
      "a plainly dressed bride is kissed all the same"),
+    ("upgrade-costs-nothing", [("game/progression/UpgradeThing.cpp", "    GameData::SetCoins(coins - price);\n    Upgrade();", "    Upgrade();")],
+     "an upgrade bought with coins leaves the coins where they were"),
+    ("chest-pays-twice", [("game/progression/ChestBoxController.cpp", "    TotalDIamonds = 0;\n    GameData::SetCoins(",
+                           "    GameData::SetCoins(")],
+     "a second video at the chest pays its diamonds again"),
+    ("sound-toggle-stuck", [("game/progression/SettingsPanel.cpp", "GameData::SetSoundVolume(GameData::SoundVolume() == 1 ? 0 : 1);",
+                             "GameData::SetSoundVolume(1);")],
+     "the sound button never switches the sound off"),
+    ("shop-unlock-unsaved", [("game/appearance/DressShopObj.cpp", "    world().prefs().SetInt(lock->name(), 1);\n", "")],
+     "a look unlocked with a video is locked again at the next visit to the shop"),
+    ("shop-hair-unsaved", [("game/appearance/DressShopObj.cpp", "    world().prefs().SetInt(GameData::Keys::HairsNum, index);\n", "")],
+     "the hair chosen in the shop is not the one she wears in the game"),
+    ("analytics-log-not-recovered", [("engine/core/platform/AnalyticsLog.cpp", "        RecoverLogFromQueue();\n", "")],
+     "the events of a game killed between its two writes are missing from analytics.jsonl"),
 ]
 
 
@@ -210,10 +227,35 @@ def first_failures(ctest_output):
     return names
 
 
+def check(plants):
+    """Says of each plant whether its texts are found in the tree as its edits need them."""
+    stale = 0
+    for pid, edits, _notice, *_flags in plants:
+        problems = []
+        for edit in edits:
+            rel, text = edit[0], edit[1]
+            every = len(edit) > 3 and edit[3] == "all"
+            try:
+                with open(os.path.join(ROOT, rel), encoding="utf-8") as f:
+                    n = f.read().count(text)
+            except OSError:
+                problems.append(f"{rel} is gone")
+                continue
+            if n == 0 or (n > 1 and not every):
+                problems.append(f"{rel}: the text is found {n} times")
+        stale += bool(problems)
+        print(f"{'stale' if problems else 'ok':5} {pid:34} {'; '.join(problems)}")
+    print(f"\n{len(plants) - stale} of {len(plants)} plants apply" + (f", {stale} stale" if stale else ""))
+    return 1 if stale else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--only", help="comma-separated plant ids")
     ap.add_argument("--list", action="store_true", help="list the plants and exit")
+    ap.add_argument("--check", action="store_true",
+                    help="check that every plant still applies to this tree (each text found exactly once, or at least "
+                         "once where the edit says \"all\"), build nothing, and exit 1 if one does not")
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--scratch", default="/tmp/aisle-plants")
     ap.add_argument("--timeout", type=int, default=180, help="seconds a single test may take")
@@ -230,6 +272,8 @@ def main():
         for p in plants:
             print(f"{p[0]:34} {p[2]}")
         return 0
+    if args.check:
+        return check(plants)
 
     scratch = os.path.abspath(args.scratch)
     build = os.path.join(scratch, "build-plants")

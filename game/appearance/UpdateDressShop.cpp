@@ -137,9 +137,9 @@ void UpdateDressShop::Update_Shoes(int index, float Score, eng::Material* mat, b
 void UpdateDressShop::Update_bouquet(int index, float Score) {
     for (const MakeOver& m : Bouquet)
         if (m.Object) m.Object->SetActive(false);
-    // Index 1 is the empty hand here; from 2 on, bouquet index - 1 shows.
-    const int i = eng::Mathf::Clamp(index, 1, Count(Bouquet.size()));
-    if (i >= 2)
+    // Bouquet index - 1 shows, as the runner holds it in play; 0 (none chosen yet) is the empty hand.
+    const int i = eng::Mathf::Clamp(index, 0, Count(Bouquet.size()));
+    if (i >= 1)
         if (eng::GameObject* model = Bouquet[static_cast<size_t>(i - 1)].Object) model->SetActive(true);
     Haptics::Vibrate(40);
     if (Score < 0.0f) SoundManager::Play(SoundType::PickGoodObj, 1.0f);

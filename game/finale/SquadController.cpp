@@ -1,4 +1,7 @@
 #include "game/finale/SquadController.h"
+
+#include <algorithm>
+#include <cmath>
 #include "engine/core/content/MathFieldTraits.h"
 
 #include "engine/core/diag/Trace.h"
@@ -107,6 +110,30 @@ void SquadController::UpdateAnim(const std::string& anim, bool action) {
 void SquadController::UpdateSquadRotate(bool action) {
     if (!SquadLevel()) return;
     for (SquadPlayer* m : SquadPlayers) m->canRotate = action;
+}
+
+void SquadController::HopOver(float wallZ) {
+    if (!SquadLevel()) return;
+    for (int i = 0; i < wallCount_; ++i)
+        if (walls_[i] == wallZ) return;
+    // The oldest wall makes room: the group is long past it.
+    if (wallCount_ == kWalls) {
+        for (int i = 1; i < kWalls; ++i) walls_[i - 1] = walls_[i];
+        --wallCount_;
+    }
+    walls_[wallCount_++] = wallZ;
+}
+
+float SquadController::HopHeightAt(float z) const {
+    // A friend leaves the ground kReach before the wall's middle, is at full height kRise later
+    // (clear of the wall's top and her skirt clear of its face), and lands as far past it.
+    constexpr float kReach = 1.3f, kRise = 0.6f, kHeight = 1.05f;
+    float h = 0.0f;
+    for (int i = 0; i < wallCount_; ++i) {
+        const float s = eng::Mathf::Clamp01((kReach - std::fabs(z - walls_[i])) / kRise);
+        h = std::max(h, kHeight * std::sin(s * 1.5707964f));
+    }
+    return h;
 }
 
 void SquadController::FollowAgain() {

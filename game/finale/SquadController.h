@@ -31,6 +31,10 @@ public:
     void UpdateAnim(const std::string& anim, bool action);
     void UpdateSquadRotate(bool action);
     void FollowAgain();
+    // A wall across the ramp at world z that the friends hop as they reach it (she is hopping it).
+    void HopOver(float wallZ);
+    // How high a friend standing at world z is lifted to clear the walls ahead of the group.
+    float HopHeightAt(float z) const;
 
     // Members asked to be in the group by the last UpdateSquadCount (after the clamp).
     int memberCount() const { return count_ < 0 ? 0 : count_; }
@@ -38,6 +42,9 @@ public:
 private:
     static bool SquadLevel();
     eng::Routine CatchUp();
+    static constexpr int kWalls = 4;  // the last few walls she hopped; older ones are far behind
+    float walls_[kWalls] = {};
+    int wallCount_ = 0;
     int count_ = -1;
     bool warnedOversize_ = false;
     bool waitingForStart_ = false;  // the level has not started: the friends cheer in place

@@ -6,6 +6,7 @@
 #include "engine/core/math/Mathf.h"
 #include "engine/core/math/Random.h"
 #include "engine/core/object/World.h"
+#include "game/finale/SquadController.h"
 #include "game/flow/GameManager.h"
 #include "game/runner/PlayerMovement.h"
 
@@ -37,6 +38,26 @@ void SquadPlayer::Update() {
     if (!runner) return;
     if (canRotate) transform().SetRotation(runner->transform().rotation());
     if (anim) anim->SetFloat("Confidence", runner->Confidence);
+}
+
+void SquadPlayer::LateUpdate() {
+    // Over a wall she hopped, each friend hops too as she reaches it, wherever the group has
+    // carried her: her figure is lifted clear by where she stands, never through the bricks.
+    const GameManager* gm = GameManager::Get();
+    const SquadController* squad = gm ? gm->Squad : nullptr;
+    if (!squad) return;
+    const float h = isFinished ? 0.0f : squad->HopHeightAt(transform().position().z);
+    if (h <= 0.0f && !hopping_) return;
+    if (!model_) model_ = transform().Find("Model");
+    if (!model_) return;
+    const bool hop = h > 0.0f;
+    if (hop != hopping_) {
+        hopping_ = hop;
+        if (!anim) anim = gameObject().GetComponent<eng::Animator>();
+        if (anim) anim->SetBool("Hop", hop);
+    }
+    if (hop) model_->SetPosition(transform().position() + glm::vec3(0.0f, h, 0.0f));
+    else model_->SetLocalPosition(glm::vec3(0.0f));
 }
 
 void SquadPlayer::Follow(bool action) {

@@ -9,6 +9,7 @@
 
 namespace eng {
 class Animator;
+class Transform;
 }
 
 // One friend of the squad: jogs into her slot from behind, drops back and vanishes when the
@@ -24,11 +25,12 @@ public:
     eng::Animator* anim = nullptr;
     bool isFinished = false;
 
-    SquadPlayer() { Listen(kUpdate); }
+    SquadPlayer() { Listen(kUpdate | kLateUpdate); }
     static void Describe(eng::TypeBuilder<SquadPlayer>& t);
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     void Follow(bool action);
     void FinalPoses();
@@ -38,4 +40,8 @@ public:
     eng::Routine movePlayerFinal();
     // Authoring: the final place is where the member stands now.
     void SetPos();
+
+private:
+    eng::Transform* model_ = nullptr;  // her figure, lifted over a wall
+    bool hopping_ = false;
 };

@@ -72,6 +72,7 @@ void GameManager::Describe(eng::TypeBuilder<GameManager>& t) {
         .Field("ReviveScreen", &GameManager::ReviveScreen, eng::kRequired)
         .Field("SettingsPopUp", &GameManager::SettingsPopUp, eng::kRequired)
         .Field("RatePanel", &GameManager::RatePanel, eng::kRequired)
+        .Field("RateBtn", &GameManager::RateBtn)
         .Field("upgradePanel", &GameManager::upgradePanel, eng::kRequired)
         .Field("AdoptPop", &GameManager::AdoptPop)
         .Field("ShopLoading", &GameManager::ShopLoading)
@@ -217,6 +218,7 @@ void GameManager::LevelSetup() {
         Ending = level->EndingStyle;
     }
     LastLevelType = LevelType;
+    DrawRateOffer();
 
     eng::ResourceStore& resources = world().resources();
     if (haveSquad) {
@@ -654,16 +656,29 @@ void GameManager::EndingByChoice(int num) {
 
 void GameManager::SettingsPopup(bool Action) { SettingsPopUp->SetActive(Action); }
 
+// The rating popup is offered on the menu after the first level, then by a one-in-"Rateus_Open"
+// chance. The chance is drawn once for the menu, when the scene is set up, and the RATE button shows
+// only where the offer stands: a button that opened nothing on most taps read as broken. The draw
+// comes from a stream of its own (the run's seed, the level and the count), so the level's own
+// random draws are the same with or without it.
+void GameManager::DrawRateOffer() {
+    const int v = GameData::VisibleLevelId();
+    rateOffered_ = v == 1;
+    if (v > 1) {
+        const int n = world().prefs().GetInt(GameData::Keys::Rateus_Open, GameData::kRateusOpenDefault);
+        eng::Random draw(world().random().seed() ^ (0x9E3779B97F4A7C15ULL * static_cast<uint64_t>(static_cast<uint32_t>(v))) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(n)) << 32));
+        rateOffered_ = draw.Range(0, n) == 0;
+    }
+    const eng::Reachability* r = world().services().reachability;
+    const bool open = rateOffered_ && r && r->IsReachable() && GameData::IsRated() == 0;
+    if (RateBtn && RateBtn->activeSelf() != open) RateBtn->SetActive(open);
+}
+
 void GameManager::ShowRatePopup() {
     const eng::Reachability* r = world().services().reachability;
     if (!r || !r->IsReachable() || GameData::IsRated() != 0) return;
-    const int v = GameData::VisibleLevelId();
-    bool show = v == 1;
-    if (v > 1) {
-        const int n = world().prefs().GetInt(GameData::Keys::Rateus_Open, GameData::kRateusOpenDefault);
-        show = world().random().Range(0, n) == 0;
-    }
-    if (show) RatePanel->SetActive(true);
+    if (rateOffered_) RatePanel->SetActive(true);
 }
 
 void GameManager::OnShopBtnClick() {

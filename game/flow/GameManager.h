@@ -50,6 +50,9 @@ public:
     eng::GameObject* ReviveScreen = nullptr;
     eng::GameObject* SettingsPopUp = nullptr;
     eng::GameObject* RatePanel = nullptr;
+    // The menu's RATE button: shown only on a menu where the rating popup is offered, so a tap on
+    // it always opens the popup (optional: without it the offer is only drawn).
+    eng::GameObject* RateBtn = nullptr;
     eng::GameObject* upgradePanel = nullptr;
     eng::GameObject* AdoptPop = nullptr;
     // The loading screen shown on the way to the dress shop (it loads the shop); without one the
@@ -196,4 +199,7 @@ private:
 
     int levelIndex_ = -1;
     bool stairsReported_ = false;
+    // Whether this menu offers the rating popup (DrawRateOffer, once a scene load).
+    bool rateOffered_ = false;
+    void DrawRateOffer();
 };

@@ -12,6 +12,7 @@
 #include "engine/core/render/ParticleSystem.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/flow/GameData.h"
+#include "game/finale/SquadController.h"
 #include "game/flow/GameManager.h"
 #include "game/level/MagnetAD.h"
 #include "game/monetisation/RewardedVideoButton.h"
@@ -161,6 +162,8 @@ void Pickable::TouchedByRunner() {
             if (dress) dress->Update_Fat(Score / -10.0f);
             break;
         case PickableType::WallToJump:
+            // Her friends hop it after her (a wall she is turned back by is never reached by them).
+            if (gm->Squad) gm->Squad->HopOver(transform().position().z);
             if (runner) runner->StartRoutine(runner->WallToJump());
             break;
         case PickableType::Magnet:

@@ -26,10 +26,15 @@ AISLE_STATIC(AssignAdIds_CB::clock);
 
 namespace {
 constexpr int kLowEndMemoryMb = 1800;
-// 0001-01-01 to 1970-01-01 in 100-ns ticks, and the "local time" kind in the top bits.
+// 0001-01-01 to 1970-01-01 in 100-ns ticks, and the "local time" kind in the top bits. The kind
+// bit is the sign bit, so every stored date reads as a large negative number: the driver's fixed
+// calendar (2026-01-01 00:00 UTC) is "-8584343812854775808".
 constexpr int64_t kEpochTicks = 621355968000000000LL;
 constexpr uint64_t kLocalKind = 0x8000000000000000ULL;
 constexpr uint64_t kTicksMask = 0x3FFFFFFFFFFFFFFFULL;
+// The last tick of 9999-12-31, where the stored form's calendar ends.
+constexpr int64_t kMaxTicks = 3155378975999999999LL;
+using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
 }  // namespace
 
 void AssignAdIds_CB::Describe(eng::TypeBuilder<AssignAdIds_CB>& t) {
@@ -137,9 +142,14 @@ bool AssignAdIds_CB::ParseDate(const std::string& text, std::chrono::system_cloc
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return false;
-    const int64_t ticks = static_cast<int64_t>(static_cast<uint64_t>(value) & kTicksMask) - kEpochTicks;
-    out = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::duration<int64_t, std::ratio<1, 10000000>>(ticks)));
+    const int64_t ticks = static_cast<int64_t>(static_cast<uint64_t>(value) & kTicksMask);
+    if (ticks > kMaxTicks) return false;
+    // The clock holds about 292 years either side of 1970 in nanoseconds: a date outside it (a
+    // damaged "0" is the year 1) would overflow the conversion, so it is no date to measure from.
+    const int64_t unixTicks = ticks - kEpochTicks;
+    const double limit = std::chrono::duration<double, std::ratio<1, 10000000>>(std::chrono::system_clock::duration::max()).count();
+    if (static_cast<double>(unixTicks) >= limit || static_cast<double>(unixTicks) <= -limit) return false;
+    out = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(unixTicks)));
     return true;
 }
 
@@ -154,12 +164,14 @@ void AssignAdIds_CB::SendRetentionAnalytics() {
         // Whole ticks of the stored form, so the first start measures exactly 0 days.
         // (the clock's own unit may be finer, as with libstdc++'s nanoseconds, or coarser, as with libc++'s
         // microseconds; either way the round trip lands on a whole tick)
-        now = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
-            std::chrono::time_point_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(now));
+        now = std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::time_point_cast<Ticks>(now));
         if (!prefs.HasKey("StartDate")) prefs.SetString("StartDate", SerializeDate(now));
         if (!ParseDate(prefs.GetString("StartDate", ""), oldDate)) {
-            // A damaged date counts from today; the stored text is left for a reader to see.
-            world().LogWarning("StartDate is not a stored date; retention counts from now");
+            // A damaged date is as good as none: retention counts from this start on.
+            std::string old = prefs.GetString("StartDate", "");
+            if (old.size() > 40) old = old.substr(0, 40) + "...";
+            world().LogWarning("StartDate \"" + old + "\" is not a date; treated as unset, it is now this start");
+            prefs.SetString("StartDate", SerializeDate(now));
             oldDate = now;
         }
         currentDate = now;

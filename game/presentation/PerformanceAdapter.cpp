@@ -7,6 +7,7 @@
 #include "engine/core/object/World.h"
 #include "engine/core/render/RenderSettings.h"
 #include "engine/core/render/VirtualCamera.h"
+#include "game/finale/GoingCamFarView.h"
 #include "game/presentation/Effect.h"
 #include "game/presentation/PerformanceSettings.h"
 
@@ -32,7 +33,10 @@ void PerformanceAdapter::Optimize() {
                 world().DestroyImmediate(effect);
             break;
         case PerfromanceType::VirtualCamera:
-            if (eng::VirtualCamera* cam = gameObject().GetComponent<eng::VirtualCamera>())
+            // A camera that opens its view as it comes up opens it to the profile's distance.
+            if (GoingCamFarView* widen = gameObject().GetComponent<GoingCamFarView>())
+                widen->TargetFar = profile.CamFarClipPlane * scale;
+            else if (eng::VirtualCamera* cam = gameObject().GetComponent<eng::VirtualCamera>())
                 cam->farClipPlane = profile.CamFarClipPlane * scale;
             break;
         case PerfromanceType::FogSettings:

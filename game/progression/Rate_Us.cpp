@@ -77,7 +77,7 @@ std::vector<std::string> Rate_Us::Row(const std::string& review, const std::stri
             s.device ? s.device->Model() : "", GameData::GameDesign()};
 }
 
-void Rate_Us::Later(float seconds, std::function<void()> f) {
+void Rate_Us::Later(std::function<void()> f, float seconds) {
     // On the level controller when there is one, so the step still comes after the popup is hidden.
     if (GameManager* gm = GameManager::Get()) gm->StartRoutine(GameManager::Delay(std::move(f), seconds));
     else StartRoutine(GameManager::Delay(std::move(f), seconds));
@@ -94,13 +94,13 @@ void Rate_Us::ShowMessage(const char* text) {
 void Rate_Us::Failed() {
     ShowMessage("Something Wrong with internet");
     eng::Weak<Rate_Us> self(this);
-    Later(2.0f, [self] {
+    Later([self] {
         Rate_Us* r = self.Get();
         if (!r) return;
         if (r->RatePanel) r->RatePanel->SetActive(true);
         if (r->Thanks) r->Thanks->gameObject().SetActive(false);
         r->ShowSend();
-    });
+    }, 2.0f);
 }
 
 void Rate_Us::SendReview() {
@@ -134,12 +134,12 @@ void Rate_Us::Succeeded() {
     GameData::SetIsRated(1);
     AnalyticsManager::SendAnalatics("Reviews", std::to_string(pendingStars_), Bounded(pendingText_, kMaxEventChars));
     eng::Weak<Rate_Us> self(this);
-    Later(2.0f, [self] {
+    Later([self] {
         Rate_Us* r = self.Get();
         if (!r) return;
         if (AnimationControll* a = r->gameObject().GetComponentInChildren<AnimationControll>(true)) a->OnClick();
         else r->gameObject().SetActive(false);
-    });
+    }, 2.0f);
     if (pendingStars_ <= 2) return;
     const eng::RemoteSettings* remote = world().services().remoteSettings;
     if (!remote || remote->GetString("AllowRating", "") != "1") return;

@@ -51,7 +51,7 @@ private:
     void ShowMessage(const char* text);
     void Failed();
     void Succeeded();
-    void Later(float seconds, std::function<void()> f);
+    void Later(std::function<void()> f, float seconds);
     void SetSendInteractable(bool on);
 
     eng::SpreadsheetClient::Handle pending_;

@@ -187,12 +187,10 @@ void PlayerMovement::ResumeSquad(bool rotateToo) {
     const GameManager* gm = GameManager::Get();
     if (!gm || !gm->Squad) return;
     gm->Squad->UpdateAnim("Idle", false);
-    if (rotateToo) {
-        gm->Squad->canFollow = true;
-        gm->Squad->UpdateSquadRotate(true);
-    } else {
-        gm->Squad->FollowAgain();
-    }
+    // After a wall she has hopped they run after her and close the gap, hopping it on the way,
+    // rather than appearing beside her on the far side.
+    if (rotateToo) gm->Squad->UpdateSquadRotate(true);
+    gm->Squad->FollowAgain();
 }
 
 void PlayerMovement::Fall() { FallOrHit("Falling", 1.8f); }

@@ -3,19 +3,13 @@
 // game was killed and started again.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,114 +17,46 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/DriverRun.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A small HTTP collector: takes POSTs of a JSON array and keeps every element.
+// The collector: a loopback server whose "/events" takes POSTs of a JSON array and keeps every
+// element of the posts it accepted.
 class Collector {
 public:
     enum class Mode { Ok, Error500, Garbage, Slow, RedirectToFtp, RedirectElsewhere };
+    using Start = eng::test::LoopbackServer::Start;
 
-    // A collector that is down holds its port (bound, so connections are refused and nobody
-    // else can take it) until Open() starts it there.
-    enum class Start { Up, Down };
-    explicit Collector(Start start = Start::Up) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return;
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        if (start == Start::Up) Open();
-    }
-    bool Open() {
-        if (thread_.joinable() || listen(fd_, 16) != 0) return false;
-        thread_ = std::thread([this] { Serve(); });
-        return true;
-    }
-    ~Collector() {
-        stop_ = true;
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        if (thread_.joinable()) thread_.join();
-    }
-    int port() const { return port_; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/events"; }
-    // The first `n` posts get this answer; later ones are accepted.
-    void FailFirst(int n, Mode mode) {
-        failLeft_ = n;
-        failMode_ = mode;
-    }
-    // Where RedirectElsewhere sends the posts on to.
-    void RedirectTo(const std::string& url) {
-        std::lock_guard<std::mutex> l(m_);
-        elsewhere_ = url;
+    explicit Collector(Start start = Start::Up) : server_(start) { server_.Set("/events", {200, "ok"}); }
+    bool Open() { return server_.Open(); }
+    int port() const { return server_.port(); }
+    std::string url() const { return server_.Url("/events"); }
+    // The first `n` posts get this answer (a redirect to `elsewhere`); later ones are accepted.
+    void FailFirst(int n, Mode mode, const std::string& elsewhere = {}) {
+        eng::test::LoopbackServer::Route r{200, "ok"};
+        if (mode == Mode::Error500) r = {500, ""};
+        if (mode == Mode::Garbage) r.raw = "\x01\x02 this is no HTTP at all \xff\r\n\r\n";
+        if (mode == Mode::Slow) r.delayMs = 1500;
+        if (mode == Mode::RedirectToFtp) r = {307, "", "ftp://127.0.0.1/steal"};
+        if (mode == Mode::RedirectElsewhere) r = {307, "", elsewhere};
+        server_.SetNext("/events", r, n);
     }
     std::vector<nlohmann::json> events() {
-        std::lock_guard<std::mutex> l(m_);
-        return events_;
+        std::vector<nlohmann::json> out;
+        for (const auto& r : server_.Requests("/events")) {
+            if (r.status != 200) continue;
+            const auto body = nlohmann::json::parse(r.body, nullptr, false);
+            if (body.is_array())
+                for (const auto& e : body) out.push_back(e);
+        }
+        return out;
     }
 
 private:
-    void Serve() {
-        while (!stop_) {
-            const int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string req;
-            char buf[65536];
-            size_t bodyAt = std::string::npos, length = 0;
-            for (;;) {
-                const ssize_t n = recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                req.append(buf, static_cast<size_t>(n));
-                if (bodyAt == std::string::npos && (bodyAt = req.find("\r\n\r\n")) != std::string::npos) {
-                    bodyAt += 4;
-                    const size_t at = req.find("Content-Length: ");
-                    if (at != std::string::npos) length = std::stoul(req.substr(at + 16));
-                }
-                if (bodyAt != std::string::npos && req.size() >= bodyAt + length) break;
-            }
-            Mode mode = Mode::Ok;
-            if (failLeft_ > 0) {
-                --failLeft_;
-                mode = failMode_;
-            }
-            std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            if (mode == Mode::Error500) answer = "HTTP/1.1 500 Oops\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            if (mode == Mode::Garbage) answer = "\x01\x02 this is no HTTP at all \xff\r\n\r\n";
-            if (mode == Mode::Slow) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-            if (mode == Mode::RedirectToFtp)
-                answer = "HTTP/1.1 307 Elsewhere\r\nLocation: ftp://127.0.0.1/steal\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            if (mode == Mode::RedirectElsewhere) {
-                std::lock_guard<std::mutex> l(m_);
-                answer = "HTTP/1.1 307 Elsewhere\r\nLocation: " + elsewhere_ + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            }
-            if (mode == Mode::Ok || mode == Mode::Slow) {
-                const auto body = nlohmann::json::parse(req.substr(bodyAt == std::string::npos ? req.size() : bodyAt), nullptr, false);
-                std::lock_guard<std::mutex> l(m_);
-                if (body.is_array())
-                    for (const auto& e : body) events_.push_back(e);
-            }
-            send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-            close(c);
-        }
-    }
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> failLeft_{0};
-    Mode failMode_ = Mode::Ok;
-    std::mutex m_;
-    std::vector<nlohmann::json> events_;
-    std::string elsewhere_;
-    std::thread thread_;
+    eng::test::LoopbackServer server_;
 };
 
 class AnalyticsCollector : public ::testing::Test {
@@ -206,8 +132,7 @@ TEST_F(AnalyticsCollector, ErrorsGarbageAndSlowAnswersLoseNothing) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         Collector c, elsewhere;
-        c.FailFirst(2, mode);
-        c.RedirectTo(elsewhere.url());
+        c.FailFirst(2, mode, elsewhere.url());
         Settings(c.url());
         ASSERT_EQ(Play(), 0);
         ASSERT_EQ(Play(), 0);  // what the first run could not send goes with the second
@@ -238,9 +163,10 @@ TEST_F(AnalyticsCollector, ADamagedQueueIsRepairedAndItsGoodLinesSent) {
     const auto got = c.events();
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front().value("name", ""), "kept") << "the good line of the old queue goes first";
-    std::vector<long long> rest;
-    for (size_t i = 1; i < got.size(); ++i) rest.push_back(got[i].value("seq", -1LL));
-    EXPECT_EQ(rest, file) << "the overlong, the damaged and the partial line are dropped, nothing else";
+    // The log had no line of it: it gains it too, and the numbering goes on after it.
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.front(), 900);
+    EXPECT_EQ(Seqs(got), file) << "the overlong, the damaged and the partial line are dropped, nothing else";
 }
 
 TEST_F(AnalyticsCollector, AGameKilledAndStartedAgainSendsWhatItHadRecorded) {

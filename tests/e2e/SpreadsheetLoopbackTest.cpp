@@ -1,24 +1,18 @@
 // A review from the rating popup of the real game reaches a spreadsheet server on the loopback
 // address: once and intact when it is up; kept and sent at the next start when it is down.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/prefs/SqlitePreferenceStore.h"
 #include "tests/support/DriverRun.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestDir.h"
 
 namespace eng::test {
@@ -27,66 +21,20 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// A sheet that accepts every posted row (one connection a post) and keeps the JSON bodies.
+// A sheet that accepts every posted row and keeps the JSON bodies.
 class Sheet {
 public:
-    explicit Sheet(int port = 0) {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 8) != 0) return;
-        socklen_t len = sizeof a;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~Sheet() {
-        shutdown(fd_, SHUT_RDWR);
-        close(fd_);
-        if (thread_.joinable()) thread_.join();
-    }
-    int port() const { return port_; }
+    explicit Sheet(LoopbackServer::Start start = LoopbackServer::Start::Up) : server_(start) { server_.Set("/rows", {200, "ok"}); }
+    bool Open() { return server_.Open(); }
+    int port() const { return server_.port(); }
     std::vector<json> bodies() {
-        std::lock_guard<std::mutex> l(m_);
-        return bodies_;
+        std::vector<json> out;
+        for (const auto& r : server_.Requests("/rows")) out.push_back(json::parse(r.body, nullptr, false));
+        return out;
     }
 
 private:
-    void Serve() {
-        for (;;) {
-            const int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) return;
-            std::string req;
-            char buf[16384];
-            size_t bodyAt = std::string::npos, length = 0;
-            while (bodyAt == std::string::npos || req.size() < bodyAt + length) {
-                const ssize_t n = recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                req.append(buf, static_cast<size_t>(n));
-                if (bodyAt == std::string::npos && (bodyAt = req.find("\r\n\r\n")) != std::string::npos) {
-                    bodyAt += 4;
-                    const size_t at = req.find("Content-Length: ");
-                    if (at != std::string::npos) length = std::stoul(req.substr(at + 16));
-                }
-            }
-            {
-                std::lock_guard<std::mutex> l(m_);
-                bodies_.push_back(json::parse(req.substr(std::min(req.size(), bodyAt)), nullptr, false));
-            }
-            const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-            send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
-            close(c);
-        }
-    }
-    int fd_ = -1;
-    int port_ = 0;
-    std::mutex m_;
-    std::vector<json> bodies_;
-    std::thread thread_;
+    LoopbackServer server_;
 };
 
 class SpreadsheetLoopback : public ::testing::Test {
@@ -152,22 +100,21 @@ TEST_F(SpreadsheetLoopback, AReviewReachesTheSheetOnceAndIntact) {
 }
 
 TEST_F(SpreadsheetLoopback, ADownSheetGetsTheRowAtTheNextStart) {
-    int port = 0;
-    {
-        Sheet probe;  // a free port, closed again: nothing listens there during the first run
-        port = probe.port();
-    }
-    Install(port);
+    Sheet sheet(LoopbackServer::Start::Down);  // its port refuses connections during the first run
+    ASSERT_GT(sheet.port(), 0);
+    Install(sheet.port());
     ASSERT_EQ(Run(Review("=1+1 \"ok\": 良い")), 0);
     EXPECT_EQ(Prefs().value("IsRated", 0), 0) << "not rated";
-    EXPECT_NE(ReadAll(dir_ / "spreadsheet-queue.jsonl").find("良い"), std::string::npos);
+    const json queued = json::parse(ReadAll(dir_ / "spreadsheet-queue.jsonl"), nullptr, false);
+    ASSERT_TRUE(queued.is_object());
+    EXPECT_EQ(queued["row"][2], "'=1+1 \"ok\": 良い");
 
-    Sheet sheet(port);
-    ASSERT_EQ(sheet.port(), port);
+    ASSERT_TRUE(sheet.Open());
     ASSERT_EQ(Run({{{"wait", 2.0}}}), 0);
     const auto bodies = sheet.bodies();
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_EQ(bodies[0]["row"][2], "'=1+1 \"ok\": 良い");
+    EXPECT_EQ(bodies[0]["id"], queued["id"]) << "the row keeps its id, for the sheet to know a copy";
     EXPECT_EQ(ReadAll(dir_ / "spreadsheet-queue.jsonl"), "");
 }
 

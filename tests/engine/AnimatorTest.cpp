@@ -1,8 +1,11 @@
 // Animator state machines from content: parameters, transitions, triggers, Play, layers.
 #include "engine/core/animation/Animator.h"
+
+#include <algorithm>
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/SceneManager.h"
 #include "tests/engine/CoreFixture.h"
+#include "tests/engine/TestComponents.h"
 
 namespace eng::test {
 namespace {
@@ -24,11 +27,16 @@ constexpr const char* kHero = R"({
 class AnimatorTest : public CoreFixture {
 protected:
     AnimatorTest() {
+        RegisterTestTypesOnce();
         Write("animators/Hero.json", kHero);
+        Write("animators/Cue.json", R"({"layers": [{"default": "Loop", "states": [
+            {"name": "Loop", "length": 1.0, "events": [{"time": 0, "call": "Ping"}, {"time": 0.5, "call": "Nobody"}]},
+            {"name": "Once", "length": 1.0, "loop": false, "events": [{"time": 1, "call": "Ping"}]}]}]})");
         Write("scenes/build.json", R"({"scenes": ["Stage"]})");
         Write("scenes/Stage.json",
               R"({"objects": [{"name": "Hero", "components": [{"type": "Animator", "controller": "Hero"}]},
-                              {"name": "Extra", "components": [{"type": "Animator", "controller": "Missing"}]}]})");
+                              {"name": "Extra", "components": [{"type": "Animator", "controller": "Missing"}]},
+                              {"name": "Cued", "components": [{"type": "Animator", "controller": "Cue"}, {"type": "Holder"}]}]})");
         MakeWorld();
         world().scenes().LoadScene("Stage");
         Frames(1);
@@ -181,6 +189,35 @@ TEST_F(AnimatorTest, BadControllerFilesAreRejectedWithAReason) {
         EXPECT_FALSE(controller.Parse(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// A state's events call their method on the animator's own object once a cycle of a looping
+// state (however the frames fall), once in a state that does not loop, and an event nothing
+// takes is said in the log.
+TEST_F(AnimatorTest, StateEventsCallTheirObjectOnceACycle) {
+    GameObject* cued = world().Find("Cued");
+    ASSERT_NE(cued, nullptr) << AllLog();
+    Animator* a = cued->GetComponent<Animator>();
+    const auto pings = [] { return std::count(Journal().begin(), Journal().end(), std::string("Cued:Ping")); };
+    Journal().clear();
+    a->Play("Loop");
+    Frames(1, 0.25f);  // the cycle's start
+    EXPECT_EQ(pings(), 1);
+    Frames(3, 0.25f);  // to the cycle's end
+    EXPECT_EQ(pings(), 1);
+    Frames(1, 0.25f);
+    EXPECT_EQ(pings(), 2);
+    Frames(7, 0.3f);   // frames that do not divide the cycle: one call a cycle all the same
+    EXPECT_EQ(pings(), 4);
+    EXPECT_TRUE(Logged({"Nobody", "Cued"}));
+    a->Play("Once");
+    Frames(8, 0.25f);
+    EXPECT_EQ(pings(), 5);
+
+    AnimatorController bad;
+    std::string error;
+    EXPECT_FALSE(bad.Parse(R"({"layers": [{"states": [{"name": "A", "events": [{"time": 2, "call": "Ping"}]}]}]})", error));
+    EXPECT_NE(error.find("events"), std::string::npos) << error;
 }
 
 // Every list of a controller file is held to the content limit at its stated value (4096 taken,

@@ -101,6 +101,46 @@ TEST_F(SpreadsheetClientTest, AFailedRowIsQueuedAndSentOnceAtTheNextStart) {
     EXPECT_EQ(web_.Calls().size(), 1u) << "a redirect is never followed";
 }
 
+// The form comes back after a failure and the player sends the same review again: the sheet gets
+// it once, and every send of it carries the same id, so a sheet can drop a copy it has already.
+TEST_F(SpreadsheetClientTest, TheSameReviewSentAgainIsOneRowWithOneId) {
+    {
+        web_.SetAnswer(kUrl, {500, "", "", ""});
+        auto c = Start();
+        auto first = c->AppendRow("S", "W", {"nice", "5"});
+        auto again = c->AppendRow("S", "W", {"nice", "5"});  // while the first is on its way
+        EXPECT_EQ(first, again);
+        Step(*c);
+        EXPECT_TRUE(first->queued);
+        // The failed row is queued and tried again at once; sent meanwhile, it fares as that try.
+        auto during = c->AppendRow("S", "W", {"nice", "5"});
+        Step(*c);
+        EXPECT_TRUE(during->done && during->queued);
+        auto later = c->AppendRow("S", "W", {"nice", "5"});  // from the queue, sent now under its id
+        Step(*c);
+        EXPECT_TRUE(later->done && later->queued);
+        EXPECT_EQ(c->queued(), 1u);
+        c->AppendRow("S", "W", {"other", "5"});
+        Step(*c);
+        EXPECT_EQ(c->queued(), 2u) << "another review is a row of its own";
+    }
+    const auto posted = Posted();
+    ASSERT_EQ(posted.size(), 4u);
+    ASSERT_TRUE(posted[0]["id"].is_string());
+    for (size_t i = 1; i < 3; ++i) EXPECT_EQ(posted[i]["id"], posted[0]["id"]) << i;
+    EXPECT_NE(posted[3]["id"], posted[0]["id"]);
+
+    web_ = RecordingWebClient();
+    web_.SetAnswer(kUrl, {200, "", "", ""});
+    auto next = Start();
+    for (int i = 0; i < 6; ++i) Step(*next);
+    const auto resent = Posted();
+    ASSERT_EQ(resent.size(), 2u);
+    EXPECT_EQ(resent[0]["row"], (json{"nice", "5"}));
+    EXPECT_EQ(resent[0]["id"], posted[0]["id"]) << "the queued row keeps its id across a restart";
+    EXPECT_EQ(next->queued(), 0u);
+}
+
 TEST_F(SpreadsheetClientTest, TheQueueIsBoundedAndADamagedOneLosesOnlyItsBadLines) {
     {
         std::ofstream q(dir_ / "spreadsheet-queue.jsonl");

@@ -64,6 +64,43 @@ TEST_F(AdControllerTest, FirstStartStoresTheDateAndMeasuresZeroDays) {
     EXPECT_DOUBLE_EQ(Ads().RetentionDays(), 3.0);
 }
 
+// The stored form is the platform's: 100-ns ticks since 0001-01-01 with the local kind in the sign
+// bit, so a sane date reads negative. Text that is no date the clock can hold (damaged, the year 1,
+// past the year 9999 or the clock's range) counts as unset: written anew, 0 days, a warning.
+TEST_F(AdControllerTest, TheStoredStartDateIsReadAsThePlatformWritesItAndABadOneCountsAsUnset) {
+    using namespace std::chrono;
+    const system_clock::time_point newYear{seconds(1767225600)};  // 2026-01-01 00:00 UTC
+    EXPECT_EQ(AssignAdIds_CB::SerializeDate(newYear), "-8584343812854775808");
+    struct Row {
+        const char* stored;
+        double days;  // from 2026-01-01, measured on 2026-01-04
+        bool rewritten;
+    } rows[] = {{"-8584343812854775808", 3.0, false},
+                {"-8584346404854775808", 3.0 + 3.0, false},  // three days before
+                {"-6023372036854775808", 0.0, true},          // past the year 9999
+                {"639028224000000000", 3.0, false},           // the same date of the unspecified kind
+                {"0", 0.0, true},                             // the year 1: outside the clock
+                {"-9223372036854775808", 0.0, true},
+                {"2026-01-01", 0.0, true},
+                {"", 0.0, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        prefs_.DeleteAll();
+        services_.log.Clear();
+        ResetGameStatics();
+        AnalyticsSink::Install(&analytics_);
+        prefs_.SetString("StartDate", r.stored);
+        AssignAdIds_CB::clock = [newYear] { return newYear + hours(72); };
+        Boot();
+        AssignAdIds_CB::clock = nullptr;
+        EXPECT_DOUBLE_EQ(Ads().RetentionDays(), r.days);
+        const std::string now = r.rewritten ? AssignAdIds_CB::SerializeDate(newYear + hours(72)) : r.stored;
+        EXPECT_EQ(prefs_.GetString("StartDate", ""), now);
+        EXPECT_EQ(AllLog().find("treated as unset") != std::string::npos, r.rewritten);
+        world_.reset();
+    }
+}
+
 TEST_F(AdControllerTest, LowEndDevicesSkipTheMediationSdkAndTheMeasurement) {
     struct Row {
         int memoryMb;
@@ -128,6 +165,40 @@ TEST_F(AdControllerTest, InterstitialsGoByTheProbeAndAreDroppedWhileItRuns) {
     EXPECT_TRUE(analytics_.events().empty()) << "offline: nothing shows, nothing is reported";
 }
 
+// The direct show (no probe) reports which network it fell to under its own choice names.
+TEST_F(AdControllerTest, ADirectInterstitialShowReportsTheNetworkItFellTo) {
+    struct Row {
+        Outcome mediation, second;
+        std::vector<std::string> choices;
+        const char* shownBy;  // the unit that went on screen, or nullptr
+    } rows[] = {{Outcome::Watch, Outcome::Watch, {"Requested", "MaxShow"}, "mi"},
+                {Outcome::NoFill, Outcome::Watch, {"Requested", "MaxFailed", "AdmoShow"}, "si"},
+                {Outcome::NoFill, Outcome::NoFill, {"Requested", "AdmobFailed"}, nullptr}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::PrintToString(r.choices));
+        ResetGameStatics();
+        AnalyticsSink::Install(&analytics_);
+        Boot();
+        StartNetworks();
+        services_.mediationAds.SetOutcome(r.mediation);
+        services_.secondAds.SetOutcome(r.second);
+        analytics_.Clear();
+        services_.mediationAds.ClearCalls();
+        services_.secondAds.ClearCalls();
+        Ads().ShowInterstialAd();
+        EXPECT_EQ(Choices("Interstitial"), r.choices);
+        std::vector<std::string> shown;
+        for (const eng::LocalAdNetwork* n : {&services_.mediationAds, &services_.secondAds})
+            for (const std::string& call : n->calls())
+                if (call.rfind("show ", 0) == 0) shown.push_back(call);
+        EXPECT_EQ(shown, r.shownBy ? std::vector<std::string>{std::string("show Interstitial ") + r.shownBy}
+                                   : std::vector<std::string>{});
+        services_.mediationAds.Close();
+        services_.secondAds.Close();
+        world_.reset();
+    }
+}
+
 TEST_F(AdControllerTest, ShowAdsIsSilentOnTheFirstTwoLevels) {
     Boot();
     StartNetworks();
@@ -137,7 +208,11 @@ TEST_F(AdControllerTest, ShowAdsIsSilentOnTheFirstTwoLevels) {
         eng::GameObject* o = world().CreateObject("Trigger");
         o->AddComponent<ShowAds>();
         EXPECT_EQ(Ads().interstitialRequests() - before, level >= 2 ? 1 : 0) << level;
-        EXPECT_NE(AllLog().find("GameData.LevelNo .... " + std::to_string(level)), std::string::npos);
+        services_.mediationAds.ClearCalls();
+        Frames(3);
+        const auto& calls = services_.mediationAds.calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "show Interstitial mi"), level >= 2 ? 1 : 0)
+            << "the player sees an interstitial from the second level on";
     }
 }
 

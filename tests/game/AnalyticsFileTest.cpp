@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -215,6 +216,54 @@ TEST_F(AnalyticsFileTest, TheLogAndTheQueueStayWithinTheirLimits) {
     std::ofstream(dir_ / "analytics.jsonl").close();
     eng::AnalyticsLog again(InDir());
     EXPECT_EQ(again.TakeSequence(), last + 1);
+}
+
+// A run killed between the queue's write and the log's leaves the newest lines in the queue only
+// (and maybe a part of one at the end of the log): the next start completes the log from the queue,
+// so neither the file nor the collector loses an event, and the numbering goes on after them.
+TEST_F(AnalyticsFileTest, AGameKilledBetweenItsTwoWritesLosesNoEventFromEither) {
+    const auto lines = [](long long from, long long to) {
+        std::string out;
+        for (long long q = from; q <= to; ++q)
+            out += "{\"seq\":" + std::to_string(q) + ",\"name\":\"event " + std::to_string(q) + std::string(60, '.') + "\"}\n";
+        return out;
+    };
+    struct Row {
+        const char* what;
+        std::string queue, log;
+        long long next;
+    } rows[] = {
+        {"killed between the writes, mid-line in the log", lines(0, 4), lines(0, 2) + "{\"seq\":3,\"na", 5},
+        {"killed before the log's write", lines(3, 4), lines(0, 2), 5},
+        {"both written", lines(0, 4), lines(0, 4), 5},
+        {"the queue sent and emptied", "", lines(0, 4), 5},
+        {"no log yet", lines(0, 1), "", 2},
+        {"a long queue ahead of the log", lines(0, 1999), lines(0, 100), 2000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "analytics-queue.jsonl") << r.queue;
+        if (!r.log.empty()) std::ofstream(dir_ / "analytics.jsonl") << r.log;
+        eng::AnalyticsLog::Settings settings = InDir();
+        settings.collectorUrl = "http://127.0.0.1:1/events";  // refused: nothing leaves the queue
+        settings.firstRetrySeconds = 60;
+        {
+            eng::AnalyticsLog log(settings);
+            const uint64_t seq = log.TakeSequence();
+            EXPECT_EQ(seq, static_cast<uint64_t>(r.next));
+            log.Record("{\"seq\":" + std::to_string(seq) + ",\"name\":\"after the restart\"}");
+            log.Flush(500);
+            log.Hurry();
+        }
+        std::vector<long long> seqs;
+        for (const nlohmann::json& j : Lines()) seqs.push_back(j["seq"].get<long long>());
+        std::vector<long long> expected;
+        const long long first = r.log.empty() ? r.next - static_cast<long long>(std::count(r.queue.begin(), r.queue.end(), '\n')) : 0;
+        for (long long q = first; q <= r.next; ++q) expected.push_back(q);
+        EXPECT_EQ(seqs, expected) << "every event once, in order, whole lines";
+    }
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 #include "engine/core/ui/Input.h"
 #include "game/finale/AdjustCamView.h"
 #include "game/finale/AutoRotate.h"
+#include "game/finale/CamBreakAnim.h"
 #include "game/finale/CamMonsterAnim.h"
 #include "game/finale/CamStepBack.h"
 #include "game/finale/GoingCamFarView.h"
 #include "game/finale/SmoothPos.h"
+#include "game/flow/GameManager.h"
+#include "game/level/BreakableGlass_Anim.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/LevelFinder.h"
 
 namespace game::test {
 namespace {
@@ -131,6 +135,62 @@ TEST_F(CameraRigTest, StagedMonsterFightLoopsWhileActive) {
     EXPECT_EQ(std::count(bride.triggerLog().begin(), bride.triggerLog().end(), "Fight"), 2);
     Obj("Stage")->SetActive(false);
     EXPECT_EQ(Comp<CamMonsterAnim>("Stage").liveRoutines(), 0);
+}
+
+// The staged scenes beside the ramp of the shipped levels play their loops while the menu is up
+// (the pane is broken on its clock's cue and made whole again; the monster falls) and end where
+// they are once the run starts.
+TEST_F(CameraRigTest, ShippedStagedScenesPlayWithTheMenuAndStopWithTheRun) {
+    const auto staged = [](const std::string& scene) {
+        return [scene](const eng::test::LevelInfo& l) {
+            std::function<bool(const json&)> has = [&](const json& o) {
+                const std::string name = o.value("name", "");
+                if (name.rfind("Staged", 0) == 0 && name.size() > scene.size() && name.ends_with("_" + scene)) return true;
+                for (const auto& c : o.value("children", json::array()))
+                    if (has(c)) return true;
+                return false;
+            };
+            return has(l.root);
+        };
+    };
+    BootShippedGame(eng::test::FirstLevelWith(staged("glass")) - 1);
+    for (int i = 0; i < 30; ++i) FrameWithSound();  // the level comes up
+    std::vector<BreakableGlass_Anim*> panes;
+    world().FindObjectsOfType(panes);
+    ASSERT_EQ(panes.size(), 1u);
+    BreakableGlass_Anim& pane = *panes[0];
+    const auto play = [&](int frames) {
+        int breaks = 0, fresh = 0;
+        for (int i = 0; i < frames; ++i) {
+            const bool side = pane.side;
+            const eng::Transform* pieces = pane.BrakeAbleParent;
+            FrameWithSound();
+            breaks += !side && pane.side;
+            fresh += pieces != pane.BrakeAbleParent;
+        }
+        return std::make_pair(breaks, fresh);
+    };
+    const auto [breaks, fresh] = play(60 * 8);
+    EXPECT_GE(breaks, 2) << "the pane breaks once a loop";
+    EXPECT_GE(fresh, 2) << "and is whole again as the next begins";
+    Manager().StartGame();
+    FrameWithSound();
+    EXPECT_FALSE(pane.gameObject().parent()->GetComponent<CamBreakAnim>()->enabled());
+    EXPECT_EQ(play(60 * 8), std::make_pair(0, 0)) << "the loop ended with the menu";
+
+    world_.reset();
+    ResetGameStatics();
+    BootShippedGame(eng::test::FirstLevelWith(staged("monster")) - 1);
+    for (int i = 0; i < 30; ++i) FrameWithSound();
+    std::vector<CamMonsterAnim*> fights;
+    world().FindObjectsOfType(fights);
+    ASSERT_EQ(fights.size(), 1u);
+    bool fell = false;
+    for (int i = 0; i < 60 * 7 && !fell; ++i) {
+        FrameWithSound();
+        fell = fights[0]->Monster && fights[0]->Monster->CurrentStateName() == "Die";
+    }
+    EXPECT_TRUE(fell) << "the staged monster is beaten within a loop";
 }
 
 }  // namespace

@@ -25,15 +25,6 @@ protected:
         prefs_.SetInt("KeyVal", keys);
         BootShippedGame(1);
     }
-    bool Tap(const std::string& name) {
-        eng::Button* b = world().ui().FindButton(name);
-        if (!b) return false;
-        world().ui().Tap(*b);
-        return true;
-    }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) FrameWithSound();
-    }
     ChestBoxController& Chest() { return *Obj("Canvas/ChestBox")->GetComponent<ChestBoxController>(); }
     std::string TextOf(const std::string& path) { return Obj(path)->GetComponent<eng::Text>()->text; }
     int OpenedSum() {

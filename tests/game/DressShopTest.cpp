@@ -16,15 +16,6 @@ namespace {
 
 class DressShopTest : public GameFixture {
 protected:
-    bool Tap(const std::string& name) {
-        eng::Button* b = world().ui().FindButton(name);
-        if (!b) return false;
-        world().ui().Tap(*b);
-        return true;
-    }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) FrameWithSound();
-    }
     // The shop is entered and left through the loading screen: tap it once it is ready.
     void PassLoadingScreen(const std::string& to) {
         for (int i = 0; i < 60 * 20 && world().activeScene().name() != to; ++i) {
@@ -40,6 +31,12 @@ protected:
     }
     UpdateDressShop& Dummy() { return *Obj("Dummy")->GetComponent<UpdateDressShop>(); }
     UpdateDress& Runner() { return *Obj("Player")->GetComponent<UpdateDress>(); }
+    int HeldBouquet() {
+        const auto& list = Runner().Bouquet;
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].Object && list[i].Object->activeSelf()) return static_cast<int>(i);
+        return -1;
+    }
     bool Interactable(const std::string& path) {
         eng::GameObject* o = Obj(path);
         return o && o->GetComponent<eng::Button>()->interactable;
@@ -58,16 +55,16 @@ TEST_F(DressShopTest, ChoicesDressTheDummyAndEveryLaterLevelAcrossARestart) {
     ASSERT_TRUE(Tap("ChangeDress.4"));
     ASSERT_TRUE(Tap("ChangeHairs.2"));
     ASSERT_TRUE(Tap("ChangeShoes.3"));
-    ASSERT_TRUE(Tap("ChangeBouqet.2"));
+    ASSERT_TRUE(Tap("ChangeBouqet"));
     Run(0.2f);
     EXPECT_EQ(Dummy().shownDress(), 3);
     EXPECT_EQ(Dummy().shownHair(), 1);
     EXPECT_EQ(Dummy().shownShoes(), 1);
-    EXPECT_EQ(Dummy().shownBouquet(), 1);
+    EXPECT_EQ(Dummy().shownBouquet(), 0) << "the first bouquet shows as she will hold it";
     EXPECT_EQ(prefs_.GetInt("DressNum", -1), 3);
     EXPECT_EQ(prefs_.GetInt("HairsNum", -1), 1);
     EXPECT_EQ(prefs_.GetInt("ShoesNum", -1), 2);
-    EXPECT_EQ(prefs_.GetInt("BouqeNum", -1), 2);
+    EXPECT_EQ(prefs_.GetInt("BouqeNum", -1), 1);
     EXPECT_EQ(TraceOf("shop").size(), 4u);
 
     ASSERT_TRUE(Tap("OnGamePlay"));
@@ -75,6 +72,7 @@ TEST_F(DressShopTest, ChoicesDressTheDummyAndEveryLaterLevelAcrossARestart) {
     ASSERT_EQ(world().activeScene().name(), "GamePlay");
     EXPECT_EQ(Runner().shownDress(), 3);
     EXPECT_EQ(Runner().shownHair(), 1);
+    EXPECT_EQ(HeldBouquet(), 0);
 
     // Quit and launch again: the saved choice is still worn.
     world_.reset();

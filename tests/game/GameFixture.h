@@ -11,7 +11,9 @@
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/content/SceneManager.h"
 #include "engine/core/diag/Trace.h"
+#include "engine/core/ui/Button.h"
 #include "engine/core/ui/Input.h"
+#include "engine/core/ui/UiSystem.h"
 #include "game/GameTypes.h"
 #include "game/appearance/UpdateDress.h"
 #include "game/flow/GameData.h"
@@ -212,6 +214,18 @@ protected:
     void FrameWithSound() {
         world_->Frame(1.0f / 60.0f);
         services_.audio.Advance(1.0f / 60.0f);
+    }
+    // Taps the active, interactable button of that name, as the driver's "tap" does; false when
+    // there is none.
+    bool Tap(const std::string& name) {
+        eng::Button* b = world_->ui().FindButton(name);
+        if (!b) return false;
+        world_->ui().Tap(*b);
+        return true;
+    }
+    // `seconds` of frames as the driver plays them.
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) FrameWithSound();
     }
 
     // Waits for the sounds the synthesizer renders on worker threads (every clip of the content

@@ -24,9 +24,11 @@ protected:
             if (o["name"] == "Manager") {
                 o["components"][0]["RampMat"] = "materials/TestRamp";
                 o["components"][0]["InnerRamp"] = "InnerRamp";
+                o["components"][0]["RateBtn"] = "RateBtn";
             }
         }
         scene["objects"].push_back({{"name", "InnerRamp"}});
+        scene["objects"].push_back({{"name", "RateBtn"}});
         Write("materials/TestRamp.json", R"({"color": "#FFFFFF"})");
         Write("scenes/build.json", R"({"scenes": ["Boot", "GamePlay", "DressUpShop"]})");
         Write("scenes/Boot.json", R"({"objects": []})");
@@ -63,7 +65,9 @@ TEST_F(MenuAndTouchTest, RampColoursComeFromThePlayedLevelOrTheSecondEntry) {
     }
 }
 
-TEST_F(MenuAndTouchTest, TheRatingPopupAsksOnceOnlineAndUnrated) {
+// The offer is drawn when the menu is set up; the RATE button shows exactly where a tap on it
+// opens the popup.
+TEST_F(MenuAndTouchTest, TheRatingPopupAsksOnceOnlineAndUnratedAndItsButtonShowsOnlyThen) {
     struct Row {
         const char* what;
         bool online;
@@ -75,18 +79,34 @@ TEST_F(MenuAndTouchTest, TheRatingPopupAsksOnceOnlineAndUnrated) {
                         {"already rated", true, 1, 1, 2, false},
                         {"offline", false, 0, 1, 2, false},
                         {"later levels, every time when set to 1", true, 0, 4, 1, true}};
+    const auto menu = [this](bool online, int rated, int visibleLevel, int every) {
+        prefs_.DeleteAll();
+        services_.reachability.SetReachable(online);
+        prefs_.SetInt("IsRated", rated);
+        prefs_.SetInt("VisibleLevelId", visibleLevel);
+        prefs_.SetInt("Rateus_Open", every);
+        LoadColouredGamePlay("Confidance");
+        Obj("Canvas/RatePanel")->SetActive(false);
+    };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        prefs_.DeleteAll();
-        LoadColouredGamePlay("Confidance");
-        services_.reachability.SetReachable(r.online);
-        prefs_.SetInt("IsRated", r.rated);
-        prefs_.SetInt("VisibleLevelId", r.visibleLevel);
-        prefs_.SetInt("Rateus_Open", r.every);
-        Obj("Canvas/RatePanel")->SetActive(false);
+        menu(r.online, r.rated, r.visibleLevel, r.every);
+        EXPECT_EQ(Active("RateBtn"), r.shown);
         Manager().ShowRatePopup();
         EXPECT_EQ(Active("Canvas/RatePanel"), r.shown);
     }
+    // One in two on later levels: some menus offer it, some do not, and the button never lies.
+    int offered = 0;
+    for (int level = 2; level < 14; ++level) {
+        SCOPED_TRACE(level);
+        menu(true, 0, level, 2);
+        const bool button = Active("RateBtn");
+        Manager().ShowRatePopup();
+        EXPECT_EQ(Active("Canvas/RatePanel"), button);
+        offered += button;
+    }
+    EXPECT_GT(offered, 0);
+    EXPECT_LT(offered, 12);
 }
 
 TEST_F(MenuAndTouchTest, TheShopButtonRemembersTheVisitAndOpensTheShop) {

@@ -7,6 +7,7 @@
 #include "engine/core/render/ShaderVariantCollection.h"
 #include "engine/core/render/VirtualCamera.h"
 #include "engine/core/ui/Input.h"
+#include "game/finale/GoingCamFarView.h"
 #include "game/presentation/EditShaderVarients.h"
 #include "game/presentation/Effect.h"
 #include "tests/game/GameFixture.h"
@@ -49,7 +50,11 @@ TEST_F(PerformanceTierTest, TheProfileSetsViewDistanceFogAndTheScreenEffect) {
             // A camera that waits switched off (the fall and finale cameras) takes the profile when
             // it first comes on.
             for (eng::Transform* t = &c->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
-            EXPECT_FLOAT_EQ(c->farClipPlane, r.far) << c->gameObject().name();
+            // A level's wide view opens to the profile's distance as it comes up.
+            if (const GoingCamFarView* widen = c->gameObject().GetComponent<GoingCamFarView>())
+                EXPECT_FLOAT_EQ(widen->TargetFar, r.far) << c->gameObject().name();
+            else
+                EXPECT_FLOAT_EQ(c->farClipPlane, r.far) << c->gameObject().name();
         }
         const eng::RenderSettings* fog = world().FindObjectOfType<eng::RenderSettings>(true);
         ASSERT_NE(fog, nullptr);

@@ -219,14 +219,31 @@ TEST_F(SplashTest, FirstLaunchWaitsForTheNoticeLaterLaunchesLoadAtOnce) {
     EXPECT_EQ(world().activeScene().name(), "GamePlay");
 }
 
-TEST_F(SplashTest, SmallDevicesAreLowEndAndRenderAtReducedResolution) {
-    services_.device.SetScreenSize(glm::ivec2(1080, 1920));
-    Launch(2048);
-    EXPECT_TRUE(Splash::LowEnd);
-    EXPECT_EQ(eng::RenderQuality::resolutionWidth(), 820);
-    EXPECT_EQ(eng::RenderQuality::resolutionHeight(), 1459);
-    EXPECT_EQ(eng::RenderQuality::qualityLevel(), 0);
-    EXPECT_EQ(eng::RenderQuality::targetFrameRate(), -1);
+// What a phone of each size gets at start: small ones are low-end and render at a reduced
+// resolution, larger ones get better quality, and the largest run at the screen's own rate.
+TEST_F(SplashTest, EachDeviceSizeGetsItsQualityFrameRateAndResolution) {
+    struct Row {
+        int memoryMb, refreshHz;
+        bool lowEnd;
+        int width, height, quality, fps;  // width/height 0: the screen's own (nothing set)
+    } rows[] = {
+        {1024, 60, true, 820, 1459, 0, -1}, {2048, 60, true, 820, 1459, 0, -1}, {3072, 60, false, 0, 0, 1, -1},
+        {4096, 60, false, 0, 0, 1, -1},     {6144, 90, false, 0, 0, 2, 60},     {8192, 90, false, 0, 0, 3, 90},
+        {16000, 120, false, 0, 0, 3, 120},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.memoryMb);
+        ResetGameStatics();
+        services_.device.SetScreenSize(glm::ivec2(1080, 1920));
+        services_.device.SetRefreshRate(r.refreshHz);
+        Launch(r.memoryMb);
+        EXPECT_EQ(Splash::LowEnd, r.lowEnd);
+        EXPECT_EQ(eng::RenderQuality::resolutionWidth(), r.width);
+        EXPECT_EQ(eng::RenderQuality::resolutionHeight(), r.height);
+        EXPECT_EQ(eng::RenderQuality::qualityLevel(), r.quality);
+        EXPECT_EQ(eng::RenderQuality::targetFrameRate(), r.fps);
+        world_.reset();
+    }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // reward and failure delivery, toasts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/monetisation/AdsInitilizer.h"
+#include "game/monetisation/AssignAdIds_CB.h"
 #include "game/monetisation/IntiizeLovin_CB.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/monetisation/WatchRewardedVideoAd_CB.h"
@@ -14,17 +17,17 @@ namespace {
 
 using Outcome = eng::LocalAdNetwork::Outcome;
 
-json AdObjects(bool testingInEditor = false) {
-    json objects = AdStackObjects({{"TestingInEditor", testingInEditor}});
+json AdObjects(bool testingInEditor = false, bool forFamily = false) {
+    json objects = AdStackObjects({{"TestingInEditor", testingInEditor}, {"IsForFamily", forFamily}});
     objects.push_back({{"name", "Offer"}, {"components", json::array({{{"type", "RewardedVideoButton"}, {"RewardInteger", 1}}})}});
     return objects;
 }
 
 class RewardedVideoTest : public GameFixture {
 protected:
-    void Boot(bool testingInEditor = false) {
+    void Boot(bool testingInEditor = false, bool forFamily = false) {
         Write("scenes/build.json", R"({"scenes": ["Boot"]})");
-        Write("scenes/Boot.json", json{{"objects", AdObjects(testingInEditor)}}.dump());
+        Write("scenes/Boot.json", json{{"objects", AdObjects(testingInEditor, forFamily)}}.dump());
         MakeWorld();
         ASSERT_TRUE(world().scenes().LoadScene(0));
         world().scenes().EndOfFrame();
@@ -135,7 +138,13 @@ TEST_F(RewardedVideoTest, ARewardForARequesterThatIsGoneIsLoggedAndDropped) {
     Offer().CallRewardedVideo();
     world().Destroy(Obj("Offer"));
     Frames(4);
-    EXPECT_NE(AllLog().find("the requester is gone"), std::string::npos) << AllLog();
+    EXPECT_EQ(world().time().timeScale(), 1.0f) << "the game goes on";
+    // The next offer is answered as usual.
+    world().CreateObject("Offer")->AddComponent<RewardedVideoButton>()->RewardInteger = 1;
+    Frames(1);
+    Offer().CallRewardedVideo();
+    Frames(4);
+    EXPECT_EQ(Offer().rewards(), 1);
 }
 
 TEST_F(RewardedVideoTest, WatchedVideoKeepsTheGamePausedUntilTheReward) {
@@ -153,6 +162,39 @@ TEST_F(RewardedVideoTest, WatchedVideoKeepsTheGamePausedUntilTheReward) {
     Frames(2);
     EXPECT_EQ(world().time().timeScale(), 1.0f);
     EXPECT_EQ(services_.mediationAds.showing(), nullptr);
+}
+
+// A build for families shows only the second network's ads, rewarded and interstitial alike,
+// unless the remote settings switch the mediation side back on.
+TEST_F(RewardedVideoTest, AFamilyBuildShowsOnlyTheSecondNetworkUnlessTheRemoteAllowsAds) {
+    struct Row {
+        bool family;
+        const char* showAds;  // the remote "showAds", or nullptr when the remote says nothing
+        bool mediation;       // whether the mediation side shows the ads
+    } rows[] = {{false, nullptr, true}, {true, nullptr, false}, {true, "false", false}, {true, "true", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.family ? "family" : "general") + " showAds=" + (r.showAds ? r.showAds : "-"));
+        ResetGameStatics();
+        AnalyticsSink::Install(&analytics_);
+        if (r.showAds) services_.remoteSettings.SetValue("showAds", r.showAds);
+        Boot(false, r.family);
+        services_.mediationAds.ClearCalls();
+        services_.secondAds.ClearCalls();
+        Offer().CallRewardedVideo();
+        Frames(4);
+        AssignAdIds_CB::Get()->CallInterstitialAd(Adspref::GameEnd, false);
+        Frames(4);
+        EXPECT_EQ(Offer().rewards(), 1) << "a video plays on either side";
+        const auto shown = [](const eng::LocalAdNetwork& n, const std::string& what) {
+            return std::count(n.calls().begin(), n.calls().end(), what);
+        };
+        EXPECT_EQ(shown(services_.mediationAds, "show Rewarded mr"), r.mediation ? 1 : 0);
+        EXPECT_EQ(shown(services_.mediationAds, "show Interstitial mi"), r.mediation ? 1 : 0);
+        EXPECT_EQ(shown(services_.secondAds, "show Rewarded sr"), r.mediation ? 0 : 1);
+        EXPECT_EQ(shown(services_.secondAds, "show Interstitial si"), r.mediation ? 0 : 1);
+        world_.reset();
+        services_.remoteSettings.SetValues({});
+    }
 }
 
 }  // namespace

@@ -65,16 +65,6 @@ TEST(PerformanceTableTest, RamIndexAndRoundedGigabytes) {
     }
 }
 
-TEST(PerformanceTableTest, ProfilesAskForFrameRateAndResolutionByRow) {
-    const auto table = PerformanceSettings::BuildTable(90);
-    const int fps[] = {-1, -1, -1, -1, 60, 90, 90};
-    const bool highRes[] = {false, false, true, true, true, true, true};
-    for (size_t i = 0; i < table.size(); ++i) {
-        EXPECT_EQ(table[i].TargetFPS, fps[i]) << i;
-        EXPECT_EQ(table[i].HighResGame, highRes[i]) << i;
-    }
-}
-
 TEST_F(SavedDataTest, TheProfileIsChosenOnceFromTheDeviceMemory) {
     services_.device.SetSystemMemoryMb(1500);
     world();

@@ -17,15 +17,6 @@ namespace {
 
 class SettingsAndRatingTest : public GameFixture {
 protected:
-    bool Tap(const std::string& name) {
-        eng::Button* b = world().ui().FindButton(name);
-        if (!b) return false;
-        world().ui().Tap(*b);
-        return true;
-    }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) FrameWithSound();
-    }
     std::string Sprite(const std::string& path) { return Obj(path)->GetComponent<eng::Image>()->sprite; }
     // The menu of level 2 (the rating popup is offered at visible level 1) with the popup open.
     void OpenRating() {

@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "engine/core/animation/Animator.h"
+#include "engine/core/render/Mesh.h"
+#include "engine/core/render/MeshRenderer.h"
+#include "game/level/LevelProperties.h"
+#include "game/level/Pickable.h"
 #include "game/finale/SquadController.h"
 #include "game/finale/SquadPlayer.h"
 #include "game/runner/PlayerMovement.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/LevelFinder.h"
 
 namespace game::test {
 namespace {
@@ -168,6 +173,71 @@ TEST_F(SquadTest, GroupRidesWithHerPausesWhileSheIsDownAndClosesTheGapInASecond)
     Frames(35);
     EXPECT_NEAR(glm::length(Squad().transform().position() - her.transform().position()), 0.0f, 1e-3f);
     EXPECT_FALSE(Member(0).anim->GetBool("Idle"));
+}
+
+// A wall she hops in a squad level of the shipped catalogue: every friend who reaches it hops it
+// (her figure is never inside the bricks), and the group runs after her across it instead of
+// appearing on the far side in one frame.
+TEST_F(SquadTest, FriendsHopAWallSheHopsAndNeverPassThroughIt) {
+    const int level = eng::test::FirstLevelWith([](const eng::test::LevelInfo& l) {
+        return l.props.value("haveSquad", false) && eng::test::HasObject("JumpWall")(l);
+    });
+    BootShippedGame(level - 1);
+    ASSERT_FALSE(HasFatalFailure());
+    GameManager& gm = Manager();
+    PlayerMovement& her = *gm.Player;
+    for (int i = 0; i < 60 && !(gm._LevelProperties() && gm._LevelProperties()->obj); ++i) FrameWithSound();
+    ASSERT_TRUE(gm._LevelProperties() && gm._LevelProperties()->obj);
+    // The first wall's bricks, in world metres, from its drawn mesh.
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    std::vector<Pickable*> pickups;
+    gm._LevelProperties()->obj->GetComponentsInChildren(pickups, true);
+    for (const Pickable* p : pickups) {
+        if (p->PickType != PickableType::WallToJump) continue;
+        const auto* r = p->gameObject().GetComponentInChildren<eng::MeshRenderer>(true);
+        ASSERT_TRUE(r && r->mesh);
+        const glm::mat4& m = r->transform().localToWorld();
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec3 b0 = r->mesh->boundsMin(), b1 = r->mesh->boundsMax();
+            const glm::vec3 w = glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
+            lo = glm::min(lo, w);
+            hi = glm::max(hi, w);
+        }
+        break;
+    }
+    ASSERT_LT(lo.z, hi.z);
+    world().input().SetPointer(true, glm::vec2(540, 1100));
+    FrameWithSound();
+    world().input().SetPointer(false, glm::vec2(540, 1100));
+
+    constexpr float kSkirt = 0.25f;  // a friend's skirt reaches this far before and behind her
+    int crossed = 0;
+    float deepest = 0.0f, longestStep = 0.0f;
+    std::vector<bool> before(Squad().SquadPlayers.size(), false);  // seen on her side of the wall
+    glm::vec3 root = Squad().transform().position();
+    for (int frame = 0; frame < 60 * 30 && her.transform().position().z < hi.z + 10.0f && !gm.Isfinished; ++frame) {
+        if (gm.score < 10.0f) gm.Update_Score(10.0f - gm.score);  // the whole squad runs
+        her.FatLevel = 0.2f;                                        // and she is slim enough to hop
+        FrameWithSound();
+        longestStep = std::max(longestStep, glm::length(Squad().transform().position() - root));
+        root = Squad().transform().position();
+        for (size_t i = 0; i < Squad().SquadPlayers.size(); ++i) {
+            const SquadPlayer& m = *Squad().SquadPlayers[i];
+            const eng::Transform* fig = m.transform().Find("Model");
+            if (!m.gameObject().activeInHierarchy() || !fig) continue;
+            const glm::vec3 p = fig->position();
+            if (p.z + kSkirt > lo.z && p.z - kSkirt < hi.z) deepest = std::max(deepest, hi.y - p.y);
+            if (p.z < lo.z) before[i] = true;
+            if (before[i] && p.z > hi.z) {
+                before[i] = false;
+                ++crossed;
+            }
+        }
+    }
+    EXPECT_GT(her.transform().position().z, hi.z + 5.0f) << "she did not get over the wall";
+    EXPECT_GE(crossed, 6) << "too few friends got over the wall";
+    EXPECT_LE(deepest, 0.0f) << "a friend's figure went " << deepest << " m into the wall";
+    EXPECT_LT(longestStep, 0.5f) << "the group jumped " << longestStep << " m in one frame";
 }
 
 TEST_F(SquadTest, MembersCopyHerHeadingAndConfidenceUntilTheyStopRotating) {

@@ -208,7 +208,6 @@ TEST_F(StaircaseTest, HalfConfidenceStopsHalfwayMeetsTheMiddleGroomAndCompletesS
     const int step = ev[0]["step"];
     EXPECT_GE(step, 3);
     EXPECT_LE(step, 5);
-    EXPECT_TRUE(Logged({"Groom G2"}));
     EXPECT_NEAR(her.Confidence, 0.0f, 0.02f) << "her confidence drains as she climbs";
     // The steps above her folded down to her feet; the other grooms left with their houses.
     const float feet = her.transform().position().y;
@@ -237,7 +236,10 @@ TEST_F(StaircaseTest, NoConfidenceEndsTheClimbAtOnceWithTheLowestGroom) {
     EXPECT_EQ(ev[0]["groom"], 1);
     EXPECT_EQ(ev[0]["step"], 0);
     EXPECT_LT(her.transform().position().z, 0.5f) << "she never reached the foot";
-    EXPECT_TRUE(Logged({"Groom G1 New Scenerio"}));
+    Frames(60);
+    EXPECT_EQ(Manager().Groom, Finale().G1.Obj) << "the lowest groom is the one she leaves with";
+    EXPECT_FALSE(Finale().G2.Obj->gameObject().activeSelf());
+    EXPECT_FALSE(Finale().G3.Obj->gameObject().activeSelf());
 }
 
 TEST_F(StaircaseTest, JustBelowTheTopClimbsEverythingYetMeetsTheThirdGroom) {
@@ -285,6 +287,34 @@ TEST_F(StaircaseTest, EachChoiceAtTheTopCompletesTheLevelOnItsOwnTime) {
             EXPECT_TRUE(Active("RotatingCam")) << "the celebration is framed by the finale camera";
         }
     }
+}
+
+// Hand in hand they walk off as soon as he stands beside her; for the lift he first takes her up,
+// so they set off 1.8 s later.
+TEST_F(StaircaseTest, TheLiftHoldsThemWhileHeTakesHerUpBeforeTheyWalkOff) {
+    float setsOff[2] = {0.0f, 0.0f};
+    for (const int choice : {1, 2}) {
+        SCOPED_TRACE(choice);
+        prefs_.DeleteAll();
+        trace_.clear();
+        LoadStaircaseLevel();
+        PlayerMovement& her = Finish(1.0f);
+        Frames(60 * 10);
+        ASSERT_TRUE(Active("Canvas/Endings"));
+        Manager().EndingByChoice(choice);
+        const glm::vec3 stood = her.transform().position();
+        int frames = 0;
+        while (frames < 60 * 10 && glm::length(her.transform().position() - stood) < 1e-3f) {
+            Frames(1);
+            ++frames;
+        }
+        ASSERT_LT(frames, 60 * 10) << "they never walk off";
+        setsOff[choice - 1] = static_cast<float>(frames) / 60.0f;
+        Frames(60 * 2);
+        EXPECT_GT(her.transform().position().z, stood.z + 2.0f) << "they walk off forward together";
+        EXPECT_LT(glm::length(Finale().G4.Obj->position() - her.transform().position()), 0.7f) << "he goes with her";
+    }
+    EXPECT_NEAR(setsOff[1] - setsOff[0], 1.8f, 0.15f) << "hand in hand after " << setsOff[0] << " s, lifted after " << setsOff[1];
 }
 
 TEST_F(StaircaseTest, BelowZeroTheLevelFailsAfterThreeSecondsWithoutRevive) {

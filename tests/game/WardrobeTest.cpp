@@ -278,8 +278,9 @@ TEST_F(WardrobeTest, TheShopChoiceIsWornAtEveryLevelStart) {
     EXPECT_EQ(Shown(Look().Hairs), 2);
     EXPECT_EQ(ShownShoes(), 3);
     EXPECT_EQ(Shown(Look().Bouquet), 1);
-    EXPECT_TRUE(Logged({"Comeeeee Dresss"}));
-    EXPECT_TRUE(Logged({"Comeeeee BouqeNum"}));
+    EXPECT_FALSE(Look().Smells(Look().Dress[3].Object)) << "the bought dress is worn clean";
+    EXPECT_EQ(prefs_.GetInt(GameData::Keys::DressNum), 3) << "wearing the saved choice keeps it";
+    EXPECT_EQ(prefs_.GetInt(GameData::Keys::BouqeNum), 2);
     // Dress, hair, shoes and bouquet each vibrate; the restore shows no change effect and no good/bad sound.
     EXPECT_EQ(TraceOf("vibrate").size(), 4u);
     EXPECT_FALSE(Has(TraceOf("sound"), "type", "PickGoodObj"));

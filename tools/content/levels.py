@@ -25,6 +25,7 @@ PAIR_KINDS = ("Dress", "Hairs", "Shoes", "bouquet", "Fit", "Fat")
 OBSTACLE_KINDS = ("glass_floor", "glass_wall", "jump_wall", "walker", "monster", "hurdle", "crossing", "shortcut",
 )
 SIDES = ("left", "right")
+STAGED_SCENES = ("glass", "dress", "monster")
 
 
 class LevelError(Exception):
@@ -55,8 +56,9 @@ SECTIONS = {
     "obstacles": {"at": ("metres", REQUIRED), "kind": ("choice", REQUIRED, OBSTACLE_KINDS), "to": ("metres", None),
                   "x": ("across", 0.0), "side": ("choice", "left", SIDES), "score": ("score", -1.0)},
     "narrow": {"at": ("metres", REQUIRED), "to": ("metres", REQUIRED)},
+    "staged": {"at": ("metres", REQUIRED), "scene": ("choice", REQUIRED, STAGED_SCENES), "side": ("choice", "right", SIDES)},
 }
-SECTION_ORDER = ("pairs", "diamonds", "keys", "magnets", "obstacles", "narrow")
+SECTION_ORDER = ("pairs", "diamonds", "keys", "magnets", "obstacles", "narrow", "staged")
 
 
 def _check(kind, value, where, extra=None):
@@ -170,6 +172,8 @@ def _check_layout(level, name):
     for i, d in enumerate(level["diamonds"]):
         if d["at"] + (d["count"] - 1) * d["step"] > length:
             raise LevelError(f"{name}: diamonds[{i + 1}] (at {d['at']:g}): the line runs past the finish")
+    if level["far_view"] and level["squad"]:
+        raise LevelError(f"{name}: far_view: the wide view does not step back for her friends; a squad level keeps the run camera")
     if not level["pairs"]:
         raise LevelError(f"{name}: a level needs at least one pair spot")
 

@@ -412,6 +412,48 @@ def crossing(name, x, z, score):
                position=[x, 0, z])
 
 
+# ---------------------------------------------------------------- staged scenes beside the ramp
+
+STAGE_X = 4.0            # a staged scene stands beyond the onlookers (2.5 to 2.8 m out), clear of every lane
+STAGE_SIZE = (2.2, 0.3, 2.4)
+
+
+def staged_scene(n, scene, z, side):
+    """A little stage beside the ramp that plays a loop with a bride of its own while the menu is
+    up, showing what the level asks: a pane breaking as she walks into it, a dress turning on its
+    stand, a monster fought and beaten. The loop ends where it is when the run starts (its sounds
+    are not hers); it stands in no lane and nothing on it touches the runner."""
+    x = STAGE_X * side
+    face_ramp = [0, -90 * side, 0]          # looking across to the ramp
+    stage = obj("Stage", [block("materials/Stage")], position=[0, STAGE_SIZE[1] / 2, 0], scale=list(STAGE_SIZE))
+    top = STAGE_SIZE[1]
+    if scene == "glass":
+        # She walks confidently on the spot into a pane that breaks as she reaches it; the loop's
+        # clock (the StagedGlass animator) calls glassReset and GlassBreak on the scene.
+        kids = [stage,
+                obj("PanePieces", [], drop_none([kit("Pieces", "Kit/GlassWallPieces", (0, 0, 0))]), active=False),
+                kit("Bride", "Kit/Runner", (0.55 * side, top, 0), rotation=face_ramp),
+                obj("Pane", [comp("BreakableGlass_Anim", IsWall=True, Prefeb="../PanePieces/Pieces")],
+                    position=[-0.25 * side, top, 0], rotation=[0, 90, 0], scale=[0.42, 1.0, 1.0], template="Kit/GlassWall")]
+        comps = [comp("Animator", controller="StagedGlass"), comp("CamBreakAnim", Bride="./Bride", _BreakableGlass_Anim="./Pane")]
+    elif scene == "monster":
+        # The fight of the level's monster, played out and begun again every six seconds.
+        kids = [stage,
+                kit("Bride", "Kit/Runner", (0.6 * side, top, 0), rotation=face_ramp),
+                kit("Monster", "Kit/Monster", (-0.6 * side, top, 0), rotation=[0, 90 * side, 0]),
+                ]
+        comps = [comp("CamMonsterAnim", Monster="./Monster", Bride="./Bride")]
+    else:
+        # A bride in her dress on a turning stand: the look this level asks for.
+        kids = [stage,
+                obj("Stand", [comp("AutoRotate", Axis=[0, 45, 0])], drop_none([kit("Bride", "Kit/Runner", (0, 0, 0))]),
+                    position=[0, top, 0])]
+        comps = [comp("CamDressAnim", Bride="./Stand/Bride")]
+    if "kit" not in HAVE:
+        return obj(f"Staged{n}_{scene}", [], [stage], position=[x, 0, z])
+    return obj(f"Staged{n}_{scene}", comps + [comp("StagedPreview")], drop_none(kids), position=[x, 0, z])
+
+
 def obstacles_of(lv):
     out, gaps = [], []
     for k, o in enumerate(lv["obstacles"], start=1):
@@ -436,6 +478,8 @@ def obstacles_of(lv):
     templates = obj("Templates", [], drop_none([kit("GlassFloorPieces", "Kit/GlassFloorPieces", (0, 0, 0)),
                                                 kit("GlassWallPieces", "Kit/GlassWallPieces", (0, 0, 0))]), active=False)
     kids = [templates] + out
+    for k, st in enumerate(lv["staged"], start=1):
+        kids.append(staged_scene(k, st["scene"], st["at"], -1 if st["side"] == "left" else 1))
     if lv["onlookers"]:
         kids.append(obj("Onlookers", [comp("SpawnSidePlayer")]))
     return obj("Obstacles", [], kids), gaps
@@ -531,12 +575,32 @@ def catalogue():
     for i, lv in enumerate(levels()):
         words = lv["words"] or (WORDS_FAT if lv["type"] == "Fat" else WORDS_CONF)
         goal = [comp("LevelGoal", Text=lv["goal"])] if lv["goal"] else []
+        kids = [start_marker("StartPosition", (0, 0, start_z(lv)))]
+        if lv["far_view"]:
+            kids += far_view(start_z(lv))
         entries.append(obj(entry_name(i, lv), [comp("LevelProperties", StartPosition=f"./StartPosition", FloorColor=lv["floor"],
                                                    diamondColor=lv["diamond"], List=words, LevelType=lv["type"],
                                                    EndingStyle=lv["ending"], haveSquad=lv["squad"],
                                                    Path=f"Levels/Level {i + 1}")] + goal,
-                           [start_marker("StartPosition", (0, 0, start_z(lv)))], active=False))
+                           kids, active=False))
     return entries
+
+
+FAR_VIEW_FROM = 40.0     # how far the wide view sees as the level comes up; two and a half seconds
+FAR_VIEW_SECONDS = 2.5   # on it sees as far as the device's profile lets the cameras see
+
+
+def far_view(z0):
+    """A level's wide view: a camera that trails the run camera smoothly and opens its view of
+    the ramp ahead from near to far as the level comes up. The screen-shape rule of the run
+    camera is given here too; the run camera's own rule replaces it in its first frame."""
+    cam = vcam("FarView", None, priority=11, position=(0, 4.2, z0 - 6.0), rotation=(22, 0, 0))
+    cam["components"][0]["farClipPlane"] = FAR_VIEW_FROM
+    # The run camera's own screen-shape pull-back (a 9:16 screen's), which the trailing camera keeps.
+    cam["components"][0]["extensionOffset"] = [0, 0, -1.25]
+    cam["components"] = [cam["components"][0], comp("SmoothPos", Target="CamHandle"),
+                         comp("GoingCamFarView", Duration=FAR_VIEW_SECONDS), cam["components"][1]]
+    return [cam, obj("CamView", [comp("AdjustCamView", script="CamHandle")], position=[0, 0, 0])]
 
 
 # ---------------------------------------------------------------- finale sets and squad
@@ -1529,7 +1593,8 @@ def gameplay_manager():
         "ReviveScreen": "Canvas/ReviveScreen", "SettingsPopUp": "Canvas/SettingsPopUp",
         "RatePanel": "Canvas/RatePanel", "upgradePanel": "Canvas/MainMenu/upgradePanel",
         "AdoptPop": "Canvas/AdoptPop", "TouchFeild": "Canvas/TouchFeild",
-        "ShopBtn": "Canvas/MainMenu/OnShopBtnClick", "Cash2x": "Canvas/CompleteScreen/Cash2x",
+        "ShopBtn": "Canvas/MainMenu/OnShopBtnClick", "RateBtn": "Canvas/MainMenu/ShowRatePopup",
+        "Cash2x": "Canvas/CompleteScreen/Cash2x",
         "ConfettiPar": "Canvas/CompleteScreen/ConfettiPar", "Bar": "OverHeadBar", "_Endings": "Canvas/Endings",
         "diamondBar": "Canvas/GamePlayScreen/diamondBar", "keyBar": "Canvas/GamePlayScreen/keyBar",
         "All_Keys": [f"Canvas/GamePlayScreen/keyBar/Key{k + 1}" for k in range(3)],

@@ -3,6 +3,7 @@
 #include "engine/core/content/TypeBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/object/World.h"
 
@@ -127,6 +128,31 @@ float Animator::NormalizedTime(int layer) const {
     return len > 0.0f ? ls.time / len : 1.0f;
 }
 
+void Animator::FireEvents(const AnimatorController::State& st, float from, float to) {
+    // The events whose time falls in [from, to) of the state's cycles; a state that does not
+    // loop has one cycle, and its events at 1 fire as it reaches its end.
+    if (to <= from) return;
+    const auto fire = [&](const AnimatorController::Event& e) {
+        if (!gameObject().SendMessage(e.call) && warnedEvents_ < 8) {
+            ++warnedEvents_;
+            world().LogWarning("Animator: nothing on " + gameObject().name() + " takes the event \"" + e.call + "\" of state \"" +
+                               st.name + "\"");
+        }
+    };
+    if (!st.loop) {
+        for (const auto& e : st.events)
+            if (e.time < 1.0f ? e.time >= from && e.time < to : from < 1.0f && to >= 1.0f) fire(e);
+        return;
+    }
+    // At most one cycle a frame is played out: a frame longer than a cycle fires each event once.
+    const float base = std::floor(from);
+    const float a = from - base, b = std::min(to - base, a + 1.0f);
+    for (const auto& e : st.events) {
+        if ((e.time >= a && e.time < b) || (e.time + 1.0f >= a && e.time + 1.0f < b)) fire(e);
+        if (!gameObject().activeInHierarchy() || !enabled()) return;
+    }
+}
+
 bool Animator::Holds(const AnimatorController::Condition& c) const {
     const Param* p = FindParam(c.param);
     const float v = p ? p->value : 0.0f;
@@ -149,7 +175,14 @@ void Animator::Update() {
         LayerState& ls = layers_[li];
         const auto& layer = controller->layers[li];
         const auto& st = layer.states[static_cast<size_t>(ls.state)];
+        const float before = ls.time;
         ls.time += dt * st.speed;
+        if (!st.events.empty() && st.length > 0.0f) {
+            const int state = ls.state;
+            FireEvents(st, before / st.length, ls.time / st.length);
+            // An event's method may have switched the object off or moved this layer on.
+            if (!gameObject().activeInHierarchy() || !enabled() || layers_[li].state != state) continue;
+        }
         if (ls.fade < 1.0f) ls.fade = ls.fadeDuration > 0.0f ? std::min(1.0f, ls.fade + dt / ls.fadeDuration) : 1.0f;
         const float norm = st.length > 0.0f ? ls.time / st.length : 1.0f;
         for (const auto& tr : layer.transitions) {

@@ -71,12 +71,14 @@ private:
     const Param* FindParam(std::string_view name) const;
     Param& Ensure(std::string_view name, AnimatorController::ParamType type);
     bool Holds(const AnimatorController::Condition& c) const;
+    void FireEvents(const AnimatorController::State& st, float from, float to);
     void Init();
 
     std::vector<Param> params_;
     std::vector<LayerState> layers_;
     std::vector<std::string> triggerLog_;
     bool initialised_ = false;
+    int warnedEvents_ = 0;  // events nothing took, said in the log (the first few)
 };
 
 }  // namespace eng

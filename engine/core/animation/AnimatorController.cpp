@@ -92,6 +92,18 @@ bool AnimatorController::Parse(const std::string& text, std::string& error) {
                 st.length = s.value("length", 1.0f);
                 st.speed = s.value("speed", 1.0f);
                 st.loop = s.value("loop", true);
+                const nlohmann::json* events = nullptr;
+                if (!listOf(s, "events", "states: " + st.name + ": events", events)) return false;
+                for (const auto& e : *events) {
+                    Event ev;
+                    ev.time = e.at("time").get<float>();
+                    ev.call = e.at("call").get<std::string>();
+                    if (!(ev.time >= 0.0f && ev.time <= 1.0f) || ev.call.empty()) {
+                        error = "states: " + st.name + ": events: an event needs a \"time\" from 0 to 1 and a \"call\"";
+                        return false;
+                    }
+                    st.events.push_back(std::move(ev));
+                }
                 layer.states.push_back(st);
             }
             if (layer.states.empty()) {

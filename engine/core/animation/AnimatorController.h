@@ -9,11 +9,14 @@ namespace eng {
 // A state machine defined in content (content/animators/NAME.json):
 //   { "parameters": [ {"name": "Walking", "type": "Trigger"}, {"name": "Speed", "type": "Float", "default": 0} ],
 //     "layers": [ { "name": "Base", "weight": 1, "default": "Idle",
-//                   "states": [ {"name": "Idle", "length": 2.0, "loop": true, "pose": "idle"} ],
+//                   "states": [ {"name": "Idle", "length": 2.0, "loop": true, "pose": "idle",
+//                                "events": [ {"time": 0.5, "call": "Step"} ] } ],
 //                   "transitions": [ {"from": "Idle", "to": "Walk", "conditions": [ {"param": "Walking", "mode": "If"} ],
 //                                     "exitTime": 0.9 (optional), "duration": 0.2 } ] } ] }
 // "from": "*" means any state. A state's "pose" names the pose set the character's
-// renderer plays for it (defaults to the state name).
+// renderer plays for it (defaults to the state name). A state's "events" call a method by name
+// on the animator's own object (every component that offers it) as its time passes "time", a
+// fraction 0..1 of one cycle: once a cycle in a looping state, once in another.
 class AnimatorController final : public Asset {
 public:
     enum class ParamType { Float, Int, Bool, Trigger };
@@ -24,12 +27,17 @@ public:
         ParamType type = ParamType::Float;
         float defaultValue = 0.0f;
     };
+    struct Event {
+        float time = 0.0f;  // fraction of one cycle, 0..1
+        std::string call;   // the method called on the animator's object
+    };
     struct State {
         std::string name;
         std::string pose;
         float length = 1.0f;  // seconds of one cycle
         float speed = 1.0f;
         bool loop = true;
+        std::vector<Event> events;
     };
     struct Condition {
         std::string param;

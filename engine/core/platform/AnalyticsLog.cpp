@@ -72,10 +72,6 @@ AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)), 
     fs::create_directories(settings_.dataDir, ec);
     settings_.keepFiles = std::clamp(settings_.keepFiles, 0, 20);
     SetAsideWhatIsNotAFile();
-    // The numbering goes on from the newest line there is (just after a rotation, in the rotated file).
-    long long last = LastSequence(filePath());
-    if (last < 0 && settings_.keepFiles > 0) last = LastSequence(rotatedPath(1));
-    nextSeq_ = static_cast<uint64_t>(last + 1);
     if (!settings_.collectorUrl.empty() && !UrlCheck::IsHttpUrl(settings_.collectorUrl)) {
         Note("analytics: the collector address is not an http or https address; events stay in the file");
         settings_.collectorUrl.clear();
@@ -88,13 +84,32 @@ AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)), 
         Note("analytics: the browser build does not post to a collector; events stay in the file");
         settings_.collectorUrl.clear();
     }
-#else
+#endif
+    // A run killed in the middle of a write leaves a part of a line at the end of the log: it goes,
+    // so the next line starts on a line of its own (with a collector, the whole line is in the queue
+    // and comes back just below).
+    if (!logBroken_) {
+        const long long cut = CutPartialLine(filePath());
+        if (cut > 0) Note("analytics: analytics.jsonl ended in a partial line (" + std::to_string(cut) + " bytes); it was cut off");
+    }
+    if (!settings_.collectorUrl.empty() && !queueBroken_) {
+        RepairQueue();
+        RecoverLogFromQueue();
+    }
+    // The numbering goes on from the newest line there is (just after a rotation, in the rotated file).
+    long long last = LastLogSequence();
+    if (!settings_.collectorUrl.empty()) last = std::max(last, LastSequence(queuePath()));
+    nextSeq_ = static_cast<uint64_t>(last + 1);
+#ifndef __EMSCRIPTEN__
     writer_ = std::thread([this] { WriterLoop(); });
 #endif
-    if (!settings_.collectorUrl.empty()) {
-        RepairQueue();
-        uploader_ = std::thread([this] { UploaderLoop(); });
-    }
+    if (!settings_.collectorUrl.empty()) uploader_ = std::thread([this] { UploaderLoop(); });
+}
+
+long long AnalyticsLog::LastLogSequence() const {
+    long long last = LastSequence(filePath());
+    if (last < 0 && settings_.keepFiles > 0) last = LastSequence(rotatedPath(1));
+    return last;
 }
 
 AnalyticsLog::~AnalyticsLog() {
@@ -194,35 +209,42 @@ void AnalyticsLog::WriterLoop() {
 }
 
 void AnalyticsLog::WriteBatch(const std::vector<std::string>& batch, size_t count) {
-    {
-        block_.clear();  // keeps its capacity
-        for (size_t i = 0; i < count; ++i) block_.append(batch[i]).push_back('\n');
-        if (!logBroken_ && !AppendToLog()) {
-            Note("analytics: could not append to " + filePath().string());
-            if (file_) std::fclose(file_);
-            file_ = nullptr;  // opened again for the next lines
+    block_.clear();  // keeps its capacity
+    for (size_t i = 0; i < count; ++i) block_.append(batch[i]).push_back('\n');
+    // The upload queue is written before the log, and the uploader cannot empty it until both are
+    // written: a run killed between the two leaves the lines in the queue, and the next start
+    // writes them to the log as well (RecoverLogFromQueue). The other way round, they would be in
+    // the log only, and the collector would never get them.
+    const bool queued = !settings_.collectorUrl.empty() && !queueBroken_;
+    std::unique_lock<std::mutex> q(queueMutex_, std::defer_lock);
+    if (queued) {
+        q.lock();
+        std::string why;
+        if (!queue_) queue_ = DataFile::Open(queuePath(), "ab", why);
+        if (!queue_ || !AppendWhole(queue_, block_)) {
+            Note("analytics: could not append to the upload queue " + queuePath().string() +
+                 (why.empty() ? std::string() : " (" + why + ")"));
+            if (queue_) std::fclose(queue_);
+            queue_ = nullptr;
+        } else if (static_cast<uint64_t>(SizeOf(queue_)) > settings_.maxQueueBytes) {
+            ShrinkQueue();
         }
-        if (!settings_.collectorUrl.empty() && !queueBroken_) {
-            std::lock_guard<std::mutex> q(queueMutex_);
-            std::string why;
-            if (!queue_) queue_ = DataFile::Open(queuePath(), "ab", why);
-            if (!queue_ || !AppendWhole(queue_, block_)) {
-                Note("analytics: could not append to the upload queue " + queuePath().string() +
-                     (why.empty() ? std::string() : " (" + why + ")"));
-                if (queue_) std::fclose(queue_);
-                queue_ = nullptr;
-            } else if (static_cast<uint64_t>(SizeOf(queue_)) > settings_.maxQueueBytes) {
-                ShrinkQueue();
-            }
-            queueGrew_ = true;
-            uploadWake_.notify_all();
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            written_ += count;
-        }
-        written_cv_.notify_all();
     }
+    if (!logBroken_ && !AppendToLog()) {
+        Note("analytics: could not append to " + filePath().string());
+        if (file_) std::fclose(file_);
+        file_ = nullptr;  // opened again for the next lines
+    }
+    if (queued) {
+        queueGrew_ = true;
+        q.unlock();
+        uploadWake_.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        written_ += count;
+    }
+    written_cv_.notify_all();
 }
 
 bool AnalyticsLog::AppendToLog() {
@@ -314,19 +336,21 @@ void AnalyticsLog::ShrinkQueue() {
                            " events were dropped (they stay in analytics.jsonl)");
 }
 
-void AnalyticsLog::RepairQueue() {
+long long AnalyticsLog::CutPartialLine(const fs::path& path) {
     std::string why;
-    std::FILE* file = DataFile::Open(queuePath(), "rb", why);
-    if (file == nullptr) return;
+    std::FILE* file = DataFile::Open(path, "rb", why);
+    if (file == nullptr) return 0;
     const long long size = SizeOf(file);
-    // A run killed in the middle of a write leaves a part of a line: it is cut off. The last line
-    // break is looked for from the end, a block at a time.
+    // The last line break is looked for from the end, a block at a time.
     long long keep = 0;
     char block[4096];
     for (long long end = size; end > 0 && keep == 0;) {
         const long long from = std::max(0LL, end - static_cast<long long>(sizeof block));
         const size_t n = static_cast<size_t>(end - from);
-        if (std::fseek(file, static_cast<long>(from), SEEK_SET) != 0 || std::fread(block, 1, n, file) != n) break;
+        if (std::fseek(file, static_cast<long>(from), SEEK_SET) != 0 || std::fread(block, 1, n, file) != n) {
+            keep = size;  // unreadable: left as it is
+            break;
+        }
         for (size_t i = n; i > 0; --i) {
             if (block[i - 1] == '\n') {
                 keep = from + static_cast<long long>(i);
@@ -336,12 +360,76 @@ void AnalyticsLog::RepairQueue() {
         end = from;
     }
     std::fclose(file);
-    if (size > 0 && keep != size) {
-        std::error_code ec;
-        fs::resize_file(queuePath(), static_cast<uintmax_t>(keep), ec);
-        Note("analytics: the upload queue ended in a partial line (" + std::to_string(size - keep) +
-             " bytes); it was cut off");
+    if (size <= 0 || keep == size) return 0;
+    std::error_code ec;
+    fs::resize_file(path, static_cast<uintmax_t>(keep), ec);
+    return ec ? 0 : size - keep;
+}
+
+void AnalyticsLog::RepairQueue() {
+    // A run killed in the middle of a write leaves a part of a line: it is cut off.
+    const long long cut = CutPartialLine(queuePath());
+    if (cut > 0)
+        Note("analytics: the upload queue ended in a partial line (" + std::to_string(cut) + " bytes); it was cut off");
+}
+
+void AnalyticsLog::RecoverLogFromQueue() {
+    // The queue is written first: lines at its end that are newer than the log's newest are those
+    // of a run killed between the two writes. Only the queue's tail is read, a growing block at a
+    // time, back to a line the log already has.
+    const long long logLast = LastLogSequence();
+    std::string why;
+    std::FILE* in = DataFile::Open(queuePath(), "rb", why);
+    if (in == nullptr) return;
+    const long long size = SizeOf(in);
+    const auto seqOf = [](std::string_view line) {
+        const size_t at = line.find("\"seq\":");
+        long long v = -1;
+        if (at == std::string_view::npos) return v;
+        const std::string digits(line.substr(at + 6, 24));
+        if (std::sscanf(digits.c_str(), "%lld", &v) != 1) v = -1;
+        return v;
+    };
+    std::string tail;
+    size_t firstWhole = 0;  // where the first whole line of `tail` starts
+    for (long long want = 64 * 1024;; want *= 2) {
+        const long long from = std::max(0LL, size - want);
+        tail.assign(static_cast<size_t>(size - from), '\0');
+        if (std::fseek(in, static_cast<long>(from), SEEK_SET) != 0 || std::fread(tail.data(), 1, tail.size(), in) != tail.size()) {
+            tail.clear();
+            break;
+        }
+        firstWhole = 0;
+        if (from > 0) {
+            const size_t nl = tail.find('\n');
+            firstWhole = nl == std::string::npos ? tail.size() : nl + 1;
+        }
+        const size_t nl = tail.find('\n', firstWhole);
+        const long long firstSeq = nl == std::string::npos ? -1 : seqOf(std::string_view(tail).substr(firstWhole, nl - firstWhole));
+        if (from == 0 || (firstSeq >= 0 && firstSeq <= logLast)) break;
     }
+    std::fclose(in);
+    block_.clear();
+    long long count = 0;
+    for (size_t at = firstWhole; at < tail.size();) {
+        const size_t nl = tail.find('\n', at);
+        if (nl == std::string::npos) break;
+        const std::string_view line = std::string_view(tail).substr(at, nl - at + 1);
+        if (seqOf(line) > logLast) {
+            block_.append(line);
+            ++count;
+        }
+        at = nl + 1;
+    }
+    if (count == 0 || logBroken_) return;
+    const bool ok = AppendToLog();
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    Note(ok ? "analytics: " + std::to_string(count) +
+                  " events of the upload queue were missing from analytics.jsonl (the last run ended between the two "
+                  "writes); they were written there"
+            : "analytics: could not write the upload queue's " + std::to_string(count) + " events missing from " +
+                  filePath().string());
 }
 
 uint64_t AnalyticsLog::ReadOffset() {

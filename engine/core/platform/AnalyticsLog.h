@@ -18,7 +18,8 @@ namespace eng {
 // (analytics-queue.jsonl with its sent offset in analytics-queue.offset) that a thread of its own
 // posts to the collector in batches, in order, retried with a doubling wait while the collector
 // is down or answers with an error. The queue survives restarts: what was not yet accepted is sent
-// on the next run. Nothing on the main loop waits for a disk or the network: Record copies the
+// on the next run. A line goes to the queue before the log, so a run killed between the two writes
+// loses it from neither: the next start writes the queue's newer lines to the log too. Nothing on the main loop waits for a disk or the network: Record copies the
 // line into a buffer that a writer thread drains.
 //
 // Both files are bounded. The log rotates by size (analytics.jsonl.1 is the newest old one, up to
@@ -81,6 +82,12 @@ private:
     void Note(std::string line);
     void SetAsideWhatIsNotAFile();
     void RepairQueue();
+    // Writes to the log the queue's lines that are newer than the log's newest.
+    void RecoverLogFromQueue();
+    // The "seq" of the log's newest line (in the newest rotated file when the log has none), or -1.
+    long long LastLogSequence() const;
+    // Cuts a line without its line break off the end of the file; returns the bytes cut.
+    static long long CutPartialLine(const std::filesystem::path& path);
     uint64_t ReadOffset();
     void WriteOffset(uint64_t offset);
     // Appends the block to the log, rotating it first when it would grow past its limit.

@@ -1,7 +1,9 @@
 #include "engine/core/platform/WebSpreadsheetClient.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,26 @@
 namespace eng {
 
 using nlohmann::json;
+
+namespace {
+
+// A row's id: the same on every send of that row, so a sheet that has it already can drop a
+// copy (an answer lost after the row arrived sends it again at the next start).
+std::string NewRowId() {
+    std::random_device device;
+    const uint64_t bits = (static_cast<uint64_t>(device()) << 32) ^ device();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
+// What makes two rows the same review: where it goes and its cells, not its id.
+std::string RowKey(const json& j) {
+    return json{{"sheet", j.value("sheet", json())}, {"worksheet", j.value("worksheet", json())}, {"row", j["row"]}}.dump(
+        -1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
 
 WebSpreadsheetClient::WebSpreadsheetClient(Settings settings, WebClient* web, LogSink* log)
     : settings_(std::move(settings)), web_(web), log_(log) {
@@ -26,18 +48,24 @@ void WebSpreadsheetClient::LoadQueue() {
     if (!in) return;
     std::string line;
     size_t damaged = 0;
+    bool named = false;
     while (std::getline(in, line)) {
-        const json j = json::parse(line, nullptr, false);
+        json j = json::parse(line, nullptr, false);
         if (j.is_discarded() || !j.is_object() || !j.contains("row") || !j["row"].is_array()) {
             ++damaged;
             continue;
         }
-        if (queue_.size() < kMaxQueued) queue_.push_back(line);
+        if (queue_.size() >= kMaxQueued) continue;
+        if (!j.contains("id") || !j["id"].is_string()) {
+            // A row queued by an older build: its id from now on.
+            j["id"] = NewRowId();
+            line = j.dump(-1, ' ', false, json::error_handler_t::replace);
+            named = true;
+        }
+        queue_.push_back(line);
     }
-    if (damaged > 0) {
-        Note(std::to_string(damaged) + " damaged line(s) of the row queue were dropped");
-        SaveQueue();
-    }
+    if (damaged > 0) Note(std::to_string(damaged) + " damaged line(s) of the row queue were dropped");
+    if (damaged > 0 || named) SaveQueue();
 }
 
 bool WebSpreadsheetClient::SaveQueue() {
@@ -88,9 +116,30 @@ SpreadsheetClient::Handle WebSpreadsheetClient::AppendRow(std::string_view sheet
     }
     json row = json::array();
     for (std::string& c : cells) row.push_back(std::move(c));
-    const std::string line =
-        json{{"sheet", sheet}, {"worksheet", worksheet}, {"row", row}}.dump(-1, ' ', false, json::error_handler_t::replace);
-    Pending p{result, nullptr, line};
+    json entry{{"sheet", sheet}, {"worksheet", worksheet}, {"row", row}};
+    const std::string key = RowKey(entry);
+    // The same review sent again (the form is back after a failure and the player taps send once
+    // more) is one row: while the first is on its way the second waits for its answer; one that
+    // waits in the queue goes now, under its id, and leaves the queue.
+    for (const Pending& p : pending_)
+        if (p.key == key) return p.result;
+    std::string id;
+    for (size_t i = 0; i < queue_.size(); ++i) {
+        const json queued = json::parse(queue_[i], nullptr, false);
+        if (queued.is_discarded() || RowKey(queued) != key) continue;
+        if (i == 0 && flushing_) {
+            // On its way already: this send fares as that one does.
+            flushFollowers_.push_back(result);
+            return result;
+        }
+        id = queued.value("id", std::string());
+        queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(i));
+        SaveQueue();
+        break;
+    }
+    entry["id"] = id.empty() ? NewRowId() : id;
+    const std::string line = entry.dump(-1, ' ', false, json::error_handler_t::replace);
+    Pending p{result, nullptr, line, key};
     p.request = web_ ? web_->Post(settings_.url, "application/json", Body(line), settings_.timeoutMs, kMaxAnswerBytes)
                      : nullptr;
     pending_.push_back(std::move(p));
@@ -132,6 +181,13 @@ void WebSpreadsheetClient::Poll() {
             flushStopped_ = true;
             Note("queued rows wait for the next start (" + flushing_->error + ")");
         }
+        for (const auto& follower : flushFollowers_) {
+            follower->stored = flushing_->ok;
+            follower->queued = !flushing_->ok;
+            follower->error = flushing_->ok ? std::string() : flushing_->error;
+            follower->done = true;
+        }
+        flushFollowers_.clear();
         flushing_ = nullptr;
     }
     if (!flushing_ && !flushStopped_ && !queue_.empty() && web_ && !settings_.url.empty())

@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/platform/SpreadsheetClient.h"
 #include "engine/core/platform/WebClient.h"
@@ -12,8 +14,10 @@ namespace eng {
 class LogSink;
 
 // The spreadsheet client of the game: with an address, each row is an HTTP POST of a JSON body
-// {"sheet", "worksheet", "row": [...], "token"} through the web client (off the main loop, no
-// redirect followed); a row that cannot be sent is kept in spreadsheet-queue.jsonl in the data
+// {"sheet", "worksheet", "row": [...], "id", "token"} through the web client (off the main loop, no
+// redirect followed); "id" is the row's own, the same on every send of it, for a sheet to drop a
+// copy it has already; the same review appended again while it is on its way or queued stays one
+// row; a row that cannot be sent is kept in spreadsheet-queue.jsonl in the data
 // directory (at most kMaxQueued rows) and sent, in order, at a later start. Without an address
 // rows go to reviews.csv in the data directory. The token is a setting: it is sent with each
 // row, and never written to the queue, a log or a trace.
@@ -43,6 +47,7 @@ private:
         std::shared_ptr<SpreadsheetAppend> result;
         WebClient::Request request;
         std::string line;  // the row as a queue line
+        std::string key;   // what makes it the same review as another (RowKey)
     };
     std::string Body(const std::string& queueLine) const;
     void LoadQueue();
@@ -55,6 +60,7 @@ private:
     std::deque<std::string> queue_;  // rows of earlier runs, as JSON lines without the token
     std::vector<Pending> pending_;
     WebClient::Request flushing_;    // the oldest queued row, on its way
+    std::vector<std::shared_ptr<SpreadsheetAppend>> flushFollowers_;  // the same row appended meanwhile
     bool flushStopped_ = false;      // the sheet failed once this run: the rest waits for the next
 };
 

@@ -25,6 +25,7 @@
 #include "engine/core/platform/AppInfo.h"
 #include "engine/backend/web/WebAudioOutput.h"
 #else
+#include "engine/backend/sdl/MixerLibrary.h"
 #include "engine/backend/sdl/SdlAudioOutput.h"
 #endif
 #else
@@ -191,7 +192,8 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
         [](const std::string& path, int w, int h, const std::vector<unsigned char>& rgba, std::string& why) {
             return eng::backend::PngWriter::Write(path, w, h, rgba, why);
         });
-    // The sound device opens after the first frame is on screen: opening it can take a while.
+    // The sound device opens after the first frame is on screen: loading the mixer and opening
+    // the device can take a while.
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
 
@@ -214,8 +216,12 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
         audio.Update();  // voices whose sound was still being made start now
         window.Render(world);
         if (!audioTried) {
-            audioTried = true;
-            if (audio.Init(error)) platform.UseSoundDevice(&audio);
+            // The mixer library loads on a thread of its own; the device opens once it is there.
+            eng::MixerLibrary::Preload();
+            if (eng::MixerLibrary::Ready()) {
+                audioTried = true;
+                if (audio.Init(error)) platform.UseSoundDevice(&audio);
+            }
         }
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/Platform.h"
+#include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/core/object/ComponentRegistry.h"
 #include "engine/core/world/EngineComponents.h"
 #include "engine/core/content/ResourceStore.h"
@@ -191,6 +192,29 @@ TEST_F(VisualCheck, ShaderWarmUpLeavesNoTraceInTheFrame) {
     for (size_t i = 0; i < before.size(); ++i) differing += std::abs(pixels_[i] - before[i]) > 2 ? 1 : 0;
     EXPECT_EQ(differing, 0u) << "the warm-up draws and their GL state must not show in the frame";
     for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("GL error"), std::string::npos) << e.text;
+}
+
+// The first screen is all interface: it is drawn before any scene shader exists (a window even
+// draws it without its offscreen targets), and the game's first scene with meshes after it still
+// draws the sky and the ramp.
+TEST_F(VisualCheck, TheBootScreenDrawsOnlyInterfaceAndTheSceneAfterItIsWhole) {
+    if (!ready_) GTEST_SKIP();
+    ASSERT_TRUE(world_->scenes().LoadScene(0));
+    world_->scenes().EndOfFrame();
+    world_->Frame(1.0f / 60.0f);
+    EXPECT_TRUE(backend::SceneRenderer::DrawsOnlyClear(*world_));
+    RenderFrame();
+    EXPECT_EQ(platform_.lastDrawStats().total(), platform_.lastDrawStats().ui);
+    EXPECT_GT(platform_.lastDrawStats().ui, 0);
+
+    ASSERT_NO_FATAL_FAILURE(LaunchToGamePlay());
+    for (int i = 0; i < 30; ++i) world_->Frame(1.0f / 60.0f);  // level content loaded, cameras settled
+    EXPECT_FALSE(backend::SceneRenderer::DrawsOnlyClear(*world_)) << "the gameplay scene has meshes and a sky";
+    RenderFrame();
+    EXPECT_GT(platform_.lastDrawStats().opaque, 0);
+    const Rgb sky = At(w_ / 2, 4);
+    EXPECT_GT(sky.b, 180) << sky.r << "," << sky.g << "," << sky.b;
+    for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("render:"), std::string::npos) << e.text;
 }
 
 TEST_F(VisualCheck, EmptyWorldWithoutCameraIsNotMistakenForAScene) {

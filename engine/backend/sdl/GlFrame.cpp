@@ -128,6 +128,14 @@ int GlFrame::Draw(World& world, int dw, int dh, int configSamples, double now) {
         rw = std::max(1, static_cast<int>(static_cast<float>(dw) * s));
         rh = std::max(1, static_cast<int>(static_cast<float>(dh) * s));
     }
+    if (directFirstFrame && framesDrawn == 0 && rw == dw && rh == dh && !SceneRenderer::ScreenEffect() &&
+        SceneRenderer::DrawsOnlyClear(world)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const int calls = scene.Draw(world, dw, dh);
+        scene.stats().effect = 0;
+        scene.stats().ui = ui.Draw(world, world.input().screenSize(), glm::ivec2(dw, dh), toasts, now);
+        return calls + scene.stats().ui;
+    }
     const int wanted = configSamples >= 0 ? configSamples
                                           : (RenderQuality::qualityLevel() >= 2 ? std::min(4, maxSamples) : 0);
     if (!EnsureTargets(rw, rh, wanted)) {
@@ -185,6 +193,8 @@ int GlFrame::Draw(World& world, int dw, int dh, int configSamples, double now) {
 
 void GlFrame::AfterFrame(World& world) {
     haveFrame = true;
+    // The scene's programs, once the first frame is on screen (see SceneRenderer::Init).
+    if (framesDrawn == 0) scene.BuildPrograms();
     for (auto* log : {&scene.pendingLog(), &ui.pendingLog()}) {
         for (const auto& l : *log) world.LogWarning(l);
         log->clear();

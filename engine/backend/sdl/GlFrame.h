@@ -25,6 +25,10 @@ struct GlFrame {
     UiRenderer ui;
     std::vector<UiRenderer::Toast> toasts;
     bool warmUpPending = false;  // the game asked for a shader warm-up; done in the next frame
+    // A window's first frame, when it shows only the clear colour and the interface (the boot
+    // screen), goes straight to the window: making the offscreen targets and the copies between
+    // them costs more than the rest of the frame. They are made from the next frame on.
+    bool directFirstFrame = false;
 
     // The renderers (context current); `fontLog` gets the text engine's word about its fonts.
     bool Init(const AssetReader* assets, std::string& error, std::string& fontLog);

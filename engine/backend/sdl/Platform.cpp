@@ -161,6 +161,7 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0) RenderQuality::SetRefreshRate(mode.refresh_rate);
 
     std::string fontLog;
+    m.gl.directFirstFrame = !config.offscreen;  // offscreen runs read every frame back
     if (!m.gl.Init(config.assets, error, fontLog)) {
         Shutdown();
         return false;

@@ -225,10 +225,7 @@ void SceneRenderer::Note(const std::string& line) {
 
 bool SceneRenderer::Init(SpriteAtlas& atlas, std::string& error) {
     atlas_ = &atlas;
-    if (!lit_.Build(kLitVertex, kLitFragment, error)) return false;
-    if (!sky_.Build(kSkyVertex, kSkyFragment, error)) return false;
-    if (!particles_.Build(kParticleVertex, kParticleFragment, error)) return false;
-    if (!screen_.Build(kSkyVertex, kScreenFragment, error)) return false;
+    programs_ = Programs::NotBuilt;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
 
@@ -296,6 +293,48 @@ bool SceneRenderer::Init(SpriteAtlas& atlas, std::string& error) {
     return true;
 }
 
+bool SceneRenderer::BuildPrograms() {
+    if (programs_ != Programs::NotBuilt) return programs_ == Programs::Built;
+    std::string error;
+    if (lit_.Build(kLitVertex, kLitFragment, error) && sky_.Build(kSkyVertex, kSkyFragment, error) &&
+        particles_.Build(kParticleVertex, kParticleFragment, error) && screen_.Build(kSkyVertex, kScreenFragment, error)) {
+        programs_ = Programs::Built;
+        return true;
+    }
+    programs_ = Programs::Failed;
+    Note("render: the scene's shaders could not be built (" + error + "); only the interface is drawn");
+    return false;
+}
+
+namespace {
+// Anything below `o` that the scene pass would draw.
+bool DrawsSomething(const GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    for (const auto& cptr : o.components()) {
+        const Component* c = cptr.get();
+        if (!c->enabled() || !c->IsAlive()) continue;
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(c)) {
+            if (r->mesh && r->drawnMaterial() && !r->mesh->indices.empty()) return true;
+        } else if (const auto* p = dynamic_cast<const ParticleSystem*>(c)) {
+            if (p->particleCount() > 0) return true;
+        } else if (const auto* s = dynamic_cast<const RenderSettings*>(c)) {
+            if (s->sky) return true;
+        }
+    }
+    for (const auto& ch : o.children())
+        if (DrawsSomething(*ch)) return true;
+    return false;
+}
+}  // namespace
+
+bool SceneRenderer::DrawsOnlyClear(World& world) {
+    if (!Camera::main()) return true;
+    for (Scene* s : {&world.activeScene(), &world.persistentScene()})
+        for (const auto& root : s->roots())
+            if (DrawsSomething(*root)) return false;
+    return true;
+}
+
 void SceneRenderer::ForgetWorld() {
     for (auto& [mesh, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
@@ -324,9 +363,12 @@ void SceneRenderer::Shutdown() {
     lit_.Destroy();
     sky_.Destroy();
     particles_.Destroy();
+    screen_.Destroy();
+    programs_ = Programs::NotBuilt;
 }
 
 void SceneRenderer::Prewarm(int width, int height) {
+    if (!BuildPrograms()) return;
     BeginLists(width, height);
     // A camera a few metres back and up, looking at the origin, as the gameplay camera does.
     cameraPos_ = glm::vec3(0.0f, 3.0f, -4.0f);
@@ -749,6 +791,7 @@ void SceneRenderer::DrawScreenEffect(const Material& effect, GLuint sceneColor, 
     const auto has = [&effect](const char* k) {
         return std::find(effect.keywords.begin(), effect.keywords.end(), k) != effect.keywords.end();
     };
+    if (!BuildPrograms()) return;
     glUseProgram(screen_.id());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
@@ -796,6 +839,9 @@ int SceneRenderer::Draw(World& world, int width, int height) {
 
     for (Scene* s : {&world.activeScene(), &world.persistentScene()})
         for (const auto& root : s->roots()) Collect(*root, viewProj);
+    const bool nothing = opaque_.empty() && transparent_.empty() && casters_.empty() && systems_.empty() &&
+                         !(settings_ && settings_->sky);
+    if (nothing || !BuildPrograms()) return calls;
 
     if (settings_ && settings_->sky) DrawSky(glm::inverse(viewProj), Rgb(settings_->skyTopColor), Rgb(settings_->skyHorizonColor), calls);
     stats_.sky = calls;

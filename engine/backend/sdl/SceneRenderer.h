@@ -37,11 +37,19 @@ public:
 
     bool Init(SpriteAtlas& atlas, std::string& error);
     void Shutdown();
-    // Programs are built at Init, but drivers finish them per pipeline state on first use: the
-    // first frame of a level would stall on it. Prewarm makes one small draw of every kind a
+    // Programs are built when a frame first draws something of the scene (the boot screen is
+    // all interface: it starts without them), or earlier through BuildPrograms. Drivers also
+    // finish them per pipeline state on first use: the first frame of a level would stall on it. Prewarm makes one small draw of every kind a
     // scene makes (plain and textured opaque meshes, a blob shadow, glass, particles, the sky)
     // into the bound frame buffer of the given size; the frame's clear wipes it right after.
     void Prewarm(int width, int height);
+
+    // Builds the programs now if they are not yet; false (and a line in pendingLog()) when the
+    // driver refuses one, and the scene is then never drawn.
+    bool BuildPrograms();
+    // Whether a frame of this world would draw nothing of the scene but its clear colour (no
+    // camera, or nothing visible to draw): such a frame needs no depth and no multisampling.
+    static bool DrawsOnlyClear(World& world);
 
     // Draws into the bound framebuffer of the given size. Returns the number of draw calls.
     int Draw(World& world, int width, int height);
@@ -111,6 +119,7 @@ private:
 
     SpriteAtlas* atlas_ = nullptr;
     GlProgram lit_, sky_, particles_, screen_;
+    enum class Programs { NotBuilt, Built, Failed } programs_ = Programs::NotBuilt;
     GLuint instanceVbo_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0, quadVbo_ = 0;

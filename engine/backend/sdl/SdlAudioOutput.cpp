@@ -1,12 +1,12 @@
 #include "engine/backend/sdl/SdlAudioOutput.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/backend/sdl/MixerLibrary.h"
 #include "engine/core/audio/AudioClip.h"
 #include "engine/core/platform/LogSink.h"
 
@@ -30,30 +30,33 @@ bool SdlAudioOutput::Init(std::string& error, bool anyDriver) {
     // The dummy and disk drivers make no sound: do not spend a mixing thread on them.
     if (!driver || (!anyDriver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0)))
         return fail(std::string("no audio device (driver \"") + (driver ? driver : "none") + "\")");
-    if (Mix_OpenAudio(AudioClip::kFrequency, AUDIO_S16SYS, 2, 1024) != 0)
-        return fail(std::string("cannot open the audio device (") + Mix_GetError() + ")");
+    std::string why;
+    mix_ = MixerLibrary::Get(why);
+    if (mix_ == nullptr) return fail(why);
+    if (mix_->OpenAudio(AudioClip::kFrequency, AUDIO_S16SYS, 2, 1024) != 0)
+        return fail(std::string("cannot open the audio device (") + SDL_GetError() + ")");
     open_ = true;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix_->QuerySpec(&frequency, &format, &channels);
     frequency_ = frequency;
     format_ = format;
     channels_ = channels;
     const int total = kLoopChannels + kOneShotChannels;
-    Mix_AllocateChannels(total);
-    Mix_ReserveChannels(kLoopChannels);  // one-shots never take the music's channels
+    mix_->AllocateChannels(total);
+    mix_->ReserveChannels(kLoopChannels);  // one-shots never take the music's channels
     channelVoice_.assign(static_cast<size_t>(total), kNoVoice);
     channelStarted_.assign(static_cast<size_t>(total), 0);
     channelHeld_.assign(static_cast<size_t>(total), 0);
-    if (outputPaused_) Mix_Pause(-1);
+    if (outputPaused_) mix_->Pause(-1);
     return true;
 }
 
 void SdlAudioOutput::Shutdown() {
     if (open_) {
-        Mix_HaltChannel(-1);
-        for (auto& [key, c] : chunks_) Mix_FreeChunk(c.chunk);
-        Mix_CloseAudio();
+        mix_->HaltChannel(-1);
+        for (auto& [key, c] : chunks_) mix_->FreeChunk(c.chunk);
+        mix_->CloseAudio();
         open_ = false;
     }
     chunks_.clear();
@@ -89,7 +92,7 @@ Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClip& clip, float pitch) {
         if (SDL_ConvertAudio(&cvt) != 0) return nullptr;
         c.data.resize(static_cast<size_t>(cvt.len_cvt));
     }
-    c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    c.chunk = mix_->QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
     if (!c.chunk) return nullptr;
     Mix_Chunk* raw = c.chunk;
     chunks_.emplace(key, std::move(c));
@@ -108,11 +111,11 @@ int SdlAudioOutput::FreeChannel(bool loop) {
     const int to = loop ? kLoopChannels : kLoopChannels + kOneShotChannels;
     int oldest = from;
     for (int ch = from; ch < to; ++ch) {
-        if (!Mix_Playing(ch)) return ch;
+        if (!mix_->Playing(ch)) return ch;
         if (channelStarted_[static_cast<size_t>(ch)] < channelStarted_[static_cast<size_t>(oldest)]) oldest = ch;
     }
     // All busy: the sound started longest ago gives way.
-    Mix_HaltChannel(oldest);
+    mix_->HaltChannel(oldest);
     return oldest;
 }
 
@@ -133,12 +136,12 @@ bool SdlAudioOutput::StartOn(VoiceId id, const AudioClip& clip, const PlayParams
     Mix_Chunk* chunk = ChunkFor(clip, params.pitch);
     if (!chunk) return false;
     const int ch = FreeChannel(params.loop);
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(params.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    if (Mix_PlayChannel(ch, chunk, params.loop ? -1 : 0) < 0) return false;
+    mix_->Volume(ch, static_cast<int>(std::lround(std::clamp(params.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (mix_->PlayChannelTimed(ch, chunk, params.loop ? -1 : 0, -1) < 0) return false;
     channelVoice_[static_cast<size_t>(ch)] = id;
     channelStarted_[static_cast<size_t>(ch)] = ++starts_;
     channelHeld_[static_cast<size_t>(ch)] = held ? 1 : 0;
-    if (outputPaused_ || held) Mix_Pause(ch);  // asked for in the background: heard when the app is back
+    if (outputPaused_ || held) mix_->Pause(ch);  // asked for in the background: heard when the app is back
     return true;
 }
 
@@ -164,7 +167,7 @@ void SdlAudioOutput::Stop(VoiceId voice) {
     std::erase_if(waiting_, [&](const WaitingVoice& w) { return w.id == voice; });
     const int ch = ChannelOf(voice);
     if (ch < 0) return;
-    Mix_HaltChannel(ch);
+    mix_->HaltChannel(ch);
     channelVoice_[static_cast<size_t>(ch)] = kNoVoice;
 }
 
@@ -172,7 +175,7 @@ void SdlAudioOutput::SetVolume(VoiceId voice, float volume) {
     for (auto& w : waiting_)
         if (w.id == voice) w.params.volume = volume;
     const int ch = ChannelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (ch >= 0) mix_->Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }
 
 void SdlAudioOutput::SetPaused(VoiceId voice, bool paused) {
@@ -182,8 +185,8 @@ void SdlAudioOutput::SetPaused(VoiceId voice, bool paused) {
     if (ch < 0) return;
     channelHeld_[static_cast<size_t>(ch)] = paused ? 1 : 0;
     if (outputPaused_) return;  // takes effect when the output goes again
-    if (paused) Mix_Pause(ch);
-    else Mix_Resume(ch);
+    if (paused) mix_->Pause(ch);
+    else mix_->Resume(ch);
 }
 
 void SdlAudioOutput::SetOutputPaused(bool paused) {
@@ -191,22 +194,22 @@ void SdlAudioOutput::SetOutputPaused(bool paused) {
     outputPaused_ = paused;
     if (!open_) return;
     if (paused) {
-        Mix_Pause(-1);
+        mix_->Pause(-1);
         return;
     }
     for (size_t ch = 0; ch < channelHeld_.size(); ++ch)
-        if (!channelHeld_[ch]) Mix_Resume(static_cast<int>(ch));
+        if (!channelHeld_[ch]) mix_->Resume(static_cast<int>(ch));
 }
 
 bool SdlAudioOutput::IsPlaying(VoiceId voice) const {
     if (FindWaiting(voice)) return true;  // starts as soon as its samples are made
     const int ch = ChannelOf(voice);
-    return ch >= 0 && Mix_Playing(ch) != 0;
+    return ch >= 0 && mix_->Playing(ch) != 0;
 }
 
 void SdlAudioOutput::StopAll() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    mix_->HaltChannel(-1);
     waiting_.clear();
     std::fill(channelVoice_.begin(), channelVoice_.end(), kNoVoice);
 }

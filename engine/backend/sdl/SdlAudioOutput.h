@@ -11,6 +11,7 @@ struct Mix_Chunk;
 namespace eng {
 
 class LogSink;
+struct MixerLibrary;
 
 // Sound through SDL2_mixer. Clips become mixer chunks in the device's format on first play
 // (kept per clip and pitch); looping sounds (music) use reserved channels, one-shots share
@@ -64,6 +65,7 @@ private:
     int FreeChannel(bool loop);
 
     LogSink* log_;
+    const MixerLibrary* mix_ = nullptr;  // while open_
     bool open_ = false;
     bool audioSubsystem_ = false;
     int frequency_ = 0;

@@ -46,6 +46,8 @@ void TextEngine::Shutdown() {
         *f = nullptr;
     }
     for (std::string& b : fontBytes_) std::string().swap(b);
+    fallbackPending_ = false;
+    fallbackPath_.clear();
     glyphs_.clear();
     metrics_.clear();
     g_faceSize[0] = g_faceSize[1] = g_faceSize[2] = 0;
@@ -60,10 +62,12 @@ void TextEngine::Init(SpriteAtlas& atlas, std::string& log, const AssetReader* a
     }
     // Fonts shipped with the content come first (a phone has no system font folder to search);
     // the desktop falls back to the system's DejaVu and WenQuanYi.
+    // Only the faces of Latin text open now; the fallback waits for a text that needs it.
+    assets_ = assets;
     if (assets) {
-        static const char* const kShipped[3] = {"fonts/Regular.ttf", "fonts/Bold.ttf", "fonts/Fallback.ttf"};
-        TTF_Font** faces[3] = {&regular_, &bold_, &fallback_};
-        for (int i = 0; i < 3; ++i) {
+        static const char* const kShipped[2] = {"fonts/Regular.ttf", "fonts/Bold.ttf"};
+        TTF_Font** faces[2] = {&regular_, &bold_};
+        for (int i = 0; i < 2; ++i) {
             std::string error;
             if (!assets->Read(kShipped[i], fontBytes_[i], error)) continue;
             // SDL_ttf reads the face lazily: the bytes stay with the engine while the font is open.
@@ -82,21 +86,41 @@ void TextEngine::Init(SpriteAtlas& atlas, std::string& log, const AssetReader* a
                                                "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"});
     if (!regular_ && !regularPath_.empty()) regular_ = TTF_OpenFont(regularPath_.c_str(), 32);
     if (!bold_ && !boldPath.empty()) bold_ = TTF_OpenFont(boldPath.c_str(), 32);
-    if (!fallback_ && !cjkPath.empty()) fallback_ = TTF_OpenFont(cjkPath.c_str(), 32);
-    if (!regular_ && fallback_) {
-        regular_ = fallback_;
-        fallback_ = nullptr;
-        regularPath_ = cjkPath;
+    fallbackPath_ = cjkPath;
+    fallbackPending_ = true;
+    if (!regular_) {
+        // No Latin face: the fallback is all there is, so it opens now and serves as the regular.
+        OpenFallback();
+        if (fallback_) {
+            regular_ = fallback_;
+            fallback_ = nullptr;
+            regularPath_ = fallbackPath_;
+        }
     }
     if (!regular_) log = "text: no TrueType font found on this system; texts are drawn as boxes";
-    for (TTF_Font* f : {regular_, bold_, fallback_})
+    for (TTF_Font* f : {regular_, bold_})
         if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+}
+
+void TextEngine::OpenFallback() {
+    if (!fallbackPending_) return;
+    fallbackPending_ = false;
+    std::string error;
+    if (assets_ && assets_->Read("fonts/Fallback.ttf", fontBytes_[2], error)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_[2].data(), static_cast<int>(fontBytes_[2].size()));
+        if (rw) fallback_ = TTF_OpenFontRW(rw, 1, 32);
+        if (fallback_) fallbackPath_ = assets_->Where("fonts/Fallback.ttf");
+        else std::string().swap(fontBytes_[2]);
+    }
+    if (!fallback_ && !fallbackPath_.empty()) fallback_ = TTF_OpenFont(fallbackPath_.c_str(), 32);
+    if (fallback_) TTF_SetFontHinting(fallback_, TTF_HINTING_LIGHT);
 }
 
 TTF_Font* TextEngine::FaceFor(uint32_t cp, bool bold) {
     TTF_Font* primary = (bold && bold_) ? bold_ : regular_;
     if (!primary) return nullptr;
     if (cp < 0x250 || TTF_GlyphIsProvided32(primary, cp)) return primary;
+    OpenFallback();
     if (fallback_ && TTF_GlyphIsProvided32(fallback_, cp)) return fallback_;
     return primary;
 }

@@ -1,10 +1,9 @@
 #include "engine/core/platform/CurlWebClient.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <utility>
 
+#include "engine/core/platform/CurlLibrary.h"
 #include "engine/core/platform/UrlCheck.h"
 
 namespace eng {
@@ -33,20 +32,15 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return cancel->load() ? 1 : 0;  // non-zero aborts, so shutting down never waits for a slow server
 }
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 // One request and its answer, redirects not followed. Fills `result` and, for a redirect, `next`.
-void PerformOnce(const CurlWebClient::Transfer& t, const std::string& url, long timeoutMs,
+void PerformOnce(const CurlLibrary& lib, const CurlWebClient::Transfer& t, const std::string& url, long timeoutMs,
                  const std::atomic<bool>& cancel, WebRequest& result, std::string& next) {
     result.body.clear();
     result.status = 0;
     next.clear();
-    CURL* curl = curl_easy_init();
+    CURL* curl = lib.easy_init();
     if (curl == nullptr) {
         result.error = "cannot start a web transfer";
         return;
@@ -54,12 +48,12 @@ void PerformOnce(const CurlWebClient::Transfer& t, const std::string& url, long 
     Sink sink{&result.body, t.maxBytes, false};
     char errorText[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
-    if (t.post && !t.contentType.empty()) headers = curl_slist_append(nullptr, ("Content-Type: " + t.contentType).c_str());
+    if (t.post && !t.contentType.empty()) headers = lib.slist_append(nullptr, ("Content-Type: " + t.contentType).c_str());
     // Every option must take: an older libcurl that does not know one (the protocol limits above
     // all) would otherwise run the transfer without it.
     CURLcode setup = CURLE_OK;
     const auto set = [&](CURLoption option, auto value) {
-        if (setup == CURLE_OK) setup = curl_easy_setopt(curl, option, value);
+        if (setup == CURLE_OK) setup = lib.easy_setopt(curl, option, value);
     };
     set(CURLOPT_URL, url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -86,17 +80,17 @@ void PerformOnce(const CurlWebClient::Transfer& t, const std::string& url, long 
     set(CURLOPT_USERAGENT, "AisleDash/" AISLE_VERSION);
 #endif
     if (setup != CURLE_OK) {
-        curl_easy_cleanup(curl);
-        curl_slist_free_all(headers);
-        result.error = std::string("cannot set up the transfer: ") + curl_easy_strerror(setup);
+        lib.easy_cleanup(curl);
+        lib.slist_free_all(headers);
+        result.error = std::string("cannot set up the transfer: ") + lib.easy_strerror(setup);
         return;
     }
 
     // Driven a slice at a time, so a cancel ends even a connection that never completes within
     // a few tens of milliseconds (an easy transfer asks its progress callback about once a second).
     CURLcode rc = CURLE_OK;
-    CURLM* multi = curl_multi_init();
-    if (multi == nullptr || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+    CURLM* multi = lib.multi_init();
+    if (multi == nullptr || lib.multi_add_handle(multi, curl) != CURLM_OK) {
         rc = CURLE_OUT_OF_MEMORY;
     } else {
         int running = 1;
@@ -105,28 +99,28 @@ void PerformOnce(const CurlWebClient::Transfer& t, const std::string& url, long 
                 rc = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            if (lib.multi_perform(multi, &running) != CURLM_OK) {
                 rc = CURLE_FAILED_INIT;
                 break;
             }
-            if (running > 0) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+            if (running > 0) lib.multi_poll(multi, nullptr, 0, 50, nullptr);
         }
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = lib.multi_info_read(multi, &left)) {
             if (message->msg == CURLMSG_DONE && message->easy_handle == curl) rc = message->data.result;
         }
-        curl_multi_remove_handle(multi, curl);
+        lib.multi_remove_handle(multi, curl);
     }
-    if (multi != nullptr) curl_multi_cleanup(multi);
+    if (multi != nullptr) lib.multi_cleanup(multi);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     char* location = nullptr;
-    if (rc == CURLE_OK && IsRedirect(status) && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+    if (rc == CURLE_OK && IsRedirect(status) && lib.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
         location != nullptr) {
         next = location;
     }
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    lib.easy_cleanup(curl);
+    lib.slist_free_all(headers);
 
     result.status = static_cast<int>(status);
     if (rc == CURLE_OK) {
@@ -144,16 +138,14 @@ void PerformOnce(const CurlWebClient::Transfer& t, const std::string& url, long 
     } else if (rc == CURLE_OPERATION_TIMEDOUT) {
         result.error = "timed out after " + std::to_string(t.timeoutMs) + " ms";
     } else {
-        result.error = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(rc));
+        result.error = errorText[0] != '\0' ? std::string(errorText) : std::string(lib.easy_strerror(rc));
     }
 }
 
 }  // namespace
 
-CurlWebClient::CurlWebClient() {
-    InitCurlOnce();
-    worker_ = std::thread([this] { Run(); });
-}
+// Nothing starts here: the worker and libcurl come with the first transfer.
+CurlWebClient::CurlWebClient() = default;
 
 CurlWebClient::~CurlWebClient() {
     {
@@ -161,15 +153,20 @@ CurlWebClient::~CurlWebClient() {
         stopping_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
 }
 
 WebRequest CurlWebClient::Perform(const Transfer& t, const std::atomic<bool>& cancel) {
-    InitCurlOnce();
     WebRequest result;
     result.url = t.url;
     if (!UrlCheck::IsHttpUrl(t.url)) {
         result.error = "only http and https addresses can be fetched";
+        return result;
+    }
+    std::string why;
+    const CurlLibrary* lib = CurlLibrary::Get(why);
+    if (lib == nullptr) {
+        result.error = why;
         return result;
     }
     const int timeoutMs = t.timeoutMs > 0 ? t.timeoutMs : kDefaultTimeoutMs;
@@ -183,7 +180,7 @@ WebRequest CurlWebClient::Perform(const Transfer& t, const std::atomic<bool>& ca
             result.error = "timed out after " + std::to_string(timeoutMs) + " ms";
             return result;
         }
-        PerformOnce(t, url, static_cast<long>(left.count()), cancel, result, next);
+        PerformOnce(*lib, t, url, static_cast<long>(left.count()), cancel, result, next);
         if (next.empty()) return result;
         // A redirect: followed only by a Get, only within the origin asked for, only a few times.
         std::string refused = UrlCheck::RefuseRedirect(result.status, t.post, t.url, next, hop, kMaxRedirects);
@@ -231,6 +228,7 @@ WebClient::Request CurlWebClient::Start(Transfer transfer) {
         return handle;
     }
     pending_.push_back(std::move(job));
+    if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
     wake_.notify_one();
     return handle;
 }

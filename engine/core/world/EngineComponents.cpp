@@ -64,7 +64,7 @@ void RegisterCoreAssetLoaders(ResourceStore& store) {
             auto c = std::make_unique<AnimatorController>();
             AnimatorController::Layer l;
             l.name = "Base";
-            l.states.push_back(AnimatorController::State{"Idle", "idle", 1.0f, 1.0f, true});
+            l.states.push_back(AnimatorController::State{"Idle", "idle", 1.0f, 1.0f, true, {}});
             c->layers.push_back(l);
             return std::unique_ptr<Asset>(std::move(c));
         });

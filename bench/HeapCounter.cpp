@@ -1,3 +1,6 @@
+// Not the tests' AllocationCounter on purpose: a figure here is one thread's (the frame's), so the
+// mixer's and loaders' workers never move it, and it counts operator new only; the tests count every
+// thread and the C allocation functions too, through a link-time wrap this binary does not take.
 #include "bench/HeapCounter.h"
 
 #include "engine/core/object/SceneArena.h"

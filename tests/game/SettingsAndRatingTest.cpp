@@ -65,6 +65,7 @@ TEST_F(SettingsAndRatingTest, AStoredReviewIsOneNeutralisedRowAndThanksThePlayer
     services_.remoteSettings.SetValue("AllowRating", "1");
     services_.app.SetPackageIdentifier("com.example.aisledash");
     OpenRating();
+    EXPECT_TRUE(Active("Canvas/MainMenu/ShowRatePopup"));
     EXPECT_FALSE(Obj(std::string(kForm) + "/SendReview")->GetComponent<eng::Button>()->interactable);
     const std::string text = "=HYPERLINK(\"x\") \"great\": 花嫁 ok";
     Review(3, text);
@@ -77,6 +78,7 @@ TEST_F(SettingsAndRatingTest, AStoredReviewIsOneNeutralisedRowAndThanksThePlayer
     EXPECT_EQ(row.cells[5], "New");
     EXPECT_EQ(ThanksText(), "THANKS !!");
     EXPECT_EQ(prefs_.GetInt("IsRated", 0), 1);
+    EXPECT_FALSE(Active("Canvas/MainMenu/ShowRatePopup")) << "a rated game shows no RATE button";
     bool reported = false;
     for (const json& e : analytics_.events()) reported = reported || e.dump().find("Reviews") != std::string::npos;
     EXPECT_TRUE(reported);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/core/object/Component.h"
+#include "engine/core/object/SceneArena.h"
 
 namespace eng {
 
@@ -18,6 +19,10 @@ World* g_currentWorld = nullptr;
 }  // namespace detail
 
 void World::SetSceneRecursive(GameObject& o, Scene* s) {
+    // An object made in one scene's arena that moves to another scene (or out of any) must not
+    // lose its memory when its first scene goes.
+    if (o.scene_ != s)
+        if (SceneArena* a = SceneArena::OwnerOf(&o); a && (!s || s->arena_.get() != a)) KeepArena(*a);
     o.scene_ = s;
     for (const auto& c : o.children()) SetSceneRecursive(*c, s);
 }
@@ -33,6 +38,16 @@ void World::RemoveObserver(WorldObserver* o) {
 }
 
 // ---------------------------------------------------------------- objects
+
+SceneArena* World::ArenaForCopiesInto(const Scene* scene) {
+    return scene && scene->arenaFrames_ > 0 ? scene->arena_.get() : nullptr;
+}
+
+void World::KeepArena(SceneArena& arena) {
+    for (const auto& kept : keptArenas_)
+        if (kept.get() == &arena) return;
+    keptArenas_.push_back(arena.shared_from_this());
+}
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));

@@ -24,6 +24,7 @@ class Input;
 class UiSystem;
 class ResourceStore;
 class SceneManager;
+class SceneArena;
 class PreferenceStore;
 class Random;
 struct Services;
@@ -149,10 +150,17 @@ public:
     std::unique_ptr<Scene> SwapActiveScene(std::unique_ptr<Scene> next);
     void DestroySceneObjects(Scene& scene);
     void NotifySceneActivated();
-    std::unique_ptr<GameObject> CloneTree(const GameObject& original);
+    // With an arena, the copies' objects, components and field buffers are made in it.
+    std::unique_ptr<GameObject> CloneTree(const GameObject& original, SceneArena* arena = nullptr);
     // Copies of several trees made together, so references from one tree into another point
     // into the copies too (a scene's roots).
-    std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals);
+    std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals,
+                                                        SceneArena* arena = nullptr);
+    // The arena copies made into `scene` go to now: its own while it starts (from the swap to the
+    // end of its first frame), else none.
+    static SceneArena* ArenaForCopiesInto(const Scene* scene);
+    // Keeps an arena until the world ends: one of its objects left its scene.
+    void KeepArena(SceneArena& arena);
     // Moves an object under another one (null: the root of its scene), keeping local values.
     void Reparent(GameObject& object, GameObject* newParent);
 
@@ -180,7 +188,7 @@ private:
     template <typename Entry>
     static void Enlist(std::vector<Entry>& list, int32_t& slot, Entry entry);
     void NotifyActiveChanged(GameObject& o, bool active);
-    static void SetSceneRecursive(GameObject& o, Scene* s);
+    void SetSceneRecursive(GameObject& o, Scene* s);
     void DetachFromParent(GameObject& object, std::unique_ptr<GameObject>& holder);
 
     TransformStore transforms_;  // first in, last out: every object of the world gives its transform back here
@@ -208,6 +216,7 @@ private:
     };
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<WorldObserver*> observers_;
+    std::vector<std::shared_ptr<SceneArena>> keptArenas_;
     bool inFrame_ = false;
     bool appPaused_ = false;
     int waking_ = 0;  // nesting of Awake/OnEnable passes

@@ -13,6 +13,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/object/SceneArena.h"
 #include "engine/core/physics/PhysicsWorld.h"
 #include "engine/core/platform/LogSink.h"
 #include "engine/core/platform/Services.h"
@@ -56,6 +57,7 @@ World::~World() {
     detail::g_currentWorld = this;
     DestroySceneObjects(*active_);
     DestroySceneObjects(*persistent_);
+    keptArenas_.clear();
     routines_.Clear();
     scenes_.reset();
     resources_.reset();  // templates hold components; go before the systems they use
@@ -129,28 +131,32 @@ private:
     std::vector<std::pair<const Component*, Component*>> pairs_;
 };
 
-std::unique_ptr<GameObject> World::CloneTree(const GameObject& original) {
+// The copier's own lists are made before the arena opens: they end with the copy, not the scene.
+std::unique_ptr<GameObject> World::CloneTree(const GameObject& original, SceneArena* arena) {
     TreeCopier copier(*this);
     copier.Reserve(CountEntries(original));
+    SceneArena::Scope into(arena);
     auto root = copier.Copy(original);
     copier.CopyFields();
     return root;
 }
 
-std::vector<std::unique_ptr<GameObject>> World::CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals) {
+std::vector<std::unique_ptr<GameObject>> World::CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals,
+                                                           SceneArena* arena) {
     TreeCopier copier(*this);
     size_t entries = 0;
     for (const auto& o : originals) entries += CountEntries(*o);
     copier.Reserve(entries);
     std::vector<std::unique_ptr<GameObject>> out;
     out.reserve(originals.size());
+    SceneArena::Scope into(arena);
     for (const auto& o : originals) out.push_back(copier.Copy(*o));
     copier.CopyFields();
     return out;
 }
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
-    auto clone = CloneTree(original);
+    auto clone = CloneTree(original, ArenaForCopiesInto(parent ? parent->gameObject().scene_ : active_.get()));
     GameObject* raw = clone.get();
     if (parent) {
         GameObject& p = parent->gameObject();
@@ -166,7 +172,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent) {
-    auto clone = CloneTree(original);
+    auto clone = CloneTree(original, ArenaForCopiesInto(parent ? parent->gameObject().scene_ : active_.get()));
     GameObject* raw = clone.get();
     Scene* scene = active_.get();
     if (parent) {
@@ -272,7 +278,8 @@ void World::Frame(float realDeltaSeconds) {
         DestroyNow(*o);  // removes itself (and its subtree) from the list
     }
 
-    // 7. scene loads
+    // 7. scene loads (a scene that started last frame has had its first frame)
+    if (active_->arenaFrames_ > 0) --active_->arenaFrames_;
     scenes_->EndOfFrame();
 
     CompactLists();

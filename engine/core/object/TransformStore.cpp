@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/core/object/SceneArena.h"
+
 namespace eng {
 
 TransformStore::~TransformStore() = default;  // the world's objects are gone by now
@@ -12,6 +14,9 @@ Transform* TransformStore::Make(GameObject& owner) {
         free_ = slot->next;
     } else {
         if (usedInLast_ == kPerBlock) {
+            // The store outlives every scene: its blocks come from the heap even while a scene's
+            // copy is being made in that scene's arena.
+            SceneArena::Scope heap(nullptr);
             blocks_.push_back(std::make_unique<Slot[]>(kPerBlock));
             usedInLast_ = 0;
         }

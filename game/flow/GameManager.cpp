@@ -277,14 +277,8 @@ void GameManager::LevelSetup() {
         }
     }
 
-    if (Splash::PetScenerio &&
-        (GameData::LevelNo() > 1 || world().prefs().GetString(GameData::Keys::PetFollow, "false") == "true")) {
-        if (const eng::GameObject* templ = resources.LoadTemplate("Objs/PetsFollow")) {
-            PetObj = world().Instantiate(*templ, PetObj_Parent);
-            PetObj->transform().SetPosition(PetSpot->position());
-            PetObj->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-        }
-    }
+    // A pet walks with her only once she has one: adopted at the popup or from a pet pickup.
+    if (world().prefs().GetString(GameData::Keys::PetFollow, "false") == "true") MakePet();
 
     ShopBtn->SetActive(ABTest2Scenerio == ABTest2::Scenario2);
     Player->Reset();
@@ -529,6 +523,16 @@ void GameManager::FinishLine() {
     if (Squad) Squad->GoToFinal();
     if (levelIndex_ >= 0) Show(Scenerio1_Levels[static_cast<size_t>(levelIndex_)], false);
     Show(PetObj, false);
+}
+
+eng::GameObject* GameManager::MakePet() {
+    if (PetObj || !Splash::PetScenerio) return PetObj;
+    if (const eng::GameObject* templ = world().resources().LoadTemplate("Objs/PetsFollow")) {
+        PetObj = world().Instantiate(*templ, PetObj_Parent);
+        if (PetSpot) PetObj->transform().SetPosition(PetSpot->position());
+        PetObj->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    return PetObj;
 }
 
 bool GameManager::AdoptionDue() const {

@@ -143,6 +143,9 @@ public:
     static GameManager* Get() { return instane.Get(); }
     // Whether the pet adoption popup is due at this finish (pets on, the third level, no pet yet).
     bool AdoptionDue() const;
+    // The pet carrier of this level, made from "Objs/PetsFollow" when the pet feature is on and
+    // there is none yet; nullptr with the feature off.
+    eng::GameObject* MakePet();
     // A staircase or monster finale held for the adoption popup plays now; false when none was held.
     bool PlayHeldFinale();
 

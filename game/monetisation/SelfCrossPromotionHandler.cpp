@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <limits>
 #include <sstream>
@@ -153,6 +154,109 @@ std::string TileTitle(const std::string& title, size_t limit) {
     return out;
 }
 
+
+// Reads a descriptor: its size, its JSON and its members' kinds. Runs on any thread: whatever
+// it has to say goes into `notes`, for the main loop to log in order.
+using Notes = SelfCrossPromotionHandler::Notes;
+
+std::optional<CrossPromoDescriptor> ParseDescriptor(const std::string& json, const std::string& ownId, Notes& notes) {
+    using H = SelfCrossPromotionHandler;
+    try {
+        if (json.size() > H::kMaxDescriptorBytes)
+            throw std::runtime_error("the descriptor is larger than " + std::to_string(H::kMaxDescriptorBytes) + " bytes");
+        const nlohmann::json doc = nlohmann::json::parse(json);
+        if (!doc.is_object()) throw std::runtime_error("the descriptor is not a JSON object");
+        const nlohmann::json& version = doc.at(H::KEY_VERSION);
+        if (!version.is_number_integer()) throw std::runtime_error("\"Version\" is not a whole number");
+        const long long v = version.get<long long>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            throw std::runtime_error("\"Version\" is out of range");
+        const nlohmann::json& list = doc.at(std::string(H::KEY_APPLIST) + H::KEY_ANDROID);
+        if (!list.is_array()) throw std::runtime_error("the app list is not an array");
+        if (list.size() > H::kMaxApps) throw std::runtime_error("more than " + std::to_string(H::kMaxApps) + " apps");
+        CrossPromoDescriptor desc;
+        desc.Version = static_cast<int>(v);
+        desc.AppsCount = static_cast<int>(list.size());
+        for (const nlohmann::json& node : list) {
+            AppItem item = H::parseItem(node);
+            if (item.Id == ownId) continue;
+            // The id goes into the store link: anything but a package identifier is left out.
+            if (!H::IsPackageId(item.Id)) {
+                notes.push_back({H::NoteLevel::Warning,
+                                 "SelfCrossPromo: an app whose \"Id\" is not a package identifier is left out"});
+                continue;
+            }
+            desc.Items.push_back(std::move(item));
+        }
+        return desc;
+    } catch (const std::exception& e) {
+        notes.push_back({H::NoteLevel::Error, std::string("SelfCrossPromo: Json parse error") + e.what()});
+        return std::nullopt;
+    }
+}
+
+using DescriptorJob = SelfCrossPromotionHandler::DescriptorJob;
+
+// Off the main loop: the cached descriptor, read and parsed.
+std::future<DescriptorJob> StartCacheJob(fs::path cachePath, std::string ownId) {
+    return eng::RunInBackground([cachePath = std::move(cachePath), ownId = std::move(ownId)] {
+        using H = SelfCrossPromotionHandler;
+        DescriptorJob job;
+        std::string text, error;
+        if (!ReadLimited(cachePath, H::kMaxDescriptorBytes, text, error)) {
+            job.notes.push_back({H::NoteLevel::Warning, "SelfCrossPromo: the cached descriptor is not used: " + error});
+            return job;
+        }
+        job.desc = ParseDescriptor(text, ownId, job.notes);
+        if (!job.desc)
+            job.notes.push_back({H::NoteLevel::Warning,
+                                 "SelfCrossPromo: the cached descriptor is damaged; it is replaced by the next good one"});
+        return job;
+    });
+}
+
+// Off the main loop: a downloaded descriptor parsed, weighed against the cached one, and when it
+// is newer kept in the cache (the surplus pictures of the old catalogue go).
+std::future<DescriptorJob> StartDownloadJob(std::string json, fs::path cachePath, std::string ownId,
+                                            std::function<fs::path(int)> picturePath) {
+    return eng::RunInBackground([json = std::move(json), cachePath = std::move(cachePath), ownId = std::move(ownId),
+                                 picturePath = std::move(picturePath)] {
+        using H = SelfCrossPromotionHandler;
+        DescriptorJob job;
+        std::optional<CrossPromoDescriptor> desc = ParseDescriptor(json, ownId, job.notes);
+        if (!desc) {
+            job.notes.push_back({H::NoteLevel::Error, "SelfCrossPromo: Error parsing downloaded descriptor file"});
+            return job;
+        }
+        std::optional<CrossPromoDescriptor> cached;
+        if (StateOf(cachePath) == FileState::Present) {
+            std::string text, error;
+            if (ReadLimited(cachePath, H::kMaxDescriptorBytes, text, error)) cached = ParseDescriptor(text, ownId, job.notes);
+        }
+        if (cached) {
+            if (cached->Version >= desc->Version) {
+                job.notes.push_back({H::NoteLevel::Verbose, "SelfCrossPromo: Downloaded version is not new."});
+                return job;
+            }
+            // Pictures of indices the new catalogue no longer has go.
+            const int from = static_cast<int>(desc->Items.size());
+            const int to = std::max(cached->AppsCount, static_cast<int>(cached->Items.size()));
+            for (int i = from; i < to && i < static_cast<int>(H::kMaxApps); ++i) {
+                std::error_code ec;
+                if (StateOf(picturePath(i)) == FileState::Present) fs::remove(picturePath(i), ec);
+            }
+            job.forceReplace = true;
+        } else {
+            job.notes.push_back({H::NoteLevel::Verbose, "SelfCrossPromo: First time file load"});
+        }
+        std::string error;
+        if (!WriteReplacing(cachePath, json, error))
+            job.notes.push_back({H::NoteLevel::Error, "SelfCrossPromo: the descriptor could not be cached: " + error});
+        job.desc = std::move(desc);
+        return job;
+    });
+}
+
 }  // namespace
 
 void SelfCrossPromotionHandler::Describe(eng::TypeBuilder<SelfCrossPromotionHandler>& t) {
@@ -233,15 +337,26 @@ void SelfCrossPromotionHandler::Start() {
         LogOn("SelfCrossPromo: no catalogue address is set; the catalogue is off");
         return;
     }
-    const FileState cache = StateOf(DescriptorPath());
-    if (cache == FileState::Present && loadConfig()) {
-        StartRoutine(updateUI(false));
-    } else {
-        if (cache == FileState::NotAFile)
-            world().LogWarning("SelfCrossPromo: " + DescriptorPath().string() + " is not a file; it is left alone");
-        if (Reachable() && !_updatesChecked) checkForUpdates();
-    }
+    StartRoutine(LoadCache());
     LogOn("SelfCrossPromo: data path: " + DescriptorPath().string());
+}
+
+eng::Routine SelfCrossPromotionHandler::LoadCache() {
+    const FileState cache = StateOf(DescriptorPath());
+    if (cache == FileState::Present) {
+        std::future<DescriptorJob> job = StartCacheJob(DescriptorPath(), OwnId());
+        co_await Settle(job);
+        DescriptorJob done = job.get();
+        Replay(done.notes);
+        if (done.desc) {
+            _currentDesc = std::move(done.desc);
+            co_await updateUI(false);
+            co_return;
+        }
+    } else if (cache == FileState::NotAFile) {
+        world().LogWarning("SelfCrossPromo: " + DescriptorPath().string() + " is not a file; it is left alone");
+    }
+    if (Reachable() && !_updatesChecked) checkForUpdates();
 }
 
 void SelfCrossPromotionHandler::checkForUpdates() {
@@ -276,6 +391,21 @@ bool SelfCrossPromotionHandler::loadConfig() {
     return true;
 }
 
+std::string SelfCrossPromotionHandler::OwnId() {
+    const eng::AppInfo* app = world().services().app;
+    return app ? app->PackageIdentifier() : std::string();
+}
+
+void SelfCrossPromotionHandler::Replay(const Notes& notes) {
+    for (const Note& n : notes) {
+        switch (n.level) {
+            case NoteLevel::Verbose: LogOn(n.text); break;
+            case NoteLevel::Warning: world().LogWarning(n.text); break;
+            case NoteLevel::Error: world().LogError(n.text); break;
+        }
+    }
+}
+
 AppItem SelfCrossPromotionHandler::parseItem(const nlohmann::json& node) {
     AppItem item;
     item.AppTitle = node.at("AppTitle").get<std::string>();
@@ -285,74 +415,25 @@ AppItem SelfCrossPromotionHandler::parseItem(const nlohmann::json& node) {
 }
 
 std::optional<CrossPromoDescriptor> SelfCrossPromotionHandler::parseResponse(const std::string& json) {
-    try {
-        if (json.size() > kMaxDescriptorBytes)
-            throw std::runtime_error("the descriptor is larger than " + std::to_string(kMaxDescriptorBytes) + " bytes");
-        const nlohmann::json doc = nlohmann::json::parse(json);
-        if (!doc.is_object()) throw std::runtime_error("the descriptor is not a JSON object");
-        const nlohmann::json& version = doc.at(KEY_VERSION);
-        if (!version.is_number_integer()) throw std::runtime_error("\"Version\" is not a whole number");
-        const long long v = version.get<long long>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            throw std::runtime_error("\"Version\" is out of range");
-        const nlohmann::json& list = doc.at(std::string(KEY_APPLIST) + KEY_ANDROID);
-        if (!list.is_array()) throw std::runtime_error("the app list is not an array");
-        if (list.size() > kMaxApps) throw std::runtime_error("more than " + std::to_string(kMaxApps) + " apps");
-        CrossPromoDescriptor desc;
-        desc.Version = static_cast<int>(v);
-        desc.AppsCount = static_cast<int>(list.size());
-        const eng::AppInfo* app = world().services().app;
-        const std::string own = app ? app->PackageIdentifier() : std::string();
-        for (const nlohmann::json& node : list) {
-            AppItem item = parseItem(node);
-            if (item.Id == own) continue;
-            // The id goes into the store link: anything but a package identifier is left out.
-            if (!IsPackageId(item.Id)) {
-                world().LogWarning("SelfCrossPromo: an app whose \"Id\" is not a package identifier is left out");
-                continue;
-            }
-            desc.Items.push_back(std::move(item));
-        }
-        return desc;
-    } catch (const std::exception& e) {
-        world().LogError(std::string("SelfCrossPromo: Json parse error") + e.what());
-        return std::nullopt;
-    }
+    Notes notes;
+    std::optional<CrossPromoDescriptor> desc = ParseDescriptor(json, OwnId(), notes);
+    Replay(notes);
+    return desc;
 }
 
+// The downloaded descriptor is parsed and cached off the main loop (it may be up to the size
+// limit); what it found is logged here, in order.
 eng::Routine SelfCrossPromotionHandler::updateMoreAppsPage(std::string json) {
-    std::optional<CrossPromoDescriptor> desc = parseResponse(json);
-    if (!desc) {
-        world().LogError("SelfCrossPromo: Error parsing downloaded descriptor file");
-        co_return;
-    }
-    bool forceReplace = false;
-    std::optional<CrossPromoDescriptor> cached;
-    if (StateOf(DescriptorPath()) == FileState::Present) {
-        std::string text, error;
-        if (ReadLimited(DescriptorPath(), kMaxDescriptorBytes, text, error)) cached = parseResponse(text);
-    }
-    if (cached) {
-        if (cached->Version >= desc->Version) {
-            LogOn("SelfCrossPromo: Downloaded version is not new.");
-            co_return;
-        }
-        // Pictures of indices the new catalogue no longer has go.
-        const int from = static_cast<int>(desc->Items.size());
-        const int to = std::max(cached->AppsCount, static_cast<int>(cached->Items.size()));
-        for (int i = from; i < to && i < static_cast<int>(kMaxApps); ++i) {
-            std::error_code ec;
-            if (StateOf(PicturePath(i)) == FileState::Present) fs::remove(PicturePath(i), ec);
-        }
-        forceReplace = true;
-    } else {
-        LogOn("SelfCrossPromo: First time file load");
-    }
-    std::string error;
-    if (!WriteReplacing(DescriptorPath(), json, error))
-        world().LogError("SelfCrossPromo: the descriptor could not be cached: " + error);
-    _currentDesc = std::move(desc);
-    co_await updateUI(forceReplace);
+    eng::Weak<SelfCrossPromotionHandler> weak = this;
+    std::future<DescriptorJob> job = StartDownloadJob(std::move(json), DescriptorPath(), OwnId(),
+                                                      [dir = DataDir()](int i) { return dir / PictureName(i); });
+    co_await Settle(job);
+    DescriptorJob done = job.get();
+    if (!weak) co_return;
+    Replay(done.notes);
+    if (!done.desc) co_return;
+    _currentDesc = std::move(done.desc);
+    co_await updateUI(done.forceReplace);
 }
 
 eng::Routine SelfCrossPromotionHandler::downloadImage(int index) {
@@ -384,13 +465,9 @@ eng::Routine SelfCrossPromotionHandler::downloadImage(int index) {
     result = true;
 }
 
-eng::Routine SelfCrossPromotionHandler::Settle(std::future<PictureJob>& job) {
+bool SelfCrossPromotionHandler::SettleAtOnce() {
     const eng::GameSettings* settings = world().services().settings;
-    if (settings && settings->settleBackgroundWork) {
-        job.wait();
-        co_return;
-    }
-    while (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await eng::NextFrame();
+    return settings && settings->settleBackgroundWork;
 }
 
 eng::Routine SelfCrossPromotionHandler::ShowPicture(int index) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include <chrono>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -88,8 +90,34 @@ public:
         std::string error;
     };
 
+    // Log lines written off the main loop, logged on it in order.
+    enum class NoteLevel { Verbose, Warning, Error };  // Verbose: only with `logOn`
+    struct Note {
+        NoteLevel level;
+        std::string text;
+    };
+    using Notes = std::vector<Note>;
+    // What a descriptor job (reading, parsing and caching a descriptor) hands back to the main loop.
+    struct DescriptorJob {
+        std::optional<CrossPromoDescriptor> desc;  // set when it is to be shown
+        bool forceReplace = false;                 // a newer catalogue: every icon is fetched again
+        Notes notes;
+    };
+
 private:
-    eng::Routine Settle(std::future<PictureJob>& job);
+    // Waits for work on another thread a frame at a time (the driver: at once, for a repeatable trace).
+    template <typename T>
+    eng::Routine Settle(std::future<T>& job) {
+        if (SettleAtOnce()) {
+            job.wait();
+            co_return;
+        }
+        while (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await eng::NextFrame();
+    }
+    bool SettleAtOnce();
+    eng::Routine LoadCache();
+    std::string OwnId();
+    void Replay(const Notes& notes);
     std::filesystem::path DataDir() const;
     std::filesystem::path DescriptorPath() const;
     std::filesystem::path PicturePath(int index) const;

@@ -7,6 +7,7 @@
 #include "engine/core/prefs/PreferenceStore.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Splash.h"
 #include "game/monetisation/RewardedVideoButton.h"
 #include "game/progression/PetFollower.h"
 
@@ -17,7 +18,8 @@ void PetsCol::Describe(eng::TypeBuilder<PetsCol>& t) {
 }
 
 void PetsCol::OnEnable() {
-    gameObject().SetActive(false);
+    // Without the pet feature the pickup is never seen; with it, it waits on the ramp.
+    if (!Splash::PetScenerio) gameObject().SetActive(false);
     for (eng::GameObject* p : Pets)
         if (p) p->SetActive(false);
     // The preview is the pet the player does not have.
@@ -35,12 +37,15 @@ void PetsCol::OnReward() {
     eng::PreferenceStore& prefs = world().prefs();
     prefs.SetInt(GameData::Keys::PetNmbr, 1 - (prefs.GetInt(GameData::Keys::PetNmbr, 0) != 0 ? 1 : 0));
     GameManager* gm = GameManager::Get();
-    eng::GameObject* carrier = gm ? gm->PetObj : nullptr;
+    // Her first pet is made here, from then on at every level start.
+    const bool had = gm && gm->PetObj;
+    eng::GameObject* carrier = gm ? gm->MakePet() : nullptr;
     if (carrier) {
         carrier->SetActive(true);
-        if (PetFollower* f = carrier->GetComponent<PetFollower>()) f->Pet_Update();
+        PetFollower* f = carrier->GetComponent<PetFollower>();
+        if (f && had) f->Pet_Update();  // a new carrier showed its pet as it was made
     } else {
-        // Nothing was made for this level: the new pet comes along from the next one.
+        // Nothing can be made here: the new pet comes along from the next level.
         world().LogWarning("PetsCol: no pet carrier in this level; the pet follows from the next level");
     }
     gameObject().SetActive(false);

@@ -6,8 +6,8 @@
 
 class RewardedVideoButton;
 
-// The pet pickup on the ramp: touching it offers the other pet for a rewarded video. It hides
-// itself whenever it is shown, whatever the pet switch says.
+// The pet pickup on the ramp: touching it offers the other pet for a rewarded video. Without the
+// pet feature it hides itself whenever it is shown.
 class PetsCol : public eng::Component {
 public:
     std::vector<eng::GameObject*> Pets;  // the two previews
@@ -17,6 +17,6 @@ public:
 
     void OnEnable() override;
     void OnTriggerEnter(eng::Collider& other) override;
-    // The video was watched: the pets swap and the carrier shows the new one.
+    // The video was watched: the pets swap and the carrier (made now if she had no pet) shows the new one.
     void OnReward();
 };

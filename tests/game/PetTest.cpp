@@ -1,13 +1,17 @@
-// Pets: off by default (no carrier, no popup); with the pets setting the third level's finish
-// asks for an adoption, a watched video adopts and the finale runs once, and the pet follows her
-// in the next level and after a restart; the pet pickup swaps pets (also with no carrier) and
-// hides itself; a stored pet number out of range shows the pet it wraps to.
+// Pets: off by default (no carrier, no popup, no pickup in any level); with the pets setting the
+// third level's finish asks for an adoption, a watched video adopts and the finale runs once, and
+// the pet follows her in the next level and after a restart, trotting; no pet walks with her
+// before she has one; the ramp's pet pickup gives one for a video; the pickup swaps pets (also
+// with no carrier); a stored pet number out of range shows the pet it wraps to.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/core/physics/Rigidbody.h"
 #include "engine/core/ui/Button.h"
 #include "engine/core/ui/UiSystem.h"
 #include "game/monetisation/RecordingRewardedVideo.h"
+#include "game/monetisation/RewardedVideoButton.h"
 #include "game/progression/AdoptPetPopUp.h"
 #include "game/progression/PetFollower.h"
 #include "game/progression/PetsCol.h"
@@ -42,6 +46,89 @@ TEST_F(PetTest, OffByDefaultNoCarrierAndNoAdoptionPopup) {
     Manager().FinishLine();
     Run(1.0f);
     EXPECT_FALSE(Active("Canvas/AdoptPop"));
+}
+
+// Every level of the game with pets off: no pet object, no pickup in sight.
+TEST_F(PetTest, WithPetsOffNoLevelHasAPetOrAPetPickup) {
+    int pickups = 0;
+    for (int level = 0; level < 30; ++level) {
+        Relaunch(level);
+        Manager().StartGame();
+        Run(0.2f);
+        std::vector<PetsCol*> shown, all;
+        world().FindObjectsOfType(shown);
+        world().FindObjectsOfType(all, true);
+        std::vector<PetFollower*> pets;
+        world().FindObjectsOfType(pets, true);
+        EXPECT_TRUE(shown.empty()) << "level " << level + 1;
+        EXPECT_TRUE(pets.empty()) << "level " << level + 1;
+        pickups += static_cast<int>(all.size());
+    }
+    EXPECT_GT(pickups, 0) << "some levels place pet pickups (hidden here)";
+}
+
+TEST_F(PetTest, NoPetWalksWithHerBeforeSheHasOne) {
+    services_.settings.pets = true;
+    for (int level : {2, 3, 6}) {
+        Relaunch(level);
+        EXPECT_EQ(Manager().PetObj, nullptr) << "level " << level + 1;
+    }
+    EXPECT_TRUE(TraceOf("pet").empty());
+}
+
+// With pets on, level 4's pickup stands in her lane; running into it plays a video and she has
+// the pet it showed, which trots after her at once (legs swinging, body bobbing) and comes along
+// from then on.
+TEST_F(PetTest, ThePetPickupGivesAPetThatTrotsAfterHer) {
+    services_.settings.pets = true;
+    BootShippedGame(3);
+    ASSERT_EQ(Manager().PetObj, nullptr);
+    std::vector<PetsCol*> pickups;
+    Run(0.2f);
+    world().FindObjectsOfType(pickups);
+    ASSERT_EQ(pickups.size(), 1u);
+    PetsCol& pickup = *pickups.front();
+    EXPECT_TRUE(pickup.gameObject().activeInHierarchy());
+    ASSERT_EQ(pickup.Pets.size(), 2u);
+    EXPECT_FALSE(pickup.Pets[0]->activeSelf());
+    EXPECT_TRUE(pickup.Pets[1]->activeSelf()) << "she has no pet: the kitten is offered";
+    // She runs into it.
+    Manager().StartGame();
+    Manager().Player->transform().SetPosition(pickup.transform().position() - glm::vec3(0.0f, 0.0f, 1.0f));
+    Run(1.0f);
+    ASSERT_NE(pickup._RewardVideoAdCaller_CB, nullptr);
+    EXPECT_EQ(pickup._RewardVideoAdCaller_CB->requests(), 1);
+    Run(10.0f);  // the video plays out
+    EXPECT_EQ(pickup._RewardVideoAdCaller_CB->rewards(), 1);
+    ASSERT_NE(Manager().PetObj, nullptr) << AllLog();
+    EXPECT_EQ(prefs_.GetInt(GameData::Keys::PetNmbr, -1), 1);
+    EXPECT_EQ(prefs_.GetString(GameData::Keys::PetFollow, ""), "true");
+    EXPECT_FALSE(pickup.gameObject().activeSelf());
+    ASSERT_FALSE(TraceOf("pet").empty());
+    EXPECT_EQ(TraceOf("pet").back()["index"], 1);
+
+    // Trotting: a front leg swings through a wide arc and the body bobs while she runs.
+    PetFollower* follower = Manager().PetObj->GetComponent<PetFollower>();
+    ASSERT_NE(follower, nullptr);
+    ASSERT_NE(follower->Pet, nullptr);
+    eng::GameObject* leg = follower->Pet->FindDescendant("Hips/UpperArmL");
+    eng::GameObject* body = follower->Pet->FindDescendant("Hips");
+    ASSERT_TRUE(leg && body);
+    float lowest = 1.0f, highest = -1.0f, bobLow = 1.0f, bobHigh = -1.0f;
+    for (int i = 0; i < 60; ++i) {
+        FrameWithSound();
+        const float swing = (leg->transform().localRotation() * glm::vec3(0.0f, -1.0f, 0.0f)).z;
+        lowest = std::min(lowest, swing);
+        highest = std::max(highest, swing);
+        bobLow = std::min(bobLow, body->transform().localPosition().y);
+        bobHigh = std::max(bobHigh, body->transform().localPosition().y);
+    }
+    EXPECT_GT(highest - lowest, 0.6f) << "the leg swings forward and back";
+    EXPECT_GT(bobHigh - bobLow, 0.015f) << "the body bobs";
+
+    // The next level brings her pet along.
+    Relaunch(4);
+    EXPECT_NE(Manager().PetObj, nullptr);
 }
 
 TEST_F(PetTest, AdoptionAtTheThirdLevelThenThePetFollowsInTheNextAndAfterARestart) {
@@ -100,6 +187,9 @@ TEST_F(PetTest, NoThanksRunsTheFinaleWithoutAPet) {
     EXPECT_FALSE(Active("Canvas/AdoptPop"));
     EXPECT_FALSE(Manager().PlayHeldFinale());
     EXPECT_FALSE(Logged({"FinishMMMMM"}));
+    // She said no: no pet walks with her in the next level.
+    Relaunch(3);
+    EXPECT_EQ(Manager().PetObj, nullptr);
 }
 
 TEST_F(PetTest, PickupSwapsPetsHidesItselfAndCopesWithNoCarrier) {
@@ -124,6 +214,7 @@ TEST_F(PetTest, PickupSwapsPetsHidesItselfAndCopesWithNoCarrier) {
 TEST_F(PetTest, AStoredPetNumberOutOfRangeShowsThePetItWrapsTo) {
     services_.settings.pets = true;
     prefs_.SetInt(GameData::Keys::PetNmbr, 7);
+    prefs_.SetString(GameData::Keys::PetFollow, "true");
     BootShippedGame(3);
     ASSERT_NE(Manager().PetObj, nullptr);
     ASSERT_FALSE(TraceOf("pet").empty());

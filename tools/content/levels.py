@@ -53,12 +53,13 @@ SECTIONS = {
     "diamonds": {"at": ("metres", REQUIRED), "x": ("across", 0.0), "count": ("count", 5), "step": ("step", 1.5)},
     "keys": {"at": ("metres", REQUIRED), "x": ("across", 0.0)},
     "magnets": {"at": ("metres", REQUIRED), "x": ("across", 0.0)},
+    "pets": {"at": ("metres", REQUIRED), "x": ("across", 0.0)},
     "obstacles": {"at": ("metres", REQUIRED), "kind": ("choice", REQUIRED, OBSTACLE_KINDS), "to": ("metres", None),
                   "x": ("across", 0.0), "side": ("choice", "left", SIDES), "score": ("score", -1.0)},
     "narrow": {"at": ("metres", REQUIRED), "to": ("metres", REQUIRED)},
     "staged": {"at": ("metres", REQUIRED), "scene": ("choice", REQUIRED, STAGED_SCENES), "side": ("choice", "right", SIDES)},
 }
-SECTION_ORDER = ("pairs", "diamonds", "keys", "magnets", "obstacles", "narrow", "staged")
+SECTION_ORDER = ("pairs", "diamonds", "keys", "magnets", "pets", "obstacles", "narrow", "staged")
 
 
 def _check(kind, value, where, extra=None):

@@ -351,6 +351,19 @@ def magnet(name, x, z):
     return obj(name, template="Pickups/Magnet", position=[x, 0, z])
 
 
+def pet_pickup(name, x, z):
+    """The pet pickup: the pet she does not have, on a stand with a video badge; running into it
+    offers that pet for a rewarded video. Seen only with the pet feature on."""
+    kids = drop_none([kit("Stand", "Kit/PetPickupStand", (0, 0, 0)),
+                      kit("Puppy", "Kit/Puppy", (0, 0.08, 0), rotation=[0, 180, 0], scale=[1.4, 1.4, 1.4]),
+                      kit("Kitten", "Kit/Kitten", (0, 0.08, 0), rotation=[0, 180, 0], scale=[1.4, 1.4, 1.4])])
+    previews = [f"./{k['name']}" for k in kids if k["name"] != "Stand"]
+    return obj(name, [box_trigger((0.9, 1.4, 0.6), (0, 0.7, 0)),
+                      comp("RewardedVideoButton", RewardInteger=1, onSuccess=[call(".", "PetsCol.OnReward")]),
+                      comp("PetsCol", Pets=previews, _RewardVideoAdCaller_CB=".")],
+               kids, position=[x, 0, z])
+
+
 # The ramp leaves a gap under each glass floor, so the pane is all that holds her.
 GLASS_FLOOR_LEN = 8.0
 
@@ -486,7 +499,7 @@ def obstacles_of(lv):
 
 
 def pickups_of(lv):
-    """Pair spots, diamond lines, keys and magnets, in the order she meets them."""
+    """Pair spots, diamond lines, keys, magnets and pet pickups, in the order she meets them."""
     spots = []
     for k, p in enumerate(lv["pairs"], start=1):
         spots.append((p["at"], generator(f"Pair{k}_{p['kind']}", p["kind"], p["at"], p["big"], p["same"], p["positive"])))
@@ -496,6 +509,8 @@ def pickups_of(lv):
         spots.append((key["at"], pickup(f"Key{k}", "Key", key["x"], key["at"], 0.0, 0, size=(0.6, 1.0, 0.6))))
     for k, m in enumerate(lv["magnets"], start=1):
         spots.append((m["at"], magnet(f"Magnet{k}", m["x"], m["at"])))
+    for k, pet in enumerate(lv["pets"], start=1):
+        spots.append((pet["at"], pet_pickup(f"PetPickup{k}", pet["x"], pet["at"])))
     spots.sort(key=lambda s: s[0])   # stable: spots at one place keep the order above
     return [o for _, o in spots]
 

@@ -1,17 +1,17 @@
-// The browser build has no libpng: downloaded pictures are refused with a reason, and the game
-// shows what it shows when a download fails (the pictures are extras: cross-promotion icons).
+// The browser build has no libpng: downloaded pictures go through our own decoder, with the same
+// limits. The page has no threads, so "off the main loop" is done at once here.
 #include "engine/core/platform/PngReader.h"
+
+#include "engine/core/platform/PngDecoder.h"
 
 namespace eng {
 
-std::optional<DecodedImage> PngReader::Decode(std::string_view, const Limits&, std::string& error) {
-    error = "the browser build decodes no downloaded PNG pictures";
-    return std::nullopt;
+std::optional<DecodedImage> PngReader::Decode(std::string_view bytes, const Limits& limits, std::string& error) {
+    return PngDecoder::Decode(bytes, limits, error);
 }
 
-bool PngReader::Probe(std::string_view, const Limits&, int&, int&, std::string& error) {
-    error = "the browser build decodes no downloaded PNG pictures";
-    return false;
+bool PngReader::Probe(std::string_view bytes, const Limits& limits, int& width, int& height, std::string& error) {
+    return PngDecoder::Probe(bytes, limits, width, height, error);
 }
 
 std::future<PngReader::Result> PngReader::DecodeAsync(std::string bytes, Limits limits) {

@@ -64,8 +64,8 @@ PLANTS = [
     # ---- the run, obstacles and finales
     ("fall-recovery-short", [("game/runner/PlayerMovement.cpp", 'FallOrHit("Falling", 1.8f)', 'FallOrHit("Falling", 0.2f)')],
      "a fall costs her no time"),
-    ("stars-delay-long", [("game/runner/PlayerMovement.cpp", "Head->eulerAngles(), Head); },\n        0.3f));",
-                           "Head->eulerAngles(), Head); },\n        1.5f));")],
+    ("stars-delay-long", [("game/runner/PlayerMovement.cpp", "        0.3f));\n    StartRoutine(GameManager::Delay(\n        [this] {\n            isFalling = false;",
+                           "        1.5f));\n    StartRoutine(GameManager::Delay(\n        [this] {\n            isFalling = false;")],
      "the dizzy stars come after she is up again"),
     ("thumb-down-as-up", [("game/level/Pickable.cpp", "ParticleManager::Spawn(ParticleType::ThumbDown, pos, rot, &transform());",
                            "ParticleManager::Spawn(ParticleType::ThumbUp, pos, rot, &transform());")],

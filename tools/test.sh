@@ -3,8 +3,9 @@
 #
 #   tools/test.sh          the plain build (build/, the default compiler, RelWithDebInfo), then the
 #                          browser build's tests against it (tools/web.sh)
-#   tools/test.sh --all    the plain build, then the same suite built with Clang (build-clang/) and
-#                          under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, Clang)
+#   tools/test.sh --all    the plain build, then the game, its tools and benchmarks built with Clang
+#                          (build-clang/, optimised, as it ships), and the suite built with Clang and
+#                          run under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)
 #
 # Warnings are errors in every build. With CI set (CI runs `tools/test.sh --all`), a test that
 # skips fails the run: whatever a test needs (GL, audio) is installed by tools/setup-debian.sh.
@@ -16,7 +17,7 @@ all=0
 for arg in "$@"; do
   case "$arg" in
     --all) all=1 ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     *) echo "tools/test.sh: unknown argument '$arg' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -51,8 +52,8 @@ run_suite() {
   fi
 }
 
-# build_and_test DIR CMAKE_ARGS...
-build_and_test() {
+# build_only DIR CMAKE_ARGS...
+build_only() {
   dir="$1"
   shift
   step "configure $dir"
@@ -61,8 +62,13 @@ build_and_test() {
     { cat "$dir/configure.log"; exit 1; }
   step "build $dir"
   cmake --build "$dir" -j "$jobs"
-  step "test $dir"
-  run_suite "$dir"
+}
+
+# build_and_test DIR CMAKE_ARGS...
+build_and_test() {
+  build_only "$@"
+  step "test $1"
+  run_suite "$1"
 }
 
 build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -72,9 +78,11 @@ step "browser tests"
 AISLE_WEB_JOBS="$jobs" tools/web.sh test build
 
 if [ "$all" -eq 1 ]; then
-  # What ships on phones and in the browser is built by Clang.
-  build_and_test build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  # What ships on phones and in the browser is built by Clang, as it ships (optimised). The suite
+  # is built by Clang too and run, once, in the sanitizer build below: building and running it
+  # twice with the same compiler cost CI six minutes of its two cores.
+  build_only build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DAISLE_WITH_TESTS=OFF
   # Any finding of a sanitizer ends the test process with an error, so its test fails.
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

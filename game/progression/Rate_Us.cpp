@@ -132,6 +132,8 @@ void Rate_Us::Update() {
 void Rate_Us::Succeeded() {
     ShowMessage("THANKS !!");
     GameData::SetIsRated(1);
+    // A rated game asks no more: the menu's RATE button goes with the popup.
+    if (GameManager* gm = GameManager::Get(); gm && gm->RateBtn) gm->RateBtn->SetActive(false);
     AnalyticsManager::SendAnalatics("Reviews", std::to_string(pendingStars_), Bounded(pendingText_, kMaxEventChars));
     eng::Weak<Rate_Us> self(this);
     Later([self] {

@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/content/FieldDoc.h"
 #include "engine/core/content/FieldTraits.h"
 #include "engine/core/math/NumberText.h"
 #include "engine/core/object/TypeInfo.h"
@@ -45,6 +46,8 @@ public:
         f.copy = [member](const void* src, void* dst, const CloneMap& map) {
             FieldTraits<M>::Copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, map);
         };
+        f.kind = &FieldDoc<M>::Kind;
+        f.show = [member](const void* obj) { return FieldDoc<M>::Value(static_cast<const T*>(obj)->*member); };
         Replace(std::move(f));
         return *this;
     }
@@ -65,6 +68,7 @@ public:
         requires std::is_arithmetic_v<M>
     TypeBuilder& Field(const char* name, M C::*member, M lo, M hi) {
         Field(name, member);
+        FindOwn(name)->range = eng::NumberText(lo) + " to " + eng::NumberText(hi);
         FindOwn(name)->read = [member, lo, hi](void* obj, const nlohmann::json& j, LoadContext& ctx) {
             M& out = static_cast<T*>(obj)->*member;
             FieldTraits<M>::Read(out, j, ctx);

@@ -1,5 +1,7 @@
 #include "engine/core/object/ComponentRegistry.h"
 
+#include <algorithm>
+
 #include "engine/core/object/Component.h"
 
 namespace eng {
@@ -17,6 +19,14 @@ const TypeInfo* ComponentRegistry::Find(std::string_view name) const {
 const TypeInfo* ComponentRegistry::Find(const std::type_info& type) const {
     auto it = byType_.find(std::type_index(type));
     return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> ComponentRegistry::All() const {
+    std::vector<const TypeInfo*> out;
+    out.reserve(byName_.size());
+    for (const auto& [name, info] : byName_) out.push_back(info.get());
+    std::sort(out.begin(), out.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+    return out;
 }
 
 std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) const {

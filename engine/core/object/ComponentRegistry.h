@@ -4,6 +4,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/object/TypeInfo.h"
 
@@ -35,6 +36,8 @@ public:
     }
 
     const TypeInfo* Find(std::string_view name) const;
+    // Every registered type, by name.
+    std::vector<const TypeInfo*> All() const;
     const TypeInfo* Find(const std::type_info& type) const;
 
     // A new component of the named type, or null for an unknown name.

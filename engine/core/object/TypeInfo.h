@@ -25,6 +25,10 @@ struct FieldInfo {
     // never checks it again. `isEmpty` is set for required fields only.
     bool required = false;
     std::function<bool(const void* object)> isEmpty;
+    // For the designers' field reference: the kind of value it takes, and its value as text.
+    std::string (*kind)() = nullptr;
+    std::function<std::string(const void* object)> show;
+    std::string range;  // "0 to 1" for a number field with its own range
 };
 
 // A public operation that buttons, events and messages may call by name.

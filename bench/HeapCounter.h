@@ -1,6 +1,6 @@
 #pragma once
-// Counts calls of the global allocation functions made on the calling thread while counting is
-// on (the replacements live in HeapCounter.cpp, one definition for the benchmark binary).
+// Counts the calls of the global allocation functions that reach the heap, made on the calling
+// thread while counting is on (the engine's allocation functions count them, see SceneArena).
 namespace bench {
 
 void StartCountingHeapCalls();

@@ -1,13 +1,13 @@
 // A restart of the gameplay scene two ways, side by side in one process and in alternating
 // rounds: built again from the parsed scene file (how every load worked before), and copied from
-// the scene's prototype (how a reload works now, see SceneManager::SetReloadByCloning). Timed
-// from the request to the end of the new scene's first frame: the frame that swaps the scenes,
-// then the frame where the new scene's components Start and Update. Heap calls are those of the
-// main thread over the same span.
+// the scene's prototype into the scene's arena (how a reload works now, see
+// SceneManager::SetReloadByCloning). Timed from the request to the end of the new scene's first
+// frame: the frame that swaps the scenes (the old scene torn down, the new one made and woken),
+// then the frame where the new scene's components Start and Update (the level's content is
+// instantiated there). Each restart comes after a settled half second of the previous scene, so
+// its deferred work is not counted. Heap calls are those of the main thread over the same span.
 // Targets: the copy at most a third of the rebuild at level 1 and at the heaviest level; at most
-// 500 heap calls per copied reload. Not met: the copy costs about what the rebuild does (most of
-// a gameplay scene is template copies either way), so the game reloads by rebuilding; what is
-// left is one allocation per object, component and list, which only a per-scene arena removes.
+// 500 heap calls per copied reload.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,6 +46,7 @@ void BM_RestartToFirstFrameSideBySide(benchmark::State& state) {
     auto restart = [&](bool clone, std::vector<double>& ms, std::vector<double>& heap) {
         scenes.SetReloadByCloning(clone);
         GameManager* before = GameManager::Get();
+        for (int i = 0; i < 30; ++i) s.world->Frame(kFrame);  // the previous scene settled
         bench::StartCountingHeapCalls();
         const auto t0 = std::chrono::steady_clock::now();
         before->Restart();
@@ -65,8 +66,12 @@ void BM_RestartToFirstFrameSideBySide(benchmark::State& state) {
         }
     std::vector<double> rebuildMs, rebuildHeap, cloneMs, cloneHeap;
     for (auto _ : state) {
+        // Each timed restart follows one made the same way, so it tears down a scene like its own
+        // (a copied scene is given back at once, a rebuilt one piece by piece).
         for (int round = 0; round < 15; ++round) {
+            restart(false, ignoredMs, ignoredHeap);
             restart(false, rebuildMs, rebuildHeap);
+            restart(true, ignoredMs, ignoredHeap);
             restart(true, cloneMs, cloneHeap);
         }
     }

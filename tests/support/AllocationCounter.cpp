@@ -1,15 +1,15 @@
-// Replaces the global allocation functions for the whole test binary and wraps the C allocation
-// functions of its own code (the link wraps malloc, calloc, realloc, aligned_alloc, posix_memalign
-// and memalign: tests/CMakeLists.txt); they only count while a test asks them to. Every thread
-// counts. Shared libraries keep the C library's functions: the GL driver's and SDL's own
-// allocations are outside the count (C++ allocations anywhere go through operator new here).
+// Wraps the C allocation functions of the test binary's own code (the link wraps malloc, calloc,
+// realloc, aligned_alloc, posix_memalign and memalign: tests/CMakeLists.txt); they only count
+// while a test asks them to. Every thread counts. The engine's operator new takes the heap through
+// malloc and aligned_alloc, so C++ allocations anywhere are counted too (what a scene's arena
+// hands out is not a heap allocation). Shared libraries keep the C library's functions: the GL
+// driver's and SDL's own allocations are outside the count.
 #include "tests/support/AllocationCounter.h"
 
 #include "engine/core/routine/RoutineFrames.h"
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 
 extern "C" {
 void* __real_malloc(std::size_t n);
@@ -32,17 +32,6 @@ void Count() {
         eng::test::CountedAllocation();
     }
 }
-void* Allocate(std::size_t n) {
-    Count();
-    if (void* p = __real_malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* AllocateAligned(std::size_t n, std::align_val_t a) {
-    Count();
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = __real_aligned_alloc(align, (n + align - 1) / align * align)) return p;
-    throw std::bad_alloc();
-}
 }  // namespace
 
 namespace eng::test {
@@ -58,33 +47,6 @@ long StopCountingAllocations() {
 __attribute__((noinline)) void CountedAllocation() { asm volatile(""); }
 
 }  // namespace eng::test
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(n);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 extern "C" {
 void* __wrap_malloc(std::size_t n) {

@@ -9,6 +9,7 @@
 #include "engine/core/content/ResourceStore.h"
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Scene.h"
+#include "engine/core/object/SceneArena.h"
 #include "engine/core/object/World.h"
 
 namespace eng {
@@ -160,7 +161,11 @@ void SceneManager::Activate(Pending& p) {
             // The second load builds the prototype; every load copies it.
             auto proto = prototypes_.find(p.op->name);
             if (proto == prototypes_.end()) proto = prototypes_.emplace(p.op->name, BuildRoots(*p.doc, p.op->name)).first;
-            InstallRoots(world_.CloneTrees(proto->second), p.op->buildIndex, p.op->name);
+            // The copy and what its objects instantiate while the scene starts live in one
+            // arena, given back whole when the scene goes (none free: the heap, as always).
+            std::shared_ptr<SceneArena> arena = SceneArena::Create();
+            Roots roots = world_.CloneTrees(proto->second, arena.get());
+            InstallRoots(std::move(roots), p.op->buildIndex, p.op->name, std::move(arena));
             return;
         }
         ActivateNow(*p.doc, p.op->buildIndex, p.op->name);
@@ -171,10 +176,7 @@ void SceneManager::Activate(Pending& p) {
     }
 }
 
-void SceneManager::SetReloadByCloning(bool on) {
-    cloneReloads_ = on;
-    if (!on) prototypes_.clear();
-}
+void SceneManager::SetReloadByCloning(bool on) { cloneReloads_ = on; }
 
 void SceneManager::ReleaseCaches() {
     parsedCache_.clear();
@@ -208,11 +210,15 @@ SceneManager::Roots SceneManager::BuildRoots(const nlohmann::json& doc, const st
     return roots;
 }
 
-void SceneManager::InstallRoots(Roots roots, int buildIndex, const std::string& name) {
+void SceneManager::InstallRoots(Roots roots, int buildIndex, const std::string& name, std::shared_ptr<SceneArena> arena) {
     std::vector<GameObject*> rootPtrs;
     rootPtrs.reserve(roots.size());
     for (const auto& r : roots) rootPtrs.push_back(r.get());
     auto scene = std::make_unique<Scene>(name, buildIndex);
+    if (arena) {
+        scene->arena_ = std::move(arena);
+        scene->arenaFrames_ = 1;  // the swap's frame and the scene's first
+    }
     std::unique_ptr<Scene> old = world_.SwapActiveScene(std::move(scene));
     world_.DestroySceneObjects(*old);
     old.reset();

@@ -14,6 +14,7 @@ namespace eng {
 class World;
 class Scene;
 class GameObject;
+class SceneArena;
 
 // A scene load running in the background. Its objects are built once `allowSceneActivation`
 // is set and the file has been read; `progress` stops at 0.9 until then, like players expect
@@ -54,10 +55,9 @@ public:
     void ActivateNow(const nlohmann::json& doc, int buildIndex, const std::string& name);
 
     // With it on, a scene loaded a second time is built once more into a prototype, kept beside
-    // its parsed file, and from then on every load of it is a copy of the prototype: no field
-    // parsing or type look-up. Off by default: our scenes are mostly template copies already,
-    // and copying the whole scene measured no faster than building it from the parsed file
-    // (bench/RestartBench.cpp runs both side by side).
+    // its parsed file, and from then on every load of it is a copy of the prototype into an arena
+    // of its own (SceneArena): no field parsing or type look-up, and a few heap calls for the
+    // whole scene. bench/RestartBench.cpp runs it beside the rebuild from the parsed file.
     void SetReloadByCloning(bool on);
     bool reloadByCloning() const { return cloneReloads_; }
 
@@ -72,7 +72,7 @@ private:
     void Activate(Pending& p);
     using Roots = std::vector<std::unique_ptr<GameObject>>;
     Roots BuildRoots(const nlohmann::json& doc, const std::string& name);
-    void InstallRoots(Roots roots, int buildIndex, const std::string& name);
+    void InstallRoots(Roots roots, int buildIndex, const std::string& name, std::shared_ptr<SceneArena> arena = nullptr);
 
     World& world_;
     std::vector<std::string> buildOrder_;

@@ -10,6 +10,7 @@
 
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Scene.h"
+#include "engine/core/object/TransformStore.h"
 #include "engine/core/routine/RoutineScheduler.h"
 #include "engine/core/time/Time.h"
 
@@ -23,6 +24,7 @@ class Input;
 class UiSystem;
 class ResourceStore;
 class SceneManager;
+class SceneArena;
 class PreferenceStore;
 class Random;
 struct Services;
@@ -74,6 +76,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     RoutineScheduler& routines() { return routines_; }
+    const TransformStore& transforms() const { return transforms_; }
     PhysicsWorld& physics() { return *physics_; }
     TweenSystem& tweens() { return *tweens_; }
     Input& input() { return *input_; }
@@ -147,10 +150,17 @@ public:
     std::unique_ptr<Scene> SwapActiveScene(std::unique_ptr<Scene> next);
     void DestroySceneObjects(Scene& scene);
     void NotifySceneActivated();
-    std::unique_ptr<GameObject> CloneTree(const GameObject& original);
+    // With an arena, the copies' objects, components and field buffers are made in it.
+    std::unique_ptr<GameObject> CloneTree(const GameObject& original, SceneArena* arena = nullptr);
     // Copies of several trees made together, so references from one tree into another point
     // into the copies too (a scene's roots).
-    std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals);
+    std::vector<std::unique_ptr<GameObject>> CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals,
+                                                        SceneArena* arena = nullptr);
+    // The arena copies made into `scene` go to now: its own while it starts (from the swap to the
+    // end of its first frame), else none.
+    static SceneArena* ArenaForCopiesInto(const Scene* scene);
+    // Keeps an arena until the world ends: one of its objects left its scene.
+    void KeepArena(SceneArena& arena);
     // Moves an object under another one (null: the root of its scene), keeping local values.
     void Reparent(GameObject& object, GameObject* newParent);
 
@@ -165,14 +175,23 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
     void RunPendingStarts();
-    void RunList(std::vector<Component*>& list, void (Component::*fn)());
+    // An entry of the per-frame lists: the component and its transform side by side, so the
+    // walk can ask for both ahead of their turn from the list alone.
+    struct Listed {
+        Component* component;
+        Transform* transform;
+    };
+    void RunList(std::vector<Listed>& list, void (Component::*fn)());
     void CompactLists();
-    static void Unlist(std::vector<Component*>& list, int32_t& slot, bool& dirty);
-    static void Enlist(std::vector<Component*>& list, int32_t& slot, Component* c);
+    template <typename Entry>
+    static void Unlist(std::vector<Entry>& list, int32_t& slot, bool& dirty);
+    template <typename Entry>
+    static void Enlist(std::vector<Entry>& list, int32_t& slot, Entry entry);
     void NotifyActiveChanged(GameObject& o, bool active);
-    static void SetSceneRecursive(GameObject& o, Scene* s);
+    void SetSceneRecursive(GameObject& o, Scene* s);
     void DetachFromParent(GameObject& object, std::unique_ptr<GameObject>& holder);
 
+    TransformStore transforms_;  // first in, last out: every object of the world gives its transform back here
     Time time_;
     RoutineScheduler routines_;
     std::unique_ptr<PhysicsWorld> physics_;
@@ -186,7 +205,8 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
 
-    std::vector<Component*> updateList_, fixedList_, lateList_, startList_;
+    std::vector<Listed> updateList_, fixedList_, lateList_;
+    std::vector<Component*> startList_;
     bool listsDirty_ = false;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
@@ -196,6 +216,7 @@ private:
     };
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<WorldObserver*> observers_;
+    std::vector<std::shared_ptr<SceneArena>> keptArenas_;
     bool inFrame_ = false;
     bool appPaused_ = false;
     int waking_ = 0;  // nesting of Awake/OnEnable passes

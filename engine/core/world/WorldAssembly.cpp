@@ -13,6 +13,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/core/object/Component.h"
 #include "engine/core/object/ComponentRegistry.h"
+#include "engine/core/object/SceneArena.h"
 #include "engine/core/physics/PhysicsWorld.h"
 #include "engine/core/platform/LogSink.h"
 #include "engine/core/platform/Services.h"
@@ -56,6 +57,7 @@ World::~World() {
     detail::g_currentWorld = this;
     DestroySceneObjects(*active_);
     DestroySceneObjects(*persistent_);
+    keptArenas_.clear();
     routines_.Clear();
     scenes_.reset();
     resources_.reset();  // templates hold components; go before the systems they use
@@ -92,9 +94,9 @@ public:
         map_.Add(&src, dst.get());
         dst->tag_ = src.tag_;
         dst->activeSelf_ = src.activeSelf_;
-        dst->transform_.localPosition_ = src.transform_.localPosition_;
-        dst->transform_.localRotation_ = src.transform_.localRotation_;
-        dst->transform_.localScale_ = src.transform_.localScale_;
+        dst->transform_->localPosition_ = src.transform_->localPosition_;
+        dst->transform_->localRotation_ = src.transform_->localRotation_;
+        dst->transform_->localScale_ = src.transform_->localScale_;
         dst->components_.reserve(src.components_.size());
         for (const auto& c : src.components_) {
             if (!GameObject::IsComponentLive(c.get()) || !c->type_) continue;
@@ -109,9 +111,7 @@ public:
         dst->children_.reserve(src.children_.size());
         for (const auto& ch : src.children_) {
             if (ch->pendingDestroy_) continue;
-            auto cc = Copy(*ch);
-            cc->parent_ = dst.get();
-            dst->children_.push_back(std::move(cc));
+            dst->AppendChild(Copy(*ch));
         }
         return dst;
     }
@@ -131,36 +131,39 @@ private:
     std::vector<std::pair<const Component*, Component*>> pairs_;
 };
 
-std::unique_ptr<GameObject> World::CloneTree(const GameObject& original) {
+// The copier's own lists are made before the arena opens: they end with the copy, not the scene.
+std::unique_ptr<GameObject> World::CloneTree(const GameObject& original, SceneArena* arena) {
     TreeCopier copier(*this);
     copier.Reserve(CountEntries(original));
+    SceneArena::Scope into(arena);
     auto root = copier.Copy(original);
     copier.CopyFields();
     return root;
 }
 
-std::vector<std::unique_ptr<GameObject>> World::CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals) {
+std::vector<std::unique_ptr<GameObject>> World::CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals,
+                                                           SceneArena* arena) {
     TreeCopier copier(*this);
     size_t entries = 0;
     for (const auto& o : originals) entries += CountEntries(*o);
     copier.Reserve(entries);
     std::vector<std::unique_ptr<GameObject>> out;
     out.reserve(originals.size());
+    SceneArena::Scope into(arena);
     for (const auto& o : originals) out.push_back(copier.Copy(*o));
     copier.CopyFields();
     return out;
 }
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
-    auto clone = CloneTree(original);
+    auto clone = CloneTree(original, ArenaForCopiesInto(parent ? parent->gameObject().scene_ : active_.get()));
     GameObject* raw = clone.get();
     if (parent) {
         GameObject& p = parent->gameObject();
-        raw->parent_ = &p;
-        p.children_.push_back(std::move(clone));
+        p.AppendChild(std::move(clone));
         SetSceneRecursive(*raw, p.scene_);
-        raw->transform_.dirty_ = false;
-        raw->transform_.MarkDirty();
+        raw->transform_->dirty_ = false;
+        raw->transform_->MarkDirty();
         ActivateTree(*raw);
         return raw;
     }
@@ -169,22 +172,21 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent) {
-    auto clone = CloneTree(original);
+    auto clone = CloneTree(original, ArenaForCopiesInto(parent ? parent->gameObject().scene_ : active_.get()));
     GameObject* raw = clone.get();
     Scene* scene = active_.get();
     if (parent) {
         GameObject& p = parent->gameObject();
-        raw->parent_ = &p;
-        p.children_.push_back(std::move(clone));
+        p.AppendChild(std::move(clone));
         scene = p.scene_;
     } else {
         active_->roots_.push_back(std::move(clone));
     }
     SetSceneRecursive(*raw, scene);
-    raw->transform_.dirty_ = false;
-    raw->transform_.MarkDirty();
-    raw->transform_.SetPosition(position);
-    raw->transform_.SetRotation(rotation);
+    raw->transform_->dirty_ = false;
+    raw->transform_->MarkDirty();
+    raw->transform_->SetPosition(position);
+    raw->transform_->SetRotation(rotation);
     ActivateTree(*raw);
     return raw;
 }
@@ -196,12 +198,11 @@ void World::Reparent(GameObject& object, GameObject* newParent) {
     DetachFromParent(object, holder);
     if (!holder) return;
     Scene* scene = newParent ? newParent->scene_ : (object.scene_ ? object.scene_ : active_.get());
-    object.parent_ = newParent;
-    if (newParent) newParent->children_.push_back(std::move(holder));
+    if (newParent) newParent->AppendChild(std::move(holder));
     else if (scene) scene->roots_.push_back(std::move(holder));
     SetSceneRecursive(object, scene);
-    object.transform_.dirty_ = false;
-    object.transform_.MarkDirty();
+    object.transform_->dirty_ = false;
+    object.transform_->MarkDirty();
     if (scene) object.RefreshActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
     physics_->HierarchyChanged();  // its colliders may now belong to another body
 }
@@ -277,7 +278,8 @@ void World::Frame(float realDeltaSeconds) {
         DestroyNow(*o);  // removes itself (and its subtree) from the list
     }
 
-    // 7. scene loads
+    // 7. scene loads (a scene that started last frame has had its first frame)
+    if (active_->arenaFrames_ > 0) --active_->arenaFrames_;
     scenes_->EndOfFrame();
 
     CompactLists();

@@ -8,6 +8,7 @@
 #include "engine/core/object/Component.h"
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Scene.h"
+#include "engine/core/object/SceneArena.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/Services.h"
 #include "engine/core/prefs/PreferenceStore.h"
@@ -46,6 +47,7 @@ void World::SetApplicationPaused(bool paused) {
 void World::NotifyLowMemory() {
     Log("low memory at " + GameTime(*this) + ": parsed scene files released");
     scenes().ReleaseCaches();
+    SceneArena::ReleaseIdleMemory();
     std::vector<Weak<Component>> all;
     for (const Scene* s : {active_.get(), persistent_.get()})
         for (const auto& r : s->roots()) Gather(*r, all);

@@ -134,6 +134,23 @@ void BM_FrameScalingWithATenthUpdating(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameScalingWithATenthUpdating)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Taking a scene of N roots away (a load replacing a big scene, the world closing); linear
+// growth keeps per_object flat.
+void BM_DestroySceneOfRoots(benchmark::State& state) {
+    BenchWorld bw;
+    eng::World& w = bw.Make();
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < n; ++i) w.CreateObject("Obj");
+        state.ResumeTiming();
+        w.DestroySceneObjects(w.activeScene());
+    }
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroySceneOfRoots)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 std::string ObjectEntry(int i) {
     const std::string n = std::to_string(i);
     std::string e = R"({"name": "Shelf)" + n + R"(", "position": [)" + std::to_string(i % 40) + ", 0, " +

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -171,7 +170,7 @@ BENCHMARK(BM_CrossPromoSilentDescriptorWorstFrame)->DenseRange(0, 1)->Iterations
 // The peak resident memory (kB) of one headless game process that runs the menu for a few seconds.
 long PeakRssKb(const fs::path& dir) {
     const fs::path script = dir / "script.txt";
-    std::ofstream(script) << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n";
+    std::ofstream(script) << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 30}\n";
     const std::string data = dir.string(), scriptPath = script.string();
     std::vector<std::string> args = {AISLE_BINARY_PATH, "--headless", "--data-dir", data, "--script", scriptPath};
     std::vector<char*> argv;
@@ -185,10 +184,21 @@ long PeakRssKb(const fs::path& dir) {
     const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (rc != 0) return -1;
+    // The kernel's figure for a spawned child starts from this process's own size, so the
+    // child's high-water mark is read from /proc while it runs (it only grows).
+    long peak = -1;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
+    for (;;) {
+        std::ifstream proc("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(proc, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peak = std::max(peak, std::stol(line.substr(6)));
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return peak;
 }
 
 // Peak memory of the game taking the 200 MB icon, the picture bomb and the largest icon it

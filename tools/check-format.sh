@@ -4,8 +4,21 @@
 # Only the changed lines are looked at, so an unformatted neighbour never fails a change.
 #
 #   tools/check-format.sh [BASE]
+#   tools/check-format.sh --all     every C++ file of the tree, whole
 set -eu
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = "--all" ]; then
+  command -v clang-format >/dev/null 2>&1 || {
+    echo "tools/check-format.sh: clang-format is missing (apt-get install clang-format)" >&2
+    exit 2
+  }
+  if git ls-files -z -- '*.cpp' '*.h' '*.hpp' '*.cc' | xargs -0 clang-format --dry-run -Werror; then
+    echo "format: every C++ file follows .clang-format"
+    exit 0
+  fi
+  echo "tools/check-format.sh: the files above do not follow .clang-format (clang-format -i fixes them)" >&2
+  exit 1
+fi
 base="${1:-main}"
 command -v git-clang-format >/dev/null 2>&1 || {
   echo "tools/check-format.sh: git-clang-format is missing (apt-get install clang-format)" >&2

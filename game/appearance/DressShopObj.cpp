@@ -1,6 +1,7 @@
 #include "game/appearance/DressShopObj.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "engine/core/animation/Animator.h"
 #include "engine/core/content/SceneManager.h"
@@ -49,6 +50,7 @@ void DressShopObj::Describe(eng::TypeBuilder<DressShopObj>& t) {
 bool DressShopObj::UsableLockName(const std::string& name) { return !name.empty() && !GameData::IsReservedKey(name); }
 
 void DressShopObj::Awake() {
+    if (mainGrid) gridHome_ = mainGrid->anchoredPosition;
     // A lock named like a saved key ("Coins", "PP") would overwrite that key when it opens: such
     // a lock is refused (its item stays locked, nothing is ever written under its name).
     for (eng::GameObject* lock : VideoLockBtns) {
@@ -64,10 +66,12 @@ void DressShopObj::OnEnable() {
     if (mainGrid) world().tweens().AnchorPos(*mainGrid, glm::vec2(0.0f, mainGrid->anchoredPosition.y), 0.3f);
     RefreshLocks();
     DummyPlayer->Reset();
+    MarkChosen();
 }
 
 void DressShopObj::OnDisable() {
-    if (mainGrid) mainGrid->anchoredPosition = glm::vec2(187.0f, 235.0f);
+    // Back where the scene placed it, to slide in again on the next visit.
+    if (mainGrid) mainGrid->anchoredPosition = gridHome_;
     if (CameraDressAnim) CameraDressAnim->SetActive(false);
 }
 
@@ -79,6 +83,29 @@ void DressShopObj::RefreshLocks() {
         const bool open = !refused && prefs.GetInt(lock->name(), 0) == 1;
         SetInteractable(ParentOf(lock), open);
         if (open) lock->SetActive(false);
+    }
+}
+
+void DressShopObj::MarkChosen() {
+    if (!mainGrid) return;
+    std::vector<eng::Button*> items;
+    mainGrid->gameObject().GetComponentsInChildren(items, true);
+    for (eng::Button* b : items) {
+        eng::GameObject* mark = nullptr;
+        eng::Transform& t = b->gameObject().transform();
+        for (int i = 0; i < t.childCount() && !mark; ++i)
+            if (t.GetChild(i)->gameObject().name() == "Chosen") mark = &t.GetChild(i)->gameObject();
+        if (!mark) continue;
+        bool worn = false;
+        for (const eng::Event::Call& c : b->onClick.calls()) {
+            if (c.type != "DressShopObj" || !std::holds_alternative<int>(c.arg)) continue;
+            const int index = std::get<int>(c.arg);
+            if (c.method == "ChangeDress") worn = index == UpdateDressShop::dressIndex;
+            else if (c.method == "ChangeHairs") worn = index == UpdateDressShop::hairsIndex;
+            else if (c.method == "ChangeShoes") worn = index == UpdateDressShop::shoesIndex;
+            else if (c.method == "ChangeBouqet") worn = index == UpdateDressShop::bouquetIndex;
+        }
+        mark->SetActive(worn);
     }
 }
 
@@ -108,6 +135,7 @@ void DressShopObj::ChangeDress(int index) {
     Pose();
     SoundManager::Play(SoundType::PickGem, 1.0f);
     TraceChoice("dress", index);
+    MarkChosen();
 }
 
 void DressShopObj::ChangeShoes(int index) {
@@ -117,6 +145,7 @@ void DressShopObj::ChangeShoes(int index) {
     Pose();
     SoundManager::Play(SoundType::OnClick, 1.0f);
     TraceChoice("shoes", index);
+    MarkChosen();
 }
 
 void DressShopObj::ChangeHairs(int index) {
@@ -126,6 +155,7 @@ void DressShopObj::ChangeHairs(int index) {
     Pose();
     SoundManager::Play(SoundType::PickGoodObj, 1.0f);
     TraceChoice("hair", index);
+    MarkChosen();
 }
 
 void DressShopObj::ChangeBouqet(int index) {
@@ -135,6 +165,7 @@ void DressShopObj::ChangeBouqet(int index) {
     Pose();
     SoundManager::Play(SoundType::PickGem, 1.0f);
     TraceChoice("bouquet", index);
+    MarkChosen();
 }
 
 void DressShopObj::GetReward(const std::string& Lockbtn) {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/content/TypeBuilderFwd.h"
 #include "engine/core/object/Component.h"
 
@@ -51,9 +53,13 @@ public:
 
 private:
     void RefreshLocks();
+    // Shows the "Chosen" frame on the item button of each row that she wears now, and hides it
+    // on every other item.
+    void MarkChosen();
     eng::Material* ClickedMaterial(bool anywhereBelow);
     void Pose();
     static void TraceChoice(const char* slot, int index);
 
-    std::vector<eng::GameObject*> refused_;  // overlays whose name would overwrite another key
+    std::vector<eng::GameObject*> refused_;
+    glm::vec2 gridHome_{0.0f, 0.0f};  // overlays whose name would overwrite another key
 };

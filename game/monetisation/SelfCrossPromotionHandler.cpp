@@ -481,6 +481,7 @@ eng::Routine SelfCrossPromotionHandler::ShowPicture(int index) {
         PromoImage->color = eng::Color(1.0f, 1.0f, 1.0f, 1.0f);
     } else {
         // No picture: the tile shows the title on a plain card.
+        world().LogWarning("SelfCrossPromo: icon " + std::to_string(index) + " is not shown: " + done.error);
         PromoImage->gameObject().SetActive(false);
     }
 }

@@ -1,6 +1,7 @@
 #include "game/progression/SettingsPanel.h"
 
 #include "engine/core/audio/AudioSource.h"
+#include "engine/core/content/MathFieldTraits.h"
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/Services.h"
@@ -12,7 +13,17 @@
 #include "game/presentation/SoundManager.h"
 
 void BttonsOnOff::Describe(eng::TypeBuilder<BttonsOnOff>& t) {
-    t.Field("btn", &BttonsOnOff::btn).Field("OnState", &BttonsOnOff::OnState).Field("OffState", &BttonsOnOff::OffState);
+    t.Field("btn", &BttonsOnOff::btn)
+        .Field("OnState", &BttonsOnOff::OnState)
+        .Field("OffState", &BttonsOnOff::OffState)
+        .Field("face", &BttonsOnOff::face)
+        .Field("OnColor", &BttonsOnOff::OnColor)
+        .Field("OffColor", &BttonsOnOff::OffColor);
+}
+
+void BttonsOnOff::Show(bool on) {
+    if (btn) btn->sprite = on ? OnState : OffState;
+    if (face) face->color = on ? OnColor : OffColor;
 }
 
 void SettingsPanel::Describe(eng::TypeBuilder<SettingsPanel>& t) {
@@ -27,8 +38,8 @@ void SettingsPanel::Describe(eng::TypeBuilder<SettingsPanel>& t) {
 void SettingsPanel::Redraw() {
     const bool vib = GameData::Vibration() == 1;
     const bool sound = GameData::SoundVolume() == 1;
-    if (Vibration.btn) Vibration.btn->sprite = vib ? Vibration.OnState : Vibration.OffState;
-    if (Music.btn) Music.btn->sprite = sound ? Music.OnState : Music.OffState;
+    Vibration.Show(vib);
+    Music.Show(sound);
     if (SoundManager* s = SoundManager::Get())
         if (s->BgSound) s->BgSound->SetVolume(sound ? 1.0f : 0.0f);
     Haptics::Cancel();

@@ -253,6 +253,18 @@ TEST_F(CrossPromoTest, DamagedOrFolderCacheFilesAreSaidAndLeftAlone) {
     }
     const auto huge = Launch();
     EXPECT_TRUE(Logged(huge, "is larger than")) << Logs(huge);
+
+    // Cached icons that are no pictures: said, and the tile shows its title on a plain card.
+    Serve(TwoApps(2));
+    fs::remove(dir_ / "Quorvel_SelfCrossPromo.json");
+    Launch();
+    for (const char* name : {"SelfCrossPromo_0.png", "SelfCrossPromo_1.png"}) {
+        fs::remove_all(dir_ / name);
+        std::ofstream(dir_ / name) << "not a picture";
+    }
+    const auto text = Launch(true);
+    EXPECT_TRUE(Logged(text, "is not shown: not a PNG picture")) << Logs(text);
+    EXPECT_EQ(Promos(text).size(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // World and local placement through parents, re-parenting, Euler angles and LookAt.
+#include <functional>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/core/content/ResourceStore.h"
 #include "tests/engine/CoreFixture.h"
 
 namespace eng::test {
@@ -106,6 +110,65 @@ TEST_F(TransformTest, SetParentKeepsWorldPlacementOrLocalValues) {
     // A parent cannot move under its own child.
     root->transform().SetParent(&leaf->transform());
     EXPECT_EQ(root->transform().parent(), nullptr);
+}
+
+// However an object comes under a parent (made there, copied there, read from a template's
+// children, moved there), the parent's moves carry it; an object taken away is no longer counted.
+TEST_F(TransformTest, EveryWayIntoTheHierarchyLinksTheTransforms) {
+    Write("templates/Shelf.json", R"({"root": {"name": "Shelf", "children": [{"name": "Board", "position": [0, 1, 0],
+                                     "children": [{"name": "Jar", "position": [0, 0.5, 0]}]}]}})");
+    const GameObject* shelf = world().resources().LoadTemplate("Shelf");
+    ASSERT_NE(shelf, nullptr);
+    GameObject* a = world().Instantiate(*shelf, &root->transform());
+    GameObject* b = world().Instantiate(*shelf, {5, 0, 0}, glm::quat(1, 0, 0, 0), &mid->transform());
+    GameObject* moved = world().CreateObject("Moved");
+    moved->transform().SetParent(&leaf->transform());
+
+    std::vector<GameObject*> below;
+    std::function<void(GameObject&)> gather = [&](GameObject& o) {
+        EXPECT_EQ(o.transform().childCount(), static_cast<int>(o.children().size())) << o.name();
+        for (const auto& c : o.children()) {
+            EXPECT_EQ(c->transform().parent(), &o.transform()) << c->name();
+            below.push_back(c.get());
+            gather(*c);
+        }
+    };
+    gather(*root);
+    ASSERT_EQ(below.size(), 2u + 3u + 3u + 1u);
+    EXPECT_EQ(a->FindDescendant("Board/Jar")->transform().parent()->parent(), &a->transform());
+    EXPECT_NE(b->FindDescendant("Board/Jar"), nullptr);
+
+    std::vector<glm::vec3> before;
+    for (GameObject* o : below) before.push_back(o->transform().position());
+    root->transform().Translate({0, 0, 10});
+    for (size_t i = 0; i < below.size(); ++i)
+        EXPECT_TRUE(Near(below[i]->transform().position(), before[i] + glm::vec3(0, 0, 10), 1e-3f)) << below[i]->name();
+
+    world().DestroyImmediate(leaf);
+    EXPECT_EQ(mid->transform().childCount(), static_cast<int>(mid->children().size()));
+    b->transform().SetParent(nullptr);
+    EXPECT_EQ(mid->transform().childCount(), 0);
+    const glm::vec3 bAt = b->FindDescendant("Board")->transform().position();
+    mid->transform().Translate({3, 0, 0});
+    EXPECT_TRUE(Near(b->FindDescendant("Board")->transform().position(), bAt)) << "a former parent no longer carries it";
+}
+
+// Objects give their transforms back when they go, and new objects take them again.
+TEST_F(TransformTest, DestroyedObjectsGiveTheirTransformsBack) {
+    const size_t live = world().transforms().liveCount();
+    size_t capacityAfterFirst = 0;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<GameObject*> made;
+        for (int i = 0; i < 1500; ++i) {
+            GameObject* o = world().CreateObject("Crate");
+            world().CreateObject("Lid", &o->transform());
+            made.push_back(o);
+        }
+        for (GameObject* o : made) world().DestroyImmediate(o);
+        EXPECT_EQ(world().transforms().liveCount(), live);
+        if (round == 0) capacityAfterFirst = world().transforms().capacity();
+    }
+    EXPECT_EQ(world().transforms().capacity(), capacityAfterFirst);
 }
 
 TEST_F(TransformTest, ReparentingMovesActivityWithTheNewParent) {

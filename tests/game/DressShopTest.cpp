@@ -37,6 +37,17 @@ protected:
             if (list[i].Object && list[i].Object->activeSelf()) return static_cast<int>(i);
         return -1;
     }
+    // The items of a shop row that carry the "chosen" frame.
+    std::vector<std::string> Marked(const std::string& row) {
+        std::vector<std::string> out;
+        const std::string path = "Canvas/ShopScreen/mainGrid/" + row;
+        eng::Transform& t = Obj(path)->transform();
+        for (int i = 0; i < t.childCount(); ++i) {
+            const std::string& item = t.GetChild(i)->gameObject().name();
+            if (Active(path + "/" + item + "/Chosen")) out.push_back(item);
+        }
+        return out;
+    }
     bool Interactable(const std::string& path) {
         eng::GameObject* o = Obj(path);
         return o && o->GetComponent<eng::Button>()->interactable;
@@ -82,6 +93,26 @@ TEST_F(DressShopTest, ChoicesDressTheDummyAndEveryLaterLevelAcrossARestart) {
     EXPECT_EQ(Runner().shownDress(), 3);
     EXPECT_EQ(Runner().shownHair(), 1);
     EXPECT_TRUE(Active("Player/Model/Hips/UpperLegL/LowerLegL/ShoesSlot/Shoes2")) << "the second shoe set is worn";
+}
+
+TEST_F(DressShopTest, TheItemSheWearsIsFramedAndTheFrameFollowsEachChoice) {
+    using Names = std::vector<std::string>;
+    prefs_.SetInt("DressNum", 1);
+    prefs_.SetInt("ShoesNum", 2);
+    BootShippedGame();
+    OpenShop();
+    EXPECT_EQ(Marked("Dresses"), Names{"ChangeDress.2"}) << "the saved dress is framed on arrival";
+    EXPECT_EQ(Marked("Hairs"), Names{"ChangeHairs"});
+    EXPECT_EQ(Marked("Shoes"), Names{"ChangeShoes.3"});
+    EXPECT_EQ(Marked("Bouquets"), Names{}) << "no bouquet in hand yet: nothing framed";
+
+    ASSERT_TRUE(Tap("ChangeDress.4"));
+    EXPECT_EQ(Marked("Dresses"), Names{"ChangeDress.4"}) << "the frame moves with the choice";
+    ASSERT_TRUE(Tap("ChangeShoes"));
+    ASSERT_TRUE(Tap("ChangeBouqet.2"));
+    EXPECT_EQ(Marked("Shoes"), Names{"ChangeShoes"}) << "bare feet are a choice too";
+    EXPECT_EQ(Marked("Bouquets"), Names{"ChangeBouqet.2"});
+    EXPECT_EQ(Marked("Hairs"), Names{"ChangeHairs"}) << "another row's choice leaves this one alone";
 }
 
 TEST_F(DressShopTest, ALockOpensOnlyWithAWatchedVideoAndStaysOpen) {

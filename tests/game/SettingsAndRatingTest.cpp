@@ -18,6 +18,11 @@ namespace {
 class SettingsAndRatingTest : public GameFixture {
 protected:
     std::string Sprite(const std::string& path) { return Obj(path)->GetComponent<eng::Image>()->sprite; }
+    // Whether a switch's face is drawn green (the colour that says "on").
+    bool Green(const std::string& path) {
+        const eng::Color c = Obj(path)->GetComponent<eng::Image>()->color;
+        return c.g > c.r + 0.2f && c.g > c.b + 0.2f;
+    }
     // The menu of level 2 (the rating popup is offered at visible level 1) with the popup open.
     void OpenRating() {
         BootShippedGame(1);
@@ -39,15 +44,19 @@ TEST_F(SettingsAndRatingTest, SwitchesTakeEffectAtOnceAndVibrationIsOffAfterEach
     ASSERT_TRUE(Tap("SettingsPopup"));
     EXPECT_EQ(Sprite(std::string(kSwitches) + "/Vibration/VibBtn/State"), "cross") << "every launch starts without vibration";
     EXPECT_EQ(Sprite(std::string(kSwitches) + "/Music/SoundBtn/State"), "check");
+    EXPECT_FALSE(Green(std::string(kSwitches) + "/Vibration/VibBtn")) << "an off switch reads as off by its colour too";
+    EXPECT_TRUE(Green(std::string(kSwitches) + "/Music/SoundBtn"));
     ASSERT_TRUE(Tap("VibBtn"));
     EXPECT_EQ(prefs_.GetInt("Vibration", -1), 1);
     EXPECT_EQ(Sprite(std::string(kSwitches) + "/Vibration/VibBtn/State"), "check");
+    EXPECT_TRUE(Green(std::string(kSwitches) + "/Vibration/VibBtn"));
     ASSERT_FALSE(services_.vibrator.Calls().empty());
     EXPECT_EQ(services_.vibrator.Calls().back().ms, 50) << "the switch shows what vibration feels like";
 
     ASSERT_TRUE(Tap("SoundBtn"));
     EXPECT_EQ(prefs_.GetInt("SoundVolume", -1), 0);
     EXPECT_EQ(Sprite(std::string(kSwitches) + "/Music/SoundBtn/State"), "cross");
+    EXPECT_FALSE(Green(std::string(kSwitches) + "/Music/SoundBtn"));
     ASSERT_NE(SoundManager::Get(), nullptr);
     EXPECT_FLOAT_EQ(SoundManager::Get()->BgSound->volume, 0.0f) << "the music is muted at once";
     ASSERT_TRUE(Tap("close"));

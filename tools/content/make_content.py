@@ -1467,6 +1467,12 @@ def switch_row(name, caption, op, y):
     ])
 
 
+def switch_look(path):
+    """On: a check on mint. Off: a cross on grey."""
+    return {"btn": f"{path}/State", "OnState": "check", "OffState": "cross",
+            "face": path, "OnColor": PALETTE["mint"], "OffColor": "#A59AA0"}
+
+
 def settings_popup():
     base = "Canvas/SettingsPopUp/Window"
     popup = panel("SettingsPopUp", [
@@ -1483,8 +1489,8 @@ def settings_popup():
         ]),
     ], color="dim", active=False)
     popup["components"].append(comp("SettingsPanel",
-                                    Vibration={"btn": f"{base}/Vibration/VibBtn/State", "OnState": "check", "OffState": "cross"},
-                                    Music={"btn": f"{base}/Music/SoundBtn/State", "OnState": "check", "OffState": "cross"}))
+                                    Vibration=switch_look(f"{base}/Vibration/VibBtn"),
+                                    Music=switch_look(f"{base}/Music/SoundBtn")))
     return popup
 
 
@@ -1693,7 +1699,10 @@ def shop_item(op, n, caption, color, sprite, index, material=None, nested=False,
         else:
             preview.append(paint)
     children = [obj("Preview", preview, kids or None),
-                label("Caption", caption, (0.5, 0), (0, 22), (160, 36), size=26, color="ink", bold=True)]
+                label("Caption", caption, (0.5, 0), (0, 20), (160, 34), size=26, color="ink", bold=True),
+                # The frame around the item she wears now (DressShopObj moves it with each choice).
+                obj("Chosen", [rect((0, 0), (1, 1), (0, 0), (18, 18)), image("berry", "frame", raycast=False)],
+                    active=False)]
     if lock:
         lock_name, reward_name = lock
         path = f"{grid_path}/{name}/{lock_name}/{reward_name}"
@@ -1741,14 +1750,15 @@ def write_shop():
             lock = lock_for(row_name[:-1] if row_name != "Dresses" else "Dress", n) if locked else None
             row_path = f"{grid}/{row_name}"
             b = shop_item(op, counts[op], caption, color, sprite, index, material, nested, lock, row_path)
-            b["components"][0] = rect((0, 0.5), None, (100 + 196 * j, -12), (160, 160))
+            # Under the row's title, with room above it for the title and room below for the next row's.
+            b["components"][0] = rect((0, 0.5), None, (100 + 196 * j, -21), (150, 150))
             buttons.append(b)
             if lock:
                 locks.append(f"{row_path}/{b['name']}/{lock[0]}")
-        rows.append(obj(row_name, [rect((0.5, 1), None, (0, -105 - 192 * r), (1000, 192))],
-                        [label("Title", title, (0, 1), (110, -6), (220, 36), size=30, color="berry", bold=True)] + buttons))
+        rows.append(obj(row_name, [rect((0.5, 1), None, (0, -115 - 206 * r), (1000, 206))],
+                        [label("Title", title, (0, 1), (110, -26), (220, 36), size=30, color="berry", bold=True)] + buttons))
     # Slides in from the right when the shop opens (DressShopObj), above the play button.
-    grid_panel = obj("mainGrid", [rect((0.5, 0.1), None, (187, 235), (1040, 800), pivot=(0.5, 0)),
+    grid_panel = obj("mainGrid", [rect((0.5, 0.1), None, (187, 195), (1040, 840), pivot=(0.5, 0)),
                                   image("#FFFFFFD0", "rounded", raycast=True)], rows)
     screen = obj("ShopScreen", [full_rect(),
                                 comp("DressShopObj", CameraDressAnim="ShopCamera", DummyPlayer="Dummy",

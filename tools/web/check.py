@@ -4,7 +4,8 @@
   - scripted runs give byte-identical traces and the same --state-hash natively and in headless
     Chromium: levels 1-10 with four steering patterns each, and twenty runs of their own (menus,
     the shop, ads, rewarded videos refused, the background, seeds);
-  - pictures of the menu, a running level and the complete screen at 540x960 in Chromium (WebGL2
+  - pictures of the menu, a running level, the complete screen and the menu with a cached
+    catalogue tile (its icon decoded by the page's own PNG decoder) at 540x960 in Chromium (WebGL2
     on SwiftShader) match the native offscreen ones closely;
   - the playable ad is one file of at most 5 MB that makes no request (Chromium's network log),
     shows its first frame, and plays level 1 to its end card.
@@ -95,6 +96,43 @@ def own_runs():
                                        *([{"press": [0.3, 0.6]}, {"release": True}, {"press": [0.7, 0.6]}, {"release": True}] * 8),
                                        {"wait": 30}), []))
     return runs
+
+
+def icon_png():
+    """A 64x48 picture of our own (rows filtered three ways), for the cached catalogue."""
+    w, h = 64, 48
+    raw = b""
+    prev = bytes(w * 4)
+    for y in range(h):
+        row = bytes(v for x in range(w) for v in ((x * 4) & 255, (y * 5) & 255, (x * y) & 255, 255 if (x + y) % 7 else 128))
+        kind = y % 3  # none, sub, up
+        if kind == 1:
+            row_f = bytes((row[i] - (row[i - 4] if i >= 4 else 0)) & 255 for i in range(len(row)))
+        elif kind == 2:
+            row_f = bytes((row[i] - prev[i]) & 255 for i in range(len(row)))
+        else:
+            row_f = row
+        raw += bytes([kind]) + row_f
+        prev = row
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def cached_catalogue(folder):
+    """A data folder whose cache holds a catalogue of one app and its icon, shown offline."""
+    os.makedirs(folder)
+    with open(os.path.join(folder, "settings.json"), "w") as f:
+        json.dump({"cross_promo_url": "http://127.0.0.1:9/promo.json", "remote_settings": "/nonexistent-aisle/remote.json"}, f)
+    with open(os.path.join(folder, "remote-settings.json"), "w") as f:
+        json.dump({"showAds": True}, f)
+    with open(os.path.join(folder, "Quorvel_SelfCrossPromo.json"), "w") as f:
+        json.dump({"Version": 1, "AppsList-Android": [{"AppTitle": "Cake Tower", "IconUrl": "http://127.0.0.1:9/icon.png",
+                                                       "Id": "com.example.caketower"}]}, f)
+    with open(os.path.join(folder, "SelfCrossPromo_0.png"), "wb") as f:
+        f.write(icon_png())
 
 
 def native(binary, data, script, seed, extra):
@@ -223,11 +261,15 @@ def main():
             native(native_binary, nxt, ADVANCE, 11, [])
         for name, seed, script, extra in own_runs():
             runs.append((name, None, script, seed, extra))
+        promo = os.path.join(work, "promo")
+        cached_catalogue(promo)
+        menu = lines({"wait": 0.5}, {"tap": "Accept"}, {"wait": 4.5})
+        runs.append(("cached catalogue, offline", promo, menu, 16, ["--offline"]))
 
         pictures = [("menu", lines({"wait": 0.5}, {"tap": "Accept"}, {"wait": 4.5})),
                     ("running", lines({"wait": 0.5}, {"tap": "Accept"}, {"wait": 4}, {"press": [0.5, 0.6]},
                                       {"drag": [0.1, 0], "seconds": 0.5}, {"wait": 2.5})),
-                    ("complete", None)]
+                    ("complete", None), ("catalogue tile", menu)]
         # The complete screen: level 1 steered the way that wins it (found among the runs).
         jobs, expected = [], []
         for name, begin, script, seed, extra in runs:
@@ -235,15 +277,19 @@ def main():
             if begin:
                 shutil.copytree(begin, data)
             rc, hash_, trace = native(native_binary, data, script, seed, extra)
+            trace = trace.replace(data.encode(), b"/data-dir")  # the page's data folder has that name
             jobs.append(browser_job(begin, script, seed, extra))
             expected.append((name, rc, hash_, trace, data))
         t_native = time.time() - started
         complete = complete_screen_script(native_binary, os.path.join(work, "start-1"))
         picture_jobs = []
         for name, script in pictures:
+            extra = []
             if script is None:
                 script = complete
                 begin = os.path.join(work, "start-1")
+            elif name == "catalogue tile":
+                begin, extra = promo, ["--offline"]
             else:
                 begin = None
             data = os.path.join(work, "p-" + name)
@@ -253,9 +299,10 @@ def main():
             with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as s:
                 s.write(script)
             subprocess.run([native_binary, "--headless", "--seed", "11", "--data-dir", data, "--script", s.name,
-                            "--screen", "540x960", "--screenshot", shot], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            "--screen", "540x960", "--screenshot", shot] + extra,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.unlink(s.name)
-            picture_jobs.append((name, shot, browser_job(begin, script, 11, [], screenshot=True)))
+            picture_jobs.append((name, shot, browser_job(begin, script, 11, extra, screenshot=True)))
 
         t0 = time.time()
         results = drive.run_chromium_many(site, jobs + [j for _, _, j in picture_jobs], timeout=900)

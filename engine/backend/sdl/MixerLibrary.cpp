@@ -1,10 +1,10 @@
 #include "engine/backend/sdl/MixerLibrary.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include "engine/core/platform/SharedLibrary.h"
 
 namespace eng {
 
@@ -21,34 +21,18 @@ Loaded g_loaded;
 std::atomic<bool> g_ready{false};
 std::atomic<bool> g_preloading{false};
 
-template <typename F>
-bool Find(void* handle, const char* name, F& out, std::string& why) {
-    void* symbol = dlsym(handle, name);
-    if (symbol == nullptr) {
-        why = std::string("SDL2_mixer has no ") + name;
-        return false;
-    }
-    out = reinterpret_cast<F>(symbol);
-    return true;
-}
-
 Loaded Load() {
     Loaded l;
-    void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) handle = dlopen("libSDL2_mixer.so", RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* error = dlerror();
-        l.why = std::string("SDL2_mixer could not be loaded (") + (error ? error : "not found") + ")";
-        return l;
-    }
+    SharedLibrary lib;
+    if (!lib.Open("SDL2_mixer", {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}, l.why)) return l;
     MixerLibrary& a = l.api;
-    l.ok = Find(handle, "Mix_OpenAudio", a.OpenAudio, l.why) && Find(handle, "Mix_QuerySpec", a.QuerySpec, l.why) &&
-           Find(handle, "Mix_AllocateChannels", a.AllocateChannels, l.why) &&
-           Find(handle, "Mix_ReserveChannels", a.ReserveChannels, l.why) && Find(handle, "Mix_Pause", a.Pause, l.why) &&
-           Find(handle, "Mix_Resume", a.Resume, l.why) && Find(handle, "Mix_HaltChannel", a.HaltChannel, l.why) &&
-           Find(handle, "Mix_FreeChunk", a.FreeChunk, l.why) && Find(handle, "Mix_CloseAudio", a.CloseAudio, l.why) &&
-           Find(handle, "Mix_QuickLoad_RAW", a.QuickLoad_RAW, l.why) && Find(handle, "Mix_Playing", a.Playing, l.why) &&
-           Find(handle, "Mix_Volume", a.Volume, l.why) && Find(handle, "Mix_PlayChannelTimed", a.PlayChannelTimed, l.why);
+    l.ok = lib.Find("Mix_OpenAudio", a.OpenAudio, l.why) && lib.Find("Mix_QuerySpec", a.QuerySpec, l.why) &&
+           lib.Find("Mix_AllocateChannels", a.AllocateChannels, l.why) &&
+           lib.Find("Mix_ReserveChannels", a.ReserveChannels, l.why) && lib.Find("Mix_Pause", a.Pause, l.why) &&
+           lib.Find("Mix_Resume", a.Resume, l.why) && lib.Find("Mix_HaltChannel", a.HaltChannel, l.why) &&
+           lib.Find("Mix_FreeChunk", a.FreeChunk, l.why) && lib.Find("Mix_CloseAudio", a.CloseAudio, l.why) &&
+           lib.Find("Mix_QuickLoad_RAW", a.QuickLoad_RAW, l.why) && lib.Find("Mix_Playing", a.Playing, l.why) &&
+           lib.Find("Mix_Volume", a.Volume, l.why) && lib.Find("Mix_PlayChannelTimed", a.PlayChannelTimed, l.why);
     return l;
 }
 

@@ -100,9 +100,7 @@ std::unique_ptr<GameObject> ObjectReader::Read(const nlohmann::json& entry) {
             ctx_.Fail("more than " + std::to_string(ContentLimits::kMaxListEntries) + " children");
         ctx_.SetField("");
         for (const auto& childEntry : *ch) {
-            auto child = Read(childEntry);
-            child->parent_ = obj.get();
-            obj->children_.push_back(std::move(child));
+            obj->AppendChild(Read(childEntry));
         }
         ctx_.SetCurrentObject(obj.get());
     }

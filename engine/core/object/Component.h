@@ -31,7 +31,7 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
-    Transform& transform() const { return owner_->transform(); }
+    Transform& transform() const { return *transform_; }  // its object's, kept at hand
     World& world() const { return owner_->world(); }
 
     bool enabled() const { return enabled_; }
@@ -79,6 +79,7 @@ private:
     friend class TreeCopier;
 
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;
     const TypeInfo* type_ = nullptr;
     uint8_t listens_ = 0;
     bool enabled_ = true;

@@ -6,12 +6,21 @@
 
 namespace eng {
 
-GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(world.transforms_.Make(*this)) {}
 
 GameObject::~GameObject() {
     // Children first, then components, mirroring creation.
     children_.clear();
     components_.clear();
+    world_->transforms_.Release(transform_);
+}
+
+void GameObject::AppendChild(std::unique_ptr<GameObject> child) {
+    child->parent_ = this;
+    child->transform_->parent_ = transform_;
+    children_.push_back(std::move(child));
+    transform_->hasChildren_ = true;
 }
 
 void GameObject::SetActive(bool value) {
@@ -37,6 +46,7 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->transform_ = transform_;
     if (!raw->type_) raw->type_ = ComponentRegistry::Instance().Find(typeid(*raw));
     components_.push_back(std::move(c));
     if (activeInHierarchy_) {

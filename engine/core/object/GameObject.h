@@ -27,8 +27,8 @@ public:
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
 
-    Transform& transform() { return transform_; }
-    const Transform& transform() const { return transform_; }
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
     World& world() const { return *world_; }
     Scene* scene() const { return scene_; }
 
@@ -103,6 +103,13 @@ private:
     friend class TreeCopier;
 
     void Attach(std::unique_ptr<Component> c);
+    // Takes `child` as the last child: its parent link and its transform's follow.
+    void AppendChild(std::unique_ptr<GameObject> child);
+    // Clears the parent links of an object that is now a root or detached.
+    void ClearParent() {
+        parent_ = nullptr;
+        transform_->parent_ = nullptr;
+    }
     static bool IsComponentLive(const Component* c);
     void RefreshActiveInHierarchy(bool parentActive);
 
@@ -110,7 +117,7 @@ private:
     Scene* scene_ = nullptr;
     std::string name_;
     std::string tag_;
-    Transform transform_;
+    Transform* transform_;  // in the world's TransformStore
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -62,7 +62,8 @@ void Transform::MarkDirty() {
     if (dirty_) return;  // children are dirty too then
     dirty_ = true;
     ++changes_;
-    for (const auto& c : owner_->children_) c->transform_.MarkDirty();
+    if (!hasChildren_) return;
+    for (const auto& c : owner_->children_) c->transform_->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -137,13 +138,11 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
     SetRotation(LookRotation(worldTarget - position(), worldUp));
 }
 
-Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
-
 int Transform::childCount() const { return static_cast<int>(owner_->children_.size()); }
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
-    return &owner_->children_[static_cast<size_t>(index)]->transform_;
+    return owner_->children_[static_cast<size_t>(index)]->transform_;
 }
 
 Transform* Transform::Find(const char* path) const {

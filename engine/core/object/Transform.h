@@ -10,9 +10,16 @@ class GameObject;
 // Placement of a game object in its parent's space. Every game object has exactly one;
 // the hierarchy of transforms is the hierarchy of objects (the object owns its children).
 // World values are derived from the chain of parents and cached until something above changes.
-class Transform {
+//
+// Transforms live side by side in their world's TransformStore, not inside their objects: what
+// a frame reads and writes (a moved object's placement, the walk up to the root for its world
+// matrix) stays within a few dense blocks however many objects the scene holds. The first cache
+// line holds what a move touches; the second the cached world matrix.
+class alignas(64) Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject& gameObject() const { return *owner_; }
 
@@ -50,7 +57,7 @@ public:
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
     // Hierarchy (delegates to the owning game objects).
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
     // Moves this object under newParent (null: to the scene root). With worldPositionStays the
     // world placement is kept; otherwise the local values are kept.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
@@ -66,16 +73,22 @@ public:
 
 private:
     friend class World;
+    friend class GameObject;
     friend class ObjectReader;
     friend class TreeCopier;
+    // The hot line: placement, links and state (64 bytes).
     GameObject* owner_;
+    Transform* parent_ = nullptr;  // the parent object's transform, kept by GameObject's child links
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    mutable glm::mat4 world_{1.0f};
-    mutable bool dirty_ = true;
     uint32_t changes_ = 0;
+    bool hasChildren_ = false;  // so that a move of a leaf never reads its object
+    mutable bool dirty_ = true;
+    // The cold line: the world matrix, cached.
+    mutable glm::mat4 world_{1.0f};
 };
+static_assert(sizeof(Transform) == 128, "a transform is two cache lines: what a move touches, and the world matrix");
 
 // Rotation from Euler angles in degrees, in the editor's order (z first, then x, then y).
 glm::quat EulerToQuat(const glm::vec3& deg);

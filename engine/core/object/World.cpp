@@ -54,8 +54,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
     GameObject* raw = obj.get();
     if (parent) {
         GameObject& p = parent->gameObject();
-        raw->parent_ = &p;
-        p.children_.push_back(std::move(obj));
+        p.AppendChild(std::move(obj));
         SetSceneRecursive(*raw, p.scene_);
         if (p.scene_) raw->RefreshActiveInHierarchy(p.activeInHierarchy_);
         return raw;
@@ -65,11 +64,11 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 GameObject* World::AdoptRoot(std::unique_ptr<GameObject> object, Scene& scene) {
     GameObject* raw = object.get();
-    raw->parent_ = nullptr;
+    raw->ClearParent();
     scene.roots_.push_back(std::move(object));
     SetSceneRecursive(*raw, &scene);
-    raw->transform_.dirty_ = false;
-    raw->transform_.MarkDirty();
+    raw->transform_->dirty_ = false;
+    raw->transform_->MarkDirty();
     ActivateTree(*raw);
     return raw;
 }
@@ -91,14 +90,18 @@ void World::DetachFromParent(GameObject& object, std::unique_ptr<GameObject>& ho
     if (object.parent_) list = &object.parent_->children_;
     else if (object.scene_) list = &object.scene_->roots_;
     if (!list) return;
-    for (auto it = list->begin(); it != list->end(); ++it) {
+    // From the back: a scene or a parent is emptied last first, so taking every object away
+    // stays linear in their number.
+    for (auto it = list->end(); it != list->begin();) {
+        --it;
         if (it->get() == &object) {
             holder = std::move(*it);
             list->erase(it);
+            if (object.parent_) object.parent_->transform_->hasChildren_ = !list->empty();
             break;
         }
     }
-    object.parent_ = nullptr;
+    object.ClearParent();
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -110,8 +113,8 @@ void World::DontDestroyOnLoad(GameObject* object) {
     if (!holder) return;
     persistent_->roots_.push_back(std::move(holder));
     SetSceneRecursive(*object, persistent_.get());
-    object->transform_.dirty_ = false;
-    object->transform_.MarkDirty();
+    object->transform_->dirty_ = false;
+    object->transform_->MarkDirty();
 }
 
 GameObject* World::Find(std::string_view name) const {
@@ -154,15 +157,17 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 
 // ---------------------------------------------------------------- lifecycle
 
-void World::Enlist(std::vector<Component*>& list, int32_t& slot, Component* c) {
+template <typename Entry>
+void World::Enlist(std::vector<Entry>& list, int32_t& slot, Entry entry) {
     if (slot >= 0) return;
     slot = static_cast<int32_t>(list.size());
-    list.push_back(c);
+    list.push_back(entry);
 }
 
-void World::Unlist(std::vector<Component*>& list, int32_t& slot, bool& dirty) {
+template <typename Entry>
+void World::Unlist(std::vector<Entry>& list, int32_t& slot, bool& dirty) {
     if (slot < 0) return;
-    list[static_cast<size_t>(slot)] = nullptr;
+    list[static_cast<size_t>(slot)] = Entry{};
     slot = -1;
     dirty = true;
 }
@@ -192,9 +197,10 @@ void World::EnableComponent(Component& c) {
     }
     if (!c.enabled_ || c.enabledCalled_) return;
     c.enabledCalled_ = true;
-    if (c.listens_ & Component::kUpdate) Enlist(updateList_, c.updateSlot_, &c);
-    if (c.listens_ & Component::kFixedUpdate) Enlist(fixedList_, c.fixedSlot_, &c);
-    if (c.listens_ & Component::kLateUpdate) Enlist(lateList_, c.lateSlot_, &c);
+    const Listed entry{&c, c.transform_};
+    if (c.listens_ & Component::kUpdate) Enlist(updateList_, c.updateSlot_, entry);
+    if (c.listens_ & Component::kFixedUpdate) Enlist(fixedList_, c.fixedSlot_, entry);
+    if (c.listens_ & Component::kLateUpdate) Enlist(lateList_, c.lateSlot_, entry);
     if (!c.started_) Enlist(startList_, c.startSlot_, &c);
     c.OnEnable();
 }
@@ -224,14 +230,21 @@ void World::RunPendingStarts() {
     startList_.clear();
 }
 
-void World::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
+void World::RunList(std::vector<Listed>& list, void (Component::*fn)()) {
     // Components live wherever their objects were made; with many of them the walk waits on
-    // memory, so the one a few places ahead is asked for while this one runs.
+    // memory, so the component a few places ahead, and its transform's hot line, are asked
+    // for while this one runs. Entries added meanwhile wait for the next frame.
     constexpr size_t kAhead = 8;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n && list[i + kAhead]) __builtin_prefetch(list[i + kAhead]);
-        Component* c = list[i];
+        if (i + kAhead < n) {
+            const Listed& ahead = list[i + kAhead];
+            if (ahead.component) {
+                __builtin_prefetch(ahead.component);
+                __builtin_prefetch(ahead.transform);
+            }
+        }
+        Component* c = list[i].component;
         if (c && c->started_) (c->*fn)();
     }
 }
@@ -239,11 +252,11 @@ void World::RunList(std::vector<Component*>& list, void (Component::*fn)()) {
 void World::CompactLists() {
     if (!listsDirty_) return;
     listsDirty_ = false;
-    auto compact = [](std::vector<Component*>& list, int32_t Component::*slot) {
+    auto compact = [](std::vector<Listed>& list, int32_t Component::*slot) {
         size_t w = 0;
         for (size_t r = 0; r < list.size(); ++r) {
-            if (Component* c = list[r]) {
-                list[w] = c;
+            if (Component* c = list[r].component) {
+                list[w] = list[r];
                 c->*slot = static_cast<int32_t>(w);
                 ++w;
             }

@@ -10,6 +10,7 @@
 
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Scene.h"
+#include "engine/core/object/TransformStore.h"
 #include "engine/core/routine/RoutineScheduler.h"
 #include "engine/core/time/Time.h"
 
@@ -75,6 +76,7 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     RoutineScheduler& routines() { return routines_; }
+    const TransformStore& transforms() const { return transforms_; }
     PhysicsWorld& physics() { return *physics_; }
     TweenSystem& tweens() { return *tweens_; }
     Input& input() { return *input_; }
@@ -173,14 +175,23 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
     void RunPendingStarts();
-    void RunList(std::vector<Component*>& list, void (Component::*fn)());
+    // An entry of the per-frame lists: the component and its transform side by side, so the
+    // walk can ask for both ahead of their turn from the list alone.
+    struct Listed {
+        Component* component;
+        Transform* transform;
+    };
+    void RunList(std::vector<Listed>& list, void (Component::*fn)());
     void CompactLists();
-    static void Unlist(std::vector<Component*>& list, int32_t& slot, bool& dirty);
-    static void Enlist(std::vector<Component*>& list, int32_t& slot, Component* c);
+    template <typename Entry>
+    static void Unlist(std::vector<Entry>& list, int32_t& slot, bool& dirty);
+    template <typename Entry>
+    static void Enlist(std::vector<Entry>& list, int32_t& slot, Entry entry);
     void NotifyActiveChanged(GameObject& o, bool active);
     void SetSceneRecursive(GameObject& o, Scene* s);
     void DetachFromParent(GameObject& object, std::unique_ptr<GameObject>& holder);
 
+    TransformStore transforms_;  // first in, last out: every object of the world gives its transform back here
     Time time_;
     RoutineScheduler routines_;
     std::unique_ptr<PhysicsWorld> physics_;
@@ -194,7 +205,8 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
 
-    std::vector<Component*> updateList_, fixedList_, lateList_, startList_;
+    std::vector<Listed> updateList_, fixedList_, lateList_;
+    std::vector<Component*> startList_;
     bool listsDirty_ = false;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

@@ -96,6 +96,8 @@ const std::vector<SpriteDef>& Sprites() {
     static const std::vector<SpriteDef> defs = {
         {"square", 0, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.0f); }, false},
         {"rounded", 40, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.55f); }, false},
+        // The outline of "rounded": a frame laid over a picture.
+        {"frame", 40, [](glm::vec2 p) { return std::abs(SdBox(p, {0.92f, 0.92f}, 0.5f)) - 0.06f; }, false},
         {"bar", 62, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.97f); }, false},
         {"circle", 0, [](glm::vec2 p) { return SdCircle(p, 0.96f); }, false},
         {"ring", 0, [](glm::vec2 p) { return std::abs(SdCircle(p, 0.8f)) - 0.16f; }, false},

@@ -94,9 +94,9 @@ public:
         map_.Add(&src, dst.get());
         dst->tag_ = src.tag_;
         dst->activeSelf_ = src.activeSelf_;
-        dst->transform_.localPosition_ = src.transform_.localPosition_;
-        dst->transform_.localRotation_ = src.transform_.localRotation_;
-        dst->transform_.localScale_ = src.transform_.localScale_;
+        dst->transform_->localPosition_ = src.transform_->localPosition_;
+        dst->transform_->localRotation_ = src.transform_->localRotation_;
+        dst->transform_->localScale_ = src.transform_->localScale_;
         dst->components_.reserve(src.components_.size());
         for (const auto& c : src.components_) {
             if (!GameObject::IsComponentLive(c.get()) || !c->type_) continue;
@@ -111,9 +111,7 @@ public:
         dst->children_.reserve(src.children_.size());
         for (const auto& ch : src.children_) {
             if (ch->pendingDestroy_) continue;
-            auto cc = Copy(*ch);
-            cc->parent_ = dst.get();
-            dst->children_.push_back(std::move(cc));
+            dst->AppendChild(Copy(*ch));
         }
         return dst;
     }
@@ -162,11 +160,10 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     GameObject* raw = clone.get();
     if (parent) {
         GameObject& p = parent->gameObject();
-        raw->parent_ = &p;
-        p.children_.push_back(std::move(clone));
+        p.AppendChild(std::move(clone));
         SetSceneRecursive(*raw, p.scene_);
-        raw->transform_.dirty_ = false;
-        raw->transform_.MarkDirty();
+        raw->transform_->dirty_ = false;
+        raw->transform_->MarkDirty();
         ActivateTree(*raw);
         return raw;
     }
@@ -180,17 +177,16 @@ GameObject* World::Instantiate(const GameObject& original, const glm::vec3& posi
     Scene* scene = active_.get();
     if (parent) {
         GameObject& p = parent->gameObject();
-        raw->parent_ = &p;
-        p.children_.push_back(std::move(clone));
+        p.AppendChild(std::move(clone));
         scene = p.scene_;
     } else {
         active_->roots_.push_back(std::move(clone));
     }
     SetSceneRecursive(*raw, scene);
-    raw->transform_.dirty_ = false;
-    raw->transform_.MarkDirty();
-    raw->transform_.SetPosition(position);
-    raw->transform_.SetRotation(rotation);
+    raw->transform_->dirty_ = false;
+    raw->transform_->MarkDirty();
+    raw->transform_->SetPosition(position);
+    raw->transform_->SetRotation(rotation);
     ActivateTree(*raw);
     return raw;
 }
@@ -202,12 +198,11 @@ void World::Reparent(GameObject& object, GameObject* newParent) {
     DetachFromParent(object, holder);
     if (!holder) return;
     Scene* scene = newParent ? newParent->scene_ : (object.scene_ ? object.scene_ : active_.get());
-    object.parent_ = newParent;
-    if (newParent) newParent->children_.push_back(std::move(holder));
+    if (newParent) newParent->AppendChild(std::move(holder));
     else if (scene) scene->roots_.push_back(std::move(holder));
     SetSceneRecursive(object, scene);
-    object.transform_.dirty_ = false;
-    object.transform_.MarkDirty();
+    object.transform_->dirty_ = false;
+    object.transform_->MarkDirty();
     if (scene) object.RefreshActiveInHierarchy(newParent ? newParent->activeInHierarchy_ : true);
     physics_->HierarchyChanged();  // its colliders may now belong to another body
 }

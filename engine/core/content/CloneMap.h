@@ -1,40 +1,38 @@
 #pragma once
-#include <algorithm>
-#include <functional>
-#include <utility>
 #include <vector>
+
+#include "engine/core/object/Object.h"
 
 namespace eng {
 
-class Object;
-
 // While a template is copied: source object -> its copy, so that references that point
 // inside the copied tree point into the copy, and references outside stay as they are.
-// Filled first (every object and component of the trees), then read: one flat list, sorted on
-// the first look-up, so a copy of a thousand objects costs one allocation here, not a thousand.
+// Each source notes its copy in itself for as long as the map lives, so a look-up is one read
+// whatever the size of the tree; the map clears the notes when it ends. Copies are made on the
+// main thread, one at a time.
 class CloneMap {
 public:
+    CloneMap() = default;
+    ~CloneMap() {
+        for (const Object* s : sources_) s->copy_ = nullptr;
+    }
+    CloneMap(const CloneMap&) = delete;
+    CloneMap& operator=(const CloneMap&) = delete;
+
     void Add(const Object* source, Object* copy) {
-        map_.emplace_back(source, copy);
-        sorted_ = false;
+        source->copy_ = copy;
+        sources_.push_back(source);
     }
     template <typename T>
     T* Remap(T* source) const {
         if (!source) return nullptr;
-        if (!sorted_) {
-            std::sort(map_.begin(), map_.end(), [](const Entry& a, const Entry& b) { return std::less<const Object*>()(a.first, b.first); });
-            sorted_ = true;
-        }
-        const Object* key = static_cast<const Object*>(source);
-        auto it = std::lower_bound(map_.begin(), map_.end(), key, [](const Entry& e, const Object* k) { return std::less<const Object*>()(e.first, k); });
-        return it == map_.end() || it->first != key ? source : static_cast<T*>(it->second);
+        Object* copy = static_cast<const Object*>(source)->copy_;
+        return copy ? static_cast<T*>(copy) : source;
     }
-    void Reserve(size_t n) { map_.reserve(n); }
+    void Reserve(size_t n) { sources_.reserve(n); }
 
 private:
-    using Entry = std::pair<const Object*, Object*>;
-    mutable std::vector<Entry> map_;
-    mutable bool sorted_ = true;
+    std::vector<const Object*> sources_;
 };
 
 }  // namespace eng

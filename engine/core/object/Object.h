@@ -24,9 +24,12 @@ protected:
     void MarkDead();
 
 private:
+    friend class CloneMap;
+
     uint32_t id_;
     bool destroyed_ = false;
     mutable std::shared_ptr<bool> token_;
+    mutable Object* copy_ = nullptr;  // its copy, while a tree it is in is being copied
 };
 
 // A reference that does not keep its target alive and reads as null once the target is destroyed.

@@ -31,7 +31,8 @@ struct Counts {
 };
 
 bool Ended(const GameManager& gm) {
-    return ::ActiveInHierarchy(gm.FailScreen) || ::ActiveInHierarchy(gm.ReviveScreen) || ::ActiveInHierarchy(gm.CompleteScreen);
+    return ::ActiveInHierarchy(gm.FailScreen) || ::ActiveInHierarchy(gm.ReviveScreen) ||
+           ::ActiveInHierarchy(gm.CompleteScreen);
 }
 
 // Two marks a pane: shows its pieces, still works.
@@ -72,9 +73,10 @@ bool Run(LevelWorld& level, float fat, Counts* counts) {
         const long a = bench::StopCountingHeapCalls();
         level.services.audio.Advance(kFrame);  // the recorded sounds play on, as the driver runs them
         const std::string after = GlassState(world, panes);
-        const bool event = level.services.audio.Calls().size() != sounds || level.services.log.Entries().size() != logs ||
-                           gm->Isfinished != finished || after != glass ||
-                           (gm->Player->anim && gm->Player->anim->triggerLog().size() != moves) || Ended(*gm);
+        const bool event = level.services.audio.Calls().size() != sounds ||
+                           level.services.log.Entries().size() != logs || gm->Isfinished != finished ||
+                           after != glass || (gm->Player->anim && gm->Player->anim->triggerLog().size() != moves) ||
+                           Ended(*gm);
         glass = after;
         if (!counts || i < 30) continue;  // the run's first half second starts what it starts
         if (finished) {
@@ -87,8 +89,8 @@ bool Run(LevelWorld& level, float fat, Counts* counts) {
             ++counts->quietFrames;
             counts->quietAllocations += a;
             if (a && std::getenv("AISLE_ALLOC_WHERE"))
-                std::fprintf(stderr, "level %d fat %g frame %d at z %.2f: %ld heap calls\n", gm->CurrentLevelIndex() + 1, fat, i,
-                             gm->Player->transform().position().z, a);
+                std::fprintf(stderr, "level %d fat %g frame %d at z %.2f: %ld heap calls\n",
+                             gm->CurrentLevelIndex() + 1, fat, i, gm->Player->transform().position().z, a);
         }
     }
     if (!Ended(*gm) && std::getenv("AISLE_ALLOC_WHERE"))

@@ -102,8 +102,8 @@ public:
                     const std::filesystem::path& dataDir)
         : earlyToasts_(log_),
           reachability_(cl.offline ? nullptr
-                                   : std::make_unique<SystemReachability>(settings.probeAddress, settings.probeTimeoutMs,
-                                                                            settings.reachabilityEveryMs)),
+                                   : std::make_unique<SystemReachability>(
+                                         settings.probeAddress, settings.probeTimeoutMs, settings.reachabilityEveryMs)),
           probe_(settings.probeAddress, settings.probeTimeoutMs),
           remoteSettings_(settings.remoteSettings, dataDir / "remote-settings.json", &web_, &log_),
           mediation_("Applovin", reachabilityService(), Seed()),
@@ -117,9 +117,9 @@ public:
                                                                      : glm::ivec2(cl.screenW, cl.screenH));
         mediation_.SetSettings(settings.ads);
         second_.SetSettings(settings.ads);
-        services_ = eng::Services{&log_,    &vibrator_, &earlyToasts_,    &urlOpener_, reachabilityService(),
-                                  &device_, &app_,      &remoteSettings_, &web_,       &silence_,
-                                  &mediation_, &second_, &probe_};
+        services_ = eng::Services{&log_,       &vibrator_, &earlyToasts_,    &urlOpener_, reachabilityService(),
+                                  &device_,    &app_,      &remoteSettings_, &web_,       &silence_,
+                                  &mediation_, &second_,   &probe_};
         services_.spreadsheet = &spreadsheet_;
         AddShareAndSettings(settings, dataDir);
     }
@@ -130,9 +130,7 @@ public:
         PollShare();
         spreadsheet_.Poll();
     }
-    void UseWindowToasts(eng::ToastService* toasts) override {
-        services_.toast = toasts ? toasts : &earlyToasts_;
-    }
+    void UseWindowToasts(eng::ToastService* toasts) override { services_.toast = toasts ? toasts : &earlyToasts_; }
     void UseSoundDevice(eng::AudioOutput* audio) override { services_.audio = audio ? audio : &silence_; }
     eng::RecordingAudioOutput* simulatedAudio() override { return nullptr; }
     eng::RecordingServices* recording() override { return nullptr; }
@@ -142,7 +140,9 @@ private:
     eng::NoVibrator vibrator_;
     LogToasts earlyToasts_;
     SystemUrlOpener urlOpener_;
-    eng::Reachability* reachabilityService() { return reachability_ ? static_cast<eng::Reachability*>(reachability_.get()) : &offline_; }
+    eng::Reachability* reachabilityService() {
+        return reachability_ ? static_cast<eng::Reachability*>(reachability_.get()) : &offline_;
+    }
 
     std::unique_ptr<SystemReachability> reachability_;
     eng::FixedReachability offline_;  // --offline: no connection, ever
@@ -170,7 +170,8 @@ public:
         }
         recording_.log.SetListener([](const eng::RecordingLogSink::Entry& e) {
             eng::Trace::Emit("log", {{"text", e.text}});
-            if (e.level == eng::RecordingLogSink::Level::Error) std::fprintf(stderr, "aisle-dash: %s\n", e.text.c_str());
+            if (e.level == eng::RecordingLogSink::Level::Error)
+                std::fprintf(stderr, "aisle-dash: %s\n", e.text.c_str());
         });
         recording_.toast.SetListener([](const std::string& text) { eng::Trace::Emit("toast", {{"text", text}}); });
         services_ = recording_.services;
@@ -185,8 +186,8 @@ public:
         // Pictures are decoded in the frame that asks, so the trace is the same on every run.
         gameSettings_.settleBackgroundWork = true;
         if (!settings.remoteSettings.empty()) {
-            remote_ = std::make_unique<eng::JsonRemoteSettings>(settings.remoteSettings, dataDir / "remote-settings.json",
-                                                               &recording_.web, &recording_.log);
+            remote_ = std::make_unique<eng::JsonRemoteSettings>(
+                settings.remoteSettings, dataDir / "remote-settings.json", &recording_.web, &recording_.log);
             services_.remoteSettings = remote_.get();
         }
         // Reviews go where the settings say, as in the game: to the address over a transfer of
@@ -238,7 +239,8 @@ void KeepNoHistories(eng::RecordingServices* recording) {
 }  // namespace
 
 std::unique_ptr<AppServices> AppServices::ForDesktop(const CommandLine& cl, const DeviceFacts& facts,
-                                                     const AppSettings& settings, const std::filesystem::path& dataDir) {
+                                                     const AppSettings& settings,
+                                                     const std::filesystem::path& dataDir) {
     auto services = std::make_unique<DesktopServices>(cl, facts, settings, dataDir);
     KeepNoHistories(services->recording());
     return services;

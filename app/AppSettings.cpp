@@ -104,8 +104,8 @@ AppSettings AppSettings::Load(const std::filesystem::path& dataDir) {
     }
     TakeBool(j, "pets", s.game.pets, s.notes);
     TakeNumber(j, "probe_timeout_ms", s.probeTimeoutMs, kProbeTimeoutMs.first, kProbeTimeoutMs.second, s.notes);
-    TakeNumber(j, "reachability_every_ms", s.reachabilityEveryMs, kReachabilityEveryMs.first, kReachabilityEveryMs.second,
-               s.notes);
+    TakeNumber(j, "reachability_every_ms", s.reachabilityEveryMs, kReachabilityEveryMs.first,
+               kReachabilityEveryMs.second, s.notes);
     if (const auto a = j.find("ads"); a != j.end()) {
         if (!a->is_object()) {
             s.notes.push_back("settings: \"ads\" must be an object of ad settings; their defaults stay");

@@ -11,10 +11,10 @@
 // README, "Settings"). A file that cannot be read or parsed, or a value of the wrong kind, keeps
 // the default and says so in `notes`; a number outside its range is clamped to it, with a note.
 struct AppSettings {
-    std::string analyticsCollector;          // "" : events stay in the data directory's file
-    std::string remoteSettings;              // "" : the cache, then the scene's values
-    std::string spreadsheetUrl;              // "" : review rows go to reviews.csv
-    std::string spreadsheetToken;            // sent with each row; never logged
+    std::string analyticsCollector;  // "" : events stay in the data directory's file
+    std::string remoteSettings;      // "" : the cache, then the scene's values
+    std::string spreadsheetUrl;      // "" : review rows go to reviews.csv
+    std::string spreadsheetToken;    // sent with each row; never logged
     std::string probeAddress = "1.1.1.1:443";
     int probeTimeoutMs = 1000;
     int reachabilityEveryMs = 10000;

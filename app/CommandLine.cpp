@@ -46,7 +46,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.help = true;
         } else if (a == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
-            if (cl.dataDir.empty()) { error = "--data-dir needs a directory"; return std::nullopt; }
+            if (cl.dataDir.empty()) {
+                error = "--data-dir needs a directory";
+                return std::nullopt;
+            }
         } else if (a == "--script") {
             if (!value(cl.script)) return std::nullopt;
         } else if (a == "--trace") {
@@ -62,23 +65,35 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             if (!value(cl.contentDir)) return std::nullopt;
         } else if (a == "--rewarded-video") {
             if (!value(v)) return std::nullopt;
-            if (v != "grant" && v != "refuse") { error = "--rewarded-video needs grant or refuse"; return std::nullopt; }
+            if (v != "grant" && v != "refuse") {
+                error = "--rewarded-video needs grant or refuse";
+                return std::nullopt;
+            }
             cl.refuseRewarded = v == "refuse";
         } else if (a == "--seed") {
             long long n;
             if (!value(v)) return std::nullopt;
-            if (!ParseInt(v, n) || n < 0) { error = "--seed needs a whole number >= 0"; return std::nullopt; }
+            if (!ParseInt(v, n) || n < 0) {
+                error = "--seed needs a whole number >= 0";
+                return std::nullopt;
+            }
             cl.seed = static_cast<unsigned long long>(n);
             cl.seedGiven = true;
         } else if (a == "--memory-mb") {
             long long n;
             if (!value(v)) return std::nullopt;
-            if (!ParseInt(v, n) || n <= 0 || n > 1 << 24) { error = "--memory-mb needs a positive whole number"; return std::nullopt; }
+            if (!ParseInt(v, n) || n <= 0 || n > 1 << 24) {
+                error = "--memory-mb needs a positive whole number";
+                return std::nullopt;
+            }
             cl.memoryMb = static_cast<int>(n);
         } else if (a == "--frames") {
             long long n;
             if (!value(v)) return std::nullopt;
-            if (!ParseInt(v, n) || n < 0) { error = "--frames needs a whole number >= 0"; return std::nullopt; }
+            if (!ParseInt(v, n) || n < 0) {
+                error = "--frames needs a whole number >= 0";
+                return std::nullopt;
+            }
             cl.frames = n;
         } else if (a == "--screen") {
             if (!value(v)) return std::nullopt;

@@ -79,12 +79,11 @@ public:
             Problem(level, "", "unreachable finish: the level has no finish (a pickup of PickType Finish)");
             return;
         }
-        if (finishes.size() > 1)
-            Problem(finishes[1]->gameObject(), "PickType", "a second finish: a level has one");
+        if (finishes.size() > 1) Problem(finishes[1]->gameObject(), "PickType", "a second finish: a level has one");
         const float finishZ = finishes[0]->transform().position().z;
         if (finishZ <= startZ + 1.0f)
-            Problem(finishes[0]->gameObject(), "position", "unreachable finish: it stands at " + M(finishZ) +
-                                                               ", not ahead of the start at " + M(startZ));
+            Problem(finishes[0]->gameObject(), "position",
+                    "unreachable finish: it stands at " + M(finishZ) + ", not ahead of the start at " + M(startZ));
         CheckRamp(startZ, finishZ);
 
         std::vector<LevelGenerator*> spots;
@@ -92,12 +91,13 @@ public:
         for (const LevelGenerator* g : spots) {
             const glm::vec3 p = g->transform().position();
             if (std::fabs(p.x) + laneX_ > rampHalf_ + 0.01f)
-                Problem(g->gameObject(), "position", "the pair spot is off the ramp: its items stand at x " +
-                                                         M(p.x - laneX_) + " and " + M(p.x + laneX_) +
-                                                         ", the ramp is " + M(rampHalf_) + " m each side");
+                Problem(g->gameObject(), "position",
+                        "the pair spot is off the ramp: its items stand at x " + M(p.x - laneX_) + " and " +
+                            M(p.x + laneX_) + ", the ramp is " + M(rampHalf_) + " m each side");
             else if (p.z < startZ || p.z >= finishZ)
-                Problem(g->gameObject(), "position", "the pair spot at " + M(p.z) + " is off the ramp: it runs from " +
-                                                         M(startZ) + " to the finish at " + M(finishZ));
+                Problem(g->gameObject(), "position",
+                        "the pair spot at " + M(p.z) + " is off the ramp: it runs from " + M(startZ) +
+                            " to the finish at " + M(finishZ));
         }
         CheckWeight(pickups, spots, finishZ);
     }
@@ -150,9 +150,12 @@ private:
         if (reached < finishZ) {
             float next = finishZ;
             for (const auto& [lo, hi] : ground)
-                if (lo > reached) { next = std::min(next, lo); }
-            Problem(*root_, "", "unreachable finish: the ramp has a gap from " + M(reached) + " to " + M(next) +
-                                    " before the finish at " + M(finishZ));
+                if (lo > reached) {
+                    next = std::min(next, lo);
+                }
+            Problem(*root_, "",
+                    "unreachable finish: the ramp has a gap from " + M(reached) + " to " + M(next) +
+                        " before the finish at " + M(finishZ));
         }
     }
 
@@ -162,11 +165,12 @@ private:
         std::vector<WeightStop> stops;
         for (const LevelGenerator* g : spots)
             if (g->PickType == PickableType::Fit || g->PickType == PickableType::Fat)
-                stops.push_back({g->transform().position().z, WeightStop::Choice, std::max(g->Range.x, g->Range.y) / 10.0f,
-                                 PathBelow(g->gameObject(), *root_)});
+                stops.push_back({g->transform().position().z, WeightStop::Choice,
+                                 std::max(g->Range.x, g->Range.y) / 10.0f, PathBelow(g->gameObject(), *root_)});
         for (const Pickable* p : pickups)
             if (p->PickType == PickableType::WallToJump)
-                stops.push_back({p->transform().position().z, WeightStop::Slim, 0.0f, PathBelow(p->gameObject(), *root_)});
+                stops.push_back(
+                    {p->transform().position().z, WeightStop::Slim, 0.0f, PathBelow(p->gameObject(), *root_)});
         std::vector<BreakableGlass*> panes;
         root_->GetComponentsInChildren(panes, true);
         for (const BreakableGlass* g : panes)
@@ -252,10 +256,22 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
     TakeProblems(services, out);
 
     // Assets first, so a template's problem is its own and not the mesh it names.
-    for (const std::string& n : NamesIn(store, "meshes")) { store.Load<eng::Mesh>(n); ++result.assets; }
-    for (const std::string& n : NamesIn(store, "materials")) { store.Load<eng::Material>(n); ++result.assets; }
-    for (const std::string& n : NamesIn(store, "animators")) { store.Load<eng::AnimatorController>(n); ++result.assets; }
-    for (const std::string& n : NamesIn(store, "sounds")) { store.Load<eng::AudioClip>("sounds/" + n); ++result.assets; }
+    for (const std::string& n : NamesIn(store, "meshes")) {
+        store.Load<eng::Mesh>(n);
+        ++result.assets;
+    }
+    for (const std::string& n : NamesIn(store, "materials")) {
+        store.Load<eng::Material>(n);
+        ++result.assets;
+    }
+    for (const std::string& n : NamesIn(store, "animators")) {
+        store.Load<eng::AnimatorController>(n);
+        ++result.assets;
+    }
+    for (const std::string& n : NamesIn(store, "sounds")) {
+        store.Load<eng::AudioClip>("sounds/" + n);
+        ++result.assets;
+    }
     TakeProblems(services, out);
 
     for (const std::string& n : NamesIn(store, "templates")) {
@@ -288,11 +304,13 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
         const LevelReferences* refs = world->FindObjectOfType<LevelReferences>(true);
         float lane = 0.0f;
         if (refs)
-            for (const glm::vec3& h : {refs->DressH, refs->HairsH, refs->ShoesH, refs->BouquetH, refs->FitH, refs->FatH})
+            for (const glm::vec3& h :
+                 {refs->DressH, refs->HairsH, refs->ShoesH, refs->BouquetH, refs->FitH, refs->FatH})
                 lane = std::max(lane, std::fabs(h.x));
         LevelChecker levels(out, runner ? runner->RampWidth : 1.5f, lane);
         for (const LevelProperties* entry : entries) {
-            const std::string where = "scenes/" + name + ".json: " + entry->gameObject().name() + ": LevelProperties: Path";
+            const std::string where =
+                "scenes/" + name + ".json: " + entry->gameObject().name() + ": LevelProperties: Path";
             ++result.levels;
             if (entry->Path.empty()) {
                 out.push_back(where + ": empty: the level has no content");
@@ -316,7 +334,8 @@ int RunContentCheck(const std::string& dirGiven, const char* argv0) {
     std::string dir;
     if (!dirGiven.empty()) {
         if (!std::filesystem::is_regular_file(std::filesystem::path(dirGiven) / "scenes" / "build.json")) {
-            std::fprintf(stderr, "aisle-dash: %s is no content folder (it has no scenes/build.json)\n", dirGiven.c_str());
+            std::fprintf(stderr, "aisle-dash: %s is no content folder (it has no scenes/build.json)\n",
+                         dirGiven.c_str());
             return kExitUsage;
         }
         dir = dirGiven;

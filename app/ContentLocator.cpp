@@ -35,7 +35,8 @@ std::string LocateContent(const std::string& flagValue, const std::string& argv0
         if (why) *why = WhyNot(dir) + " (" + source + ")";
         return std::string();
     };
-    if (!flagValue.empty()) return HasContent(flagValue) ? fs::absolute(flagValue).string() : refuse(flagValue, "--content");
+    if (!flagValue.empty())
+        return HasContent(flagValue) ? fs::absolute(flagValue).string() : refuse(flagValue, "--content");
     if (const char* env = std::getenv("AISLE_CONTENT_DIR"); env && *env)
         return HasContent(env) ? std::string(env) : refuse(env, "AISLE_CONTENT_DIR");
     const fs::path bin = BinaryDir(argv0);

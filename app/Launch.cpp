@@ -132,7 +132,8 @@ int Launch::StartWorld(std::unique_ptr<AppServices> platform, const WorldOptions
     localAnalytics_ =
         std::make_unique<LocalAnalyticsSink>(*analyticsLog_, [&prefs] { return prefs.GetInt("PP", 0) != 0; });
     driverAnalytics_ = std::make_unique<TeeAnalyticsSink>(RecordingAnalyticsSink::Fallback(), *localAnalytics_);
-    AnalyticsSink::Install(options.driver ? static_cast<AnalyticsSink*>(driverAnalytics_.get()) : localAnalytics_.get());
+    AnalyticsSink::Install(options.driver ? static_cast<AnalyticsSink*>(driverAnalytics_.get())
+                                          : localAnalytics_.get());
     analyticsInstalled_ = true;
 
     // The store's news from before the services were up, then as it happens.
@@ -150,7 +151,8 @@ int Launch::StartWorld(std::unique_ptr<AppServices> platform, const WorldOptions
         AssignAdIds_CB::clock = [] {
             const double since = eng::World::HasCurrent() ? eng::World::Current().time().realtimeSinceStartup() : 0.0;
             return std::chrono::system_clock::time_point(std::chrono::seconds(1767225600)) +
-                   std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(since));
+                   std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                       std::chrono::duration<double>(since));
         };
     }
     eng::WorldConfig wc;

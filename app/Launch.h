@@ -43,8 +43,8 @@ public:
     int FindContent();
 
     struct WorldOptions {
-        AppServices::DeviceFacts facts;  // the window's; empty in the driver
-        bool driver = false;             // the driver: its analytics are traced, its calendar fixed
+        AppServices::DeviceFacts facts;          // the window's; empty in the driver
+        bool driver = false;                     // the driver: its analytics are traced, its calendar fixed
         eng::WorldObserver* observer = nullptr;  // watches from the boot scene on (the driver's trace)
     };
     int StartWorld(std::unique_ptr<AppServices> platform, const WorldOptions& options);

@@ -42,7 +42,8 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
         ScriptCommand c;
         c.line = lineNo;
         if (j.contains("wait")) {
-            if (j.size() != 1 || !Finite(j["wait"]) || j["wait"].get<double>() < 0) return fail("\"wait\" needs seconds >= 0");
+            if (j.size() != 1 || !Finite(j["wait"]) || j["wait"].get<double>() < 0)
+                return fail("\"wait\" needs seconds >= 0");
             c.kind = ScriptCommand::Kind::Wait;
             c.seconds = j["wait"].get<double>();
         } else if (j.contains("until_z")) {
@@ -72,8 +73,8 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
             c.kind = ScriptCommand::Kind::Release;
         } else if (j.contains("drag")) {
             const auto& d = j["drag"];
-            if (j.size() != 2 || !d.is_array() || d.size() != 2 || !Finite(d[0]) || !Finite(d[1]) || !j.contains("seconds") ||
-                !Finite(j["seconds"]) || j["seconds"].get<double>() < 0)
+            if (j.size() != 2 || !d.is_array() || d.size() != 2 || !Finite(d[0]) || !Finite(d[1]) ||
+                !j.contains("seconds") || !Finite(j["seconds"]) || j["seconds"].get<double>() < 0)
                 return fail("\"drag\" needs [DX, DY] and \"seconds\"");
             c.kind = ScriptCommand::Kind::Drag;
             c.x = d[0].get<double>();
@@ -104,7 +105,8 @@ std::optional<std::vector<ScriptCommand>> ReadScript(std::istream& in, std::stri
             c.name = j["ads"].get<std::string>();
             bool known = false;
             for (const char* o : kOutcomes) known = known || c.name == o;
-            if (!known) return fail("unknown ad outcome \"" + c.name + "\" (filled, watch, nofill, failed, closed, random)");
+            if (!known)
+                return fail("unknown ad outcome \"" + c.name + "\" (filled, watch, nofill, failed, closed, random)");
             if (j.contains("network")) {
                 if (!j["network"].is_string() || (j["network"] != "mediation" && j["network"] != "second"))
                     return fail("\"network\" must be \"mediation\" or \"second\"");

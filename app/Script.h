@@ -6,13 +6,30 @@
 
 // One line of a driver script.
 struct ScriptCommand {
-    enum class Kind { Wait, Press, Release, Drag, Tap, Quit, Type, Key, Rewarded, Ads, Online, Ping, Background, LowMemory, UntilZ, SteerTo } kind = Kind::Wait;
-    double seconds = 0.0;   // wait, drag
+    enum class Kind {
+        Wait,
+        Press,
+        Release,
+        Drag,
+        Tap,
+        Quit,
+        Type,
+        Key,
+        Rewarded,
+        Ads,
+        Online,
+        Ping,
+        Background,
+        LowMemory,
+        UntilZ,
+        SteerTo
+    } kind = Kind::Wait;
+    double seconds = 0.0;     // wait, drag
     double x = 0.0, y = 0.0;  // press position or drag offset (normalised); until_z: z; steer_to: x (metres)
-    std::string name;       // tap: button; type: text; key: key name; rewarded: grant or refuse; ads: outcome
-    std::string network;    // ads: "mediation", "second" or empty for both
-    bool flag = false;      // online; background (true: goes, false: comes back)
-    int ms = 0;             // ping
+    std::string name;         // tap: button; type: text; key: key name; rewarded: grant or refuse; ads: outcome
+    std::string network;      // ads: "mediation", "second" or empty for both
+    bool flag = false;        // online; background (true: goes, false: comes back)
+    int ms = 0;               // ping
     int line = 0;
 };
 

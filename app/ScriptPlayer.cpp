@@ -77,8 +77,8 @@ bool ScriptPlayer::Execute(const ScriptCommand& c) {
         case K::Drag: {
             const long long n = std::max<long long>(1, FramesFor(c.seconds));
             if (!pressed_) {
-                eng::Trace::Emit("error", {{"text", "script line " + std::to_string(c.line) +
-                                                        ": drag without a pressed pointer"}});
+                eng::Trace::Emit(
+                    "error", {{"text", "script line " + std::to_string(c.line) + ": drag without a pressed pointer"}});
                 for (long long i = 0, w = FramesFor(c.seconds); i < w; ++i) Frame();
                 return true;
             }
@@ -104,7 +104,8 @@ bool ScriptPlayer::Execute(const ScriptCommand& c) {
             // step moves her sideways by the last frame's drag in screen widths, in metres.
             const eng::GameObject* runner = world_.FindWithTag("Player");
             const double from = runner ? runner->transform().position().x : c.x;
-            const double stepsPerFrame = (1.0 / kFps) / std::max(1e-6, static_cast<double>(world_.time().fixedDeltaTime()));
+            const double stepsPerFrame =
+                (1.0 / kFps) / std::max(1e-6, static_cast<double>(world_.time().fixedDeltaTime()));
             ScriptCommand drag = c;
             drag.kind = K::Drag;
             drag.x = (c.x - from) / stepsPerFrame;
@@ -130,8 +131,8 @@ bool ScriptPlayer::Execute(const ScriptCommand& c) {
             static const struct {
                 const char* name;
                 eng::Key key;
-            } kKeys[] = {{"Left", eng::Key::Left},     {"Right", eng::Key::Right},         {"A", eng::Key::A},
-                         {"D", eng::Key::D},           {"Escape", eng::Key::Escape},       {"Backspace", eng::Key::Backspace},
+            } kKeys[] = {{"Left", eng::Key::Left},    {"Right", eng::Key::Right},   {"A", eng::Key::A},
+                         {"D", eng::Key::D},          {"Escape", eng::Key::Escape}, {"Backspace", eng::Key::Backspace},
                          {"Return", eng::Key::Return}};
             for (const auto& k : kKeys) {
                 if (c.name != k.name) continue;
@@ -163,7 +164,8 @@ bool ScriptPlayer::Execute(const ScriptCommand& c) {
         case K::Rewarded:
             // The earlier form of the ad outcome: granted is a filled video, refused none.
             if (recording_) {
-                const auto o = c.name == "refuse" ? eng::LocalAdNetwork::Outcome::NoFill : eng::LocalAdNetwork::Outcome::Filled;
+                const auto o =
+                    c.name == "refuse" ? eng::LocalAdNetwork::Outcome::NoFill : eng::LocalAdNetwork::Outcome::Filled;
                 recording_->mediationAds.SetOutcome(o);
                 recording_->secondAds.SetOutcome(o);
             }

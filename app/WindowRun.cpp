@@ -136,8 +136,8 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
     const auto f = game->window.Facts();
     Launch::WorldOptions options;
     options.facts = AppServices::DeviceFacts{f.memoryMb, f.screenW, f.screenH, f.model, f.refreshRate};
-    if (int rc = launch.StartWorld(AppServices::ForDesktop(game->cl, options.facts, launch.settings(), launch.dataDir()),
-                                   options);
+    if (int rc = launch.StartWorld(
+            AppServices::ForDesktop(game->cl, options.facts, launch.settings(), launch.dataDir()), options);
         rc != kExitOk)
         return rc;
     launch.platform().UseWindowToasts(&game->window.toasts());
@@ -177,8 +177,8 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
     Launch::WorldOptions options;
     options.facts = AppServices::DeviceFacts{f.memoryMb, f.screenW, f.screenH, f.model, f.refreshRate};
     // The desktop's own platform (app/AppServices).
-    if (int rc = launch.StartWorld(AppServices::ForDesktop(cl, options.facts, launch.settings(), launch.dataDir()),
-                                   options);
+    if (int rc =
+            launch.StartWorld(AppServices::ForDesktop(cl, options.facts, launch.settings(), launch.dataDir()), options);
         rc != kExitOk)
         return rc;
     eng::World& world = launch.world();
@@ -248,8 +248,8 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
     InstallStopSignals();
     std::fprintf(stderr, "aisle-dash: built without a window; running the boot scene headless\n");
     Launch::WorldOptions options;
-    if (int rc = launch.StartWorld(AppServices::ForDesktop(cl, options.facts, launch.settings(), launch.dataDir()),
-                                   options);
+    if (int rc =
+            launch.StartWorld(AppServices::ForDesktop(cl, options.facts, launch.settings(), launch.dataDir()), options);
         rc != kExitOk)
         return rc;
     ScriptPlayer player(launch.world(), cl, launch.platform().simulatedAudio(), launch.platform().recording(),

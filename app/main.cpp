@@ -33,7 +33,8 @@ int Run(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return kExitOk;
     }
-    if (cl.checkContent) return RunContentCheck(cl.checkContentDir.empty() ? cl.contentDir : cl.checkContentDir, Argv0(argc, argv));
+    if (cl.checkContent)
+        return RunContentCheck(cl.checkContentDir.empty() ? cl.contentDir : cl.checkContentDir, Argv0(argc, argv));
     if (!cl.headless && (!cl.script.empty() || !cl.trace.empty() || cl.stateHash)) {
         std::fprintf(stderr, "aisle-dash: --script, --trace and --state-hash need --headless\n%s", UsageText());
         return kExitUsage;

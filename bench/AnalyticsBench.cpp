@@ -96,6 +96,9 @@ void BM_AnalyticsSendAnalaticsSlowCollector(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_AnalyticsSendAnalaticsSlowCollector)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AnalyticsSendAnalaticsSlowCollector)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -44,7 +44,9 @@ public:
     std::vector<eng::GameObject*> others;
     float weight = 1.0f;
     static void Describe(eng::TypeBuilder<BenchLinker>& t) {
-        t.Field("target", &BenchLinker::target).Field("others", &BenchLinker::others).Field("weight", &BenchLinker::weight);
+        t.Field("target", &BenchLinker::target)
+            .Field("others", &BenchLinker::others)
+            .Field("weight", &BenchLinker::weight);
     }
 };
 
@@ -129,8 +131,8 @@ void BM_FrameScalingWithATenthUpdating(benchmark::State& state) {
     }
     w.Frame(1.0f / 60.0f);
     for (auto _ : state) w.Frame(1.0f / 60.0f);
-    state.counters["per_object"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameScalingWithATenthUpdating)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -146,8 +148,8 @@ void BM_DestroySceneOfRoots(benchmark::State& state) {
         state.ResumeTiming();
         w.DestroySceneObjects(w.activeScene());
     }
-    state.counters["per_object"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DestroySceneOfRoots)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -218,14 +220,19 @@ void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
             if (p) parts += ",";
             parts += R"({"name": "P)" + std::to_string(p) + R"(", "position": [0, 1, 0],
                         "components": [{"type": "BoxCollider", "isTrigger": true},
-                                       {"type": "BenchLinker", "target": "Aisle/G)" + std::to_string(g) + R"(", "others": ["Aisle", "."]}]})";
+                                       {"type": "BenchLinker", "target": "Aisle/G)" +
+                     std::to_string(g) + R"(", "others": ["Aisle", "."]}]})";
         }
         if (g) groups += ",";
-        groups += R"({"name": "G)" + std::to_string(g) + R"(", "components": [{"type": "BenchLinker", "target": "./P0"}],
-                      "children": [)" + parts + "]}";
+        groups += R"({"name": "G)" + std::to_string(g) +
+                  R"(", "components": [{"type": "BenchLinker", "target": "./P0"}],
+                      "children": [)" +
+                  parts + "]}";
     }
-    bw.Write("templates/Aisle.json", R"({"root": {"name": "Aisle", "components": [{"type": "BenchLinker", "target": "./G3/P2"}],
-                                          "children": [)" + groups + "]}}");
+    bw.Write("templates/Aisle.json",
+             R"({"root": {"name": "Aisle", "components": [{"type": "BenchLinker", "target": "./G3/P2"}],
+                                          "children": [)" +
+                 groups + "]}}");
     eng::World& w = bw.Make();
     const eng::GameObject* proto = w.resources().LoadTemplate("Aisle");
     if (!proto) {
@@ -265,7 +272,8 @@ void BM_TriggerStep500TriggersAnd20Bodies(benchmark::State& state) {
     }
     for (int b = 0; b < 20; ++b) {
         eng::GameObject* o = w.CreateObject("Runner");
-        o->transform().SetPosition({static_cast<float>(b % 5) * 2.0f - 4.0f, 0.5f, static_cast<float>(b) * 15.7f});  // not all in step with the pickups
+        o->transform().SetPosition({static_cast<float>(b % 5) * 2.0f - 4.0f, 0.5f,
+                                    static_cast<float>(b) * 15.7f});  // not all in step with the pickups
         o->AddComponent<eng::CapsuleCollider>();
         auto* body = o->AddComponent<eng::Rigidbody>();
         body->useGravity = false;
@@ -291,7 +299,8 @@ BENCHMARK(BM_TriggerStep500TriggersAnd20Bodies)->Unit(benchmark::kMicrosecond);
 std::vector<glm::quat> SomeRotations() {
     std::vector<glm::quat> qs;
     for (int i = 0; i < 1000; ++i)
-        qs.push_back(eng::EulerToQuat(glm::vec3(static_cast<float>(i % 170) - 85.0f, static_cast<float>(i) * 0.37f, static_cast<float>(i % 90))));
+        qs.push_back(eng::EulerToQuat(
+            glm::vec3(static_cast<float>(i % 170) - 85.0f, static_cast<float>(i) * 0.37f, static_cast<float>(i % 90))));
     return qs;
 }
 void BM_EulerAnglesOf1000Rotations(benchmark::State& state) {
@@ -304,7 +313,8 @@ void BM_LibraryAtan2AndAsinOf1000Rotations(benchmark::State& state) {
     const auto qs = SomeRotations();
     for (auto _ : state)
         for (const glm::quat& q : qs) {
-            benchmark::DoNotOptimize(std::atan2(q.x, q.w) + std::asin(std::clamp(q.y, -1.0f, 1.0f)) + std::atan2(q.z, q.w));
+            benchmark::DoNotOptimize(std::atan2(q.x, q.w) + std::asin(std::clamp(q.y, -1.0f, 1.0f)) +
+                                     std::atan2(q.z, q.w));
         }
 }
 BENCHMARK(BM_LibraryAtan2AndAsinOf1000Rotations)->Unit(benchmark::kMicrosecond);
@@ -312,7 +322,8 @@ void BM_PortableAtan2AndAsinOf1000Rotations(benchmark::State& state) {
     const auto qs = SomeRotations();
     for (auto _ : state)
         for (const glm::quat& q : qs) {
-            benchmark::DoNotOptimize(eng::portable::atan2(q.x, q.w) + eng::portable::asin(std::clamp(q.y, -1.0f, 1.0f)) +
+            benchmark::DoNotOptimize(eng::portable::atan2(q.x, q.w) +
+                                     eng::portable::asin(std::clamp(q.y, -1.0f, 1.0f)) +
                                      eng::portable::atan2(q.z, q.w));
         }
 }

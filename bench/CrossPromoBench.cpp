@@ -77,12 +77,16 @@ std::vector<HostileCase> Cases(eng::test::LoopbackServer& s) {
         return Catalogue(3, json::array({App(title, icon, id)})).dump();
     };
     return {
-        {"truncated", Catalogue(3, json::array({App("A", s.Url("/icon0.png"), "com.a")})).dump().substr(0, 40), 2, false},
+        {"truncated", Catalogue(3, json::array({App("A", s.Url("/icon0.png"), "com.a")})).dump().substr(0, 40), 2,
+         false},
         {"wrong_types", json({{"Version", "9"}, {"AppsList-Android", json::object()}}).dump(), 2, false},
         {"100000_apps", many.dump(), 3, false},
         {"largest_descriptor", LargestDescriptor(s), 4, true},
-        {"bad_ids_and_names", Catalogue(3, json::array({App("../../x; rm -rf ~ $(id)", s.Url("/icon0.png"), "../../etc/passwd"),
-                                                        App("`$(id)`", s.Url("/icon0.png"), "com.example;reboot")})).dump(), 2, true},
+        {"bad_ids_and_names",
+         Catalogue(3, json::array({App("../../x; rm -rf ~ $(id)", s.Url("/icon0.png"), "../../etc/passwd"),
+                                   App("`$(id)`", s.Url("/icon0.png"), "com.example;reboot")}))
+             .dump(),
+         2, true},
         {"file_icon", one("File", "file:///etc/passwd", "com.example.file"), 2, true},
         {"200MB_icon", one("Huge", s.Url("/huge.png"), "com.example.huge"), 3, true},
         {"png_bomb", one("Bomb", s.Url("/bomb.png"), "com.example.bomb"), 2, true},
@@ -136,7 +140,8 @@ void BM_CrossPromoHostileWorstFrame(benchmark::State& state) {
         const double worst = WorstFrameMs(server.Url("/promo.json"), c.seconds, dir);
         state.counters["worst_frame_ms"] = worst;
         if (worst > 50.0) state.SkipWithError("a frame took over 50 ms of main thread");
-        if (fs::exists(dir / "Quorvel_SelfCrossPromo.json") != c.cached) state.SkipWithError("the answer was not taken as it should be");
+        if (fs::exists(dir / "Quorvel_SelfCrossPromo.json") != c.cached)
+            state.SkipWithError("the answer was not taken as it should be");
         fs::remove_all(dir);
     }
 }
@@ -214,16 +219,17 @@ void BM_CrossPromoIconPeakRss(benchmark::State& state) {
         const fs::path plain = FreshDir("aisle-promo-rss-plain");
         const fs::path hostile = FreshDir("aisle-promo-rss-hostile");
         std::ofstream(hostile / "remote.json") << R"({"showAds": true})";
-        std::ofstream(hostile / "settings.json")
-            << json({{"cross_promo_url", server.Url("/promo.json")}, {"remote_settings", (hostile / "remote.json").string()}})
-                   .dump();
+        std::ofstream(hostile / "settings.json") << json({{"cross_promo_url", server.Url("/promo.json")},
+                                                          {"remote_settings", (hostile / "remote.json").string()}})
+                                                        .dump();
         const long base = PeakRssKb(plain);
         const long peak = PeakRssKb(hostile);
         if (base < 0 || peak < 0) state.SkipWithError("the game did not run to its end");
         state.counters["peak_rss_MB_without_catalogue"] = static_cast<double>(base) / 1024.0;
         state.counters["peak_rss_MB_hostile_icons"] = static_cast<double>(peak) / 1024.0;
         state.counters["growth_MB"] = static_cast<double>(peak - base) / 1024.0;
-        if (server.Hits("/huge.png") == 0 || server.Hits("/bomb.png") == 0) state.SkipWithError("the icons were not fetched");
+        if (server.Hits("/huge.png") == 0 || server.Hits("/bomb.png") == 0)
+            state.SkipWithError("the icons were not fetched");
         // The limits: a 1 MB download and a 1024x1024 picture (4 MB), a few copies at most.
         if (peak - base > 64 * 1024) state.SkipWithError("the icons took more than 64 MB");
         fs::remove_all(plain);

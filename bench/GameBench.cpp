@@ -53,7 +53,10 @@ void BM_GamePlayReloadToSceneSwap(benchmark::State& state) { GamePlayReload(stat
 BENCHMARK(BM_GamePlayReloadToSceneSwap)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // Up to the end of the new scene's first frame.
 void BM_GamePlayReloadThroughFirstFrame(benchmark::State& state) { GamePlayReload(state, true); }
-BENCHMARK(BM_GamePlayReloadThroughFirstFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GamePlayReloadThroughFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Level 1 from the first touch to its complete screen, steered into the right lane as a player
 // does it (press at the left edge, slide 0.9 of the screen width over a second, let go).
@@ -105,6 +108,10 @@ void BM_Level1RunHeadless(benchmark::State& state) {
     state.counters["sim_s_per_run"] = simulated / static_cast<double>(state.iterations());
     state.counters["x_realtime"] = wall > 0.0 ? simulated / wall : 0.0;
 }
-BENCHMARK(BM_Level1RunHeadless)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Level1RunHeadless)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -112,6 +112,7 @@ private:
     LevelWorld game_;
     long long frames_ = 0;
     int screenW_, screenH_;
+
 public:
     eng::World& world() { return *game_.world; }
 };

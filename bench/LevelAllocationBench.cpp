@@ -27,7 +27,8 @@ struct Counts {
 };
 
 bool Ended(const GameManager& gm) {
-    return ::ActiveInHierarchy(gm.FailScreen) || ::ActiveInHierarchy(gm.ReviveScreen) || ::ActiveInHierarchy(gm.CompleteScreen);
+    return ::ActiveInHierarchy(gm.FailScreen) || ::ActiveInHierarchy(gm.ReviveScreen) ||
+           ::ActiveInHierarchy(gm.CompleteScreen);
 }
 
 // Two marks a pane: shows its pieces, still works.
@@ -71,9 +72,10 @@ void PlayOnce(int index, float fat, Counts& counts) {
             glass = after;
             continue;
         }
-        const bool event = level.services.audio.Calls().size() != sounds || level.services.log.Entries().size() != logs ||
-                           gm->Isfinished != finished || after != glass ||
-                           (gm->Player->anim && gm->Player->anim->triggerLog().size() != moves) || Ended(*gm);
+        const bool event = level.services.audio.Calls().size() != sounds ||
+                           level.services.log.Entries().size() != logs || gm->Isfinished != finished ||
+                           after != glass || (gm->Player->anim && gm->Player->anim->triggerLog().size() != moves) ||
+                           Ended(*gm);
         glass = after;
         if (event) {
             ++counts.eventFrames;

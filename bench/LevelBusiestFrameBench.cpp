@@ -33,8 +33,8 @@ struct PlayKind {
     float fat;  // her weight held through the run; below 0 the pickups decide
     const char* name;
 };
-constexpr PlayKind kPlays[] = {{Steer::Middle, -1.0f, "middle"},     {Steer::Left, -1.0f, "left"},
-                               {Steer::Right, -1.0f, "right"},       {Steer::Zigzag, -1.0f, "zigzag"},
+constexpr PlayKind kPlays[] = {{Steer::Middle, -1.0f, "middle"},      {Steer::Left, -1.0f, "left"},
+                               {Steer::Right, -1.0f, "right"},        {Steer::Zigzag, -1.0f, "zigzag"},
                                {Steer::Middle, 0.6f, "middle heavy"}, {Steer::Zigzag, 1.0f, "zigzag heaviest"}};
 constexpr int kPlayCount = static_cast<int>(sizeof(kPlays) / sizeof(kPlays[0]));
 const char* const kPhaseNames[] = {"menu", "run", "finale", "end screen"};
@@ -42,18 +42,22 @@ const char* const kPhaseNames[] = {"menu", "run", "finale", "end screen"};
 // Where she should be sideways, in metres, t seconds into the run.
 float LaneAt(Steer steer, float t) {
     switch (steer) {
-        case Steer::Middle: return 0.0f;
-        case Steer::Left: return -0.75f;
-        case Steer::Right: return 0.75f;
-        case Steer::Zigzag: return (static_cast<int>(t / 1.6f) % 2) ? 0.75f : -0.75f;
+        case Steer::Middle:
+            return 0.0f;
+        case Steer::Left:
+            return -0.75f;
+        case Steer::Right:
+            return 0.75f;
+        case Steer::Zigzag:
+            return (static_cast<int>(t / 1.6f) % 2) ? 0.75f : -0.75f;
     }
     return 0.0f;
 }
 
 struct Busiest {
     int calls = 0;
-    int ended = 0;        // plays that reached a complete, fail or revive screen
-    int finaleMost = 0;   // the busiest frame from the finish line on
+    int ended = 0;       // plays that reached a complete, fail or revive screen
+    int finaleMost = 0;  // the busiest frame from the finish line on
     int play = 0, phase = 0;
     eng::backend::DrawStats stats;
 };
@@ -178,7 +182,8 @@ void BM_LevelBusiestOfEverySecondFrame(benchmark::State& state) {
     state.counters["plays_ended"] = busiest.ended;
     state.SetLabel(std::string(kPlays[busiest.play].name) + ", " + kPhaseNames[busiest.phase]);
     if (labels) {
-        std::printf("L%d busiest: %d (%s, %s)\n", level, busiest.calls, kPlays[busiest.play].name, kPhaseNames[busiest.phase]);
+        std::printf("L%d busiest: %d (%s, %s)\n", level, busiest.calls, kPlays[busiest.play].name,
+                    kPhaseNames[busiest.phase]);
         for (const std::string& l : s.labels) std::printf("    %s\n", l.c_str());
     }
 }

@@ -30,7 +30,8 @@ struct LevelSession : LevelWorld {
         }
         Make(levelIndex, true);
         if (!Boot()) return Fail("no boot scene");
-        if (!GameManager::Get() || GameManager::Get()->CurrentLevelIndex() != levelIndex) return Fail("the level did not come up");
+        if (!GameManager::Get() || GameManager::Get()->CurrentLevelIndex() != levelIndex)
+            return Fail("the level did not come up");
         return true;
     }
     ~LevelSession() {
@@ -106,6 +107,12 @@ void BM_ObstacleLevelReloadToSceneSwap(benchmark::State& state) {
         s.Step();
     }
 }
-BENCHMARK(BM_ObstacleLevelReloadToSceneSwap)->Arg(4)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ObstacleLevelReloadToSceneSwap)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(12)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

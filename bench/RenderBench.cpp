@@ -101,11 +101,13 @@ void BM_StartupOffscreenInFreshProcess(benchmark::State& state) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        env.push_back("AISLE_STARTUP_PROBE=" + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        env.push_back("AISLE_STARTUP_PROBE=" +
+                      std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::vector<std::string> args = {AISLE_BINARY_PATH, "--headless", "--data-dir", data, "--screenshot", shot, "--frames", "1"};
+        std::vector<std::string> args = {AISLE_BINARY_PATH, "--headless", "--data-dir", data,
+                                         "--screenshot",    shot,         "--frames",   "1"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -127,7 +129,12 @@ void BM_StartupOffscreenInFreshProcess(benchmark::State& state) {
     }
     std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_StartupOffscreenInFreshProcess)->UseManualTime()->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupOffscreenInFreshProcess)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // The first frame of the showcase template in a process that is already running (platform,
 // content and first draw); not the game's start-up, which BM_StartupOffscreenInFreshProcess measures.
@@ -140,7 +147,8 @@ void BM_ShowcaseFirstFrameWarmInProcess(benchmark::State& state) {
             return;
         }
         s.platform.Render(*s.world);
-        const double inProcess = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double inProcess =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         state.counters["init_to_first_frame_ms"] = inProcess;
         state.counters["platform_init_ms"] = s.platformMs;
         state.counters["content_load_ms"] = s.contentMs;
@@ -192,8 +200,10 @@ void BM_ShippedGameplayFrameRunning(benchmark::State& state) {
             ++frames;
         }
         if (frames > 0) {
-            state.counters["main_thread_cpu_ms"] = (CpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0) / static_cast<double>(frames);
-            state.counters["process_cpu_ms"] = (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0) / static_cast<double>(frames);
+            state.counters["main_thread_cpu_ms"] =
+                (CpuMs(CLOCK_THREAD_CPUTIME_ID) - thread0) / static_cast<double>(frames);
+            state.counters["process_cpu_ms"] =
+                (CpuMs(CLOCK_PROCESS_CPUTIME_ID) - process0) / static_cast<double>(frames);
         }
         state.counters["draw_calls"] = platform.lastDrawCalls();
         if (!GameManager::Get() || !GameManager::Get()->CanMove) state.SkipWithError("the run was not going on");

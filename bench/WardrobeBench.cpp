@@ -38,7 +38,11 @@ void BM_GamePlayReloadWithPairs(benchmark::State& state) {
         for (int i = 0; i < 4; ++i) s.world->Frame(kFrame);
     }
 }
-BENCHMARK(BM_GamePlayReloadWithPairs)->DenseRange(1, 30)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GamePlayReloadWithPairs)
+    ->DenseRange(1, 30)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 #ifdef AISLE_BENCH_HAVE_BACKEND
 // One run of level N walked down the middle from the first touch to the finish, every fourth

@@ -72,7 +72,8 @@ void UpdateDress::Awake() {
     for (const std::vector<MakeOver>* list : {&Dress, &Hairs})
         for (const MakeOver& m : *list)
             if (m.Object)
-                if (eng::MeshRenderer* r = m.Object->GetComponent<eng::MeshRenderer>()) r->material()->mainTexture.reserve(96);
+                if (eng::MeshRenderer* r = m.Object->GetComponent<eng::MeshRenderer>())
+                    r->material()->mainTexture.reserve(96);
 }
 
 void UpdateDress::Twirl() {
@@ -125,7 +126,8 @@ eng::GameObject* UpdateDress::SmellToggle(eng::GameObject& model, ParticleType t
         return nullptr;
     }
     if (!canSpawn || Splash::LowEnd) return nullptr;
-    return ParticleManager::Spawn(type, model.transform().position(), model.transform().eulerAngles(), &model.transform());
+    return ParticleManager::Spawn(type, model.transform().position(), model.transform().eulerAngles(),
+                                  &model.transform());
 }
 
 void UpdateDress::TraceLook(const char* slot, int index, bool smell) {
@@ -333,7 +335,8 @@ void UpdateDress::loadSplash_Previous() {
     Update_Shoes(s, 0.0f, s >= 1 ? shoes[static_cast<size_t>(s - 1)].cleanMat.front() : nullptr, false);
 
     world().Log("Comeeeee BouqeNum");
-    if (prefs.GetInt(GameData::Keys::BouqeClick, 0) == 1) Update_bouquet(prefs.GetInt(GameData::Keys::BouqeNum, 0), 0.0f);
+    if (prefs.GetInt(GameData::Keys::BouqeClick, 0) == 1)
+        Update_bouquet(prefs.GetInt(GameData::Keys::BouqeNum, 0), 0.0f);
 }
 
 void UpdateDress::loadPrevious() {
@@ -360,15 +363,19 @@ void UpdateDress::AutoDress() {
     if (!Dress.empty()) {
         const int d = fatLevel ? upTo(1, Count(Dress.size()) - 2) : 0;
         const MakeOver& m = Dress[static_cast<size_t>(eng::Mathf::Clamp(d, 0, Count(Dress.size()) - 1))];
-        eng::Material* mat = m.cleanMat.empty() ? nullptr : m.cleanMat[static_cast<size_t>(
-                                 eng::Mathf::Clamp(upTo(0, Count(m.cleanMat.size()) - 2), 0, Count(m.cleanMat.size()) - 1))];
+        eng::Material* mat = m.cleanMat.empty()
+                                 ? nullptr
+                                 : m.cleanMat[static_cast<size_t>(eng::Mathf::Clamp(
+                                       upTo(0, Count(m.cleanMat.size()) - 2), 0, Count(m.cleanMat.size()) - 1))];
         Update_Dress(d, mat, 0.0f);
     }
     if (!Hairs.empty()) {
         const int h = eng::Mathf::Clamp(upTo(1, Count(Hairs.size()) - 2), 0, Count(Hairs.size()) - 1);
         const MakeOver& m = Hairs[static_cast<size_t>(h)];
-        eng::Material* mat = m.cleanMat.empty() ? nullptr : m.cleanMat[static_cast<size_t>(
-                                 eng::Mathf::Clamp(upTo(0, Count(m.cleanMat.size()) - 2), 0, Count(m.cleanMat.size()) - 1))];
+        eng::Material* mat = m.cleanMat.empty()
+                                 ? nullptr
+                                 : m.cleanMat[static_cast<size_t>(eng::Mathf::Clamp(
+                                       upTo(0, Count(m.cleanMat.size()) - 2), 0, Count(m.cleanMat.size()) - 1))];
         Update_Hairs(h, 0.0f, mat);
     }
 }

@@ -167,7 +167,8 @@ void UpdateDressShop::AutoDress() {
     // Without a level controller (the shop is a scene of its own) the boot's switch and the
     // level type of the last gameplay scene stand in for it.
     const GameManager* gm = GameManager::Get();
-    const bool scenario2 = gm ? gm->ABTest2Scenerio == GameManager::ABTest2::Scenario2 : Splash::GameScenerio2 == "true";
+    const bool scenario2 =
+        gm ? gm->ABTest2Scenerio == GameManager::ABTest2::Scenario2 : Splash::GameScenerio2 == "true";
     if (scenario2) {
         world().Log("Without Fat");
         eng::PreferenceStore& prefs = world().prefs();
@@ -176,25 +177,30 @@ void UpdateDressShop::AutoDress() {
         auto clampSaved = [this](const char* key, int v, int lo, int hi) {
             if (hi < lo) return lo;
             const int c = eng::Mathf::Clamp(v, lo, hi);
-            if (c != v) world().LogWarning(std::string("Shop: saved ") + key + " " + std::to_string(v) + " is outside 0.." +
-                                           std::to_string(hi) + "; showing " + std::to_string(c));
+            if (c != v)
+                world().LogWarning(std::string("Shop: saved ") + key + " " + std::to_string(v) + " is outside 0.." +
+                                   std::to_string(hi) + "; showing " + std::to_string(c));
             return c;
         };
         if (!Dress.empty()) {
-            const int d = clampSaved(GameData::Keys::DressNum, prefs.GetInt(GameData::Keys::DressNum, 0), 0, Count(Dress.size()) - 1);
+            const int d = clampSaved(GameData::Keys::DressNum, prefs.GetInt(GameData::Keys::DressNum, 0), 0,
+                                     Count(Dress.size()) - 1);
             const auto& mats = Dress[static_cast<size_t>(d)].cleanMat;
             Update_Dress(d, mats.empty() ? nullptr : mats.front(), 0.0f);
         }
         if (!Hairs.empty()) {
-            const int h = clampSaved(GameData::Keys::HairsNum, prefs.GetInt(GameData::Keys::HairsNum, 0), 0, Count(Hairs.size()) - 1);
+            const int h = clampSaved(GameData::Keys::HairsNum, prefs.GetInt(GameData::Keys::HairsNum, 0), 0,
+                                     Count(Hairs.size()) - 1);
             const auto& mats = Hairs[static_cast<size_t>(h)].cleanMat;
             // A paint from 0..count - 2: the last paint of a hair style is kept for pickups.
             const int k = mats.size() > 1 ? rnd.Range(0, Count(mats.size()) - 1) : 0;
             Update_Hairs(h, 0.0f, mats.empty() ? nullptr : mats[static_cast<size_t>(k)]);
         }
-        const int s = clampSaved(GameData::Keys::ShoesNum, prefs.GetInt(GameData::Keys::ShoesNum, 0), 0, Count(shoes.size()));
+        const int s =
+            clampSaved(GameData::Keys::ShoesNum, prefs.GetInt(GameData::Keys::ShoesNum, 0), 0, Count(shoes.size()));
         eng::Material* shoeMat = nullptr;
-        if (s >= 1 && !shoes[static_cast<size_t>(s - 1)].cleanMat.empty()) shoeMat = shoes[static_cast<size_t>(s - 1)].cleanMat.front();
+        if (s >= 1 && !shoes[static_cast<size_t>(s - 1)].cleanMat.empty())
+            shoeMat = shoes[static_cast<size_t>(s - 1)].cleanMat.front();
         Update_Shoes(s, 0.0f, shoeMat, false);
         Update_bouquet(prefs.GetInt(GameData::Keys::BouqeNum, 0), 0.0f);
         return;
@@ -204,7 +210,8 @@ void UpdateDressShop::AutoDress() {
     auto upTo = [&rnd](int lo, int hi) { return hi < lo ? lo : rnd.Range(lo, hi + 1); };
     auto paint = [&](const MakeOver& m) -> eng::Material* {
         if (m.cleanMat.empty()) return nullptr;
-        return m.cleanMat[static_cast<size_t>(eng::Mathf::Clamp(upTo(0, Count(m.cleanMat.size()) - 2), 0, Count(m.cleanMat.size()) - 1))];
+        return m.cleanMat[static_cast<size_t>(
+            eng::Mathf::Clamp(upTo(0, Count(m.cleanMat.size()) - 2), 0, Count(m.cleanMat.size()) - 1))];
     };
     if (!Dress.empty()) {
         const int d = eng::Mathf::Clamp(fatLevel ? upTo(1, Count(Dress.size()) - 2) : 0, 0, Count(Dress.size()) - 1);

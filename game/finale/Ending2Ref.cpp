@@ -143,8 +143,8 @@ eng::Routine Ending2Ref::MoveOnStairs(std::vector<eng::Transform*> points, float
                 const float L = glm::length(to - start);
                 t += StepOf(dt, L, speed);
                 runner->transform().SetPosition(eng::Mathf::Lerp(start, to, t));
-                runner->transform().SetLocalRotation(
-                    eng::Mathf::Slerp(runner->transform().localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 5.0f * dt));
+                runner->transform().SetLocalRotation(eng::Mathf::Slerp(runner->transform().localRotation(),
+                                                                       glm::quat(1.0f, 0.0f, 0.0f, 0.0f), 5.0f * dt));
                 if (i > 0 && i < n - 1) {
                     climbed = done + L * eng::Mathf::Clamp01(t);
                     ratio = climbed / total;
@@ -214,8 +214,9 @@ void Ending2Ref::Verdict(float percent, int step) {
 
 void Ending2Ref::EmitOutcome(int groom) const {
     if (!eng::Trace::enabled()) return;
-    eng::Trace::Emit("stairs", {{"step", stepReached_}, {"groom", groom > 0 ? nlohmann::json(groom) : nlohmann::json()},
-                                {"choice", nullptr}});
+    eng::Trace::Emit(
+        "stairs",
+        {{"step", stepReached_}, {"groom", groom > 0 ? nlohmann::json(groom) : nlohmann::json()}, {"choice", nullptr}});
 }
 
 void Ending2Ref::HideOtherGrooms(const objects& keep) {
@@ -325,7 +326,8 @@ void Ending2Ref::Celebrate() {
         eng::Transform* rig = gm->RotatingCam;
         if (runner) rig->SetPosition(runner->transform().position());
         rig->gameObject().SetActive(true);
-        if (eng::VirtualCamera* cam = rig->gameObject().GetComponentInChildren<eng::VirtualCamera>(true)) cam->SetEnabled(true);
+        if (eng::VirtualCamera* cam = rig->gameObject().GetComponentInChildren<eng::VirtualCamera>(true))
+            cam->SetEnabled(true);
         gm->StartRoutine(GameManager::Delay(
             [rig = eng::Weak<eng::GameObject>(&rig->gameObject())] {
                 if (eng::GameObject* r = rig.Get())
@@ -333,7 +335,8 @@ void Ending2Ref::Celebrate() {
             },
             2.0f));
     } else if (gm) {
-        world().LogWarning("Ending2Ref: the level controller has no RotatingCam; the run camera frames the celebration");
+        world().LogWarning(
+            "Ending2Ref: the level controller has no RotatingCam; the run camera frames the celebration");
     }
     Show(conffitiParticles, true);
     SoundManager::Play(SoundType::Complete, 1.0f);

@@ -43,7 +43,8 @@ void SquadController::ResetSquad() {
     for (size_t i = 0; i < SquadPlayers.size(); ++i) {
         SquadPlayer* entry = SquadPlayers[i];
         if (!entry) {
-            world().LogWarning("SquadController: member " + std::to_string(i) + " of the squad is missing; it is left out");
+            world().LogWarning("SquadController: member " + std::to_string(i) +
+                               " of the squad is missing; it is left out");
             continue;
         }
         eng::GameObject* copy = world().Instantiate(entry->gameObject(), &transform());
@@ -55,8 +56,7 @@ void SquadController::ResetSquad() {
     // The group gathers behind her where the level starts (she has been placed there already), so
     // the friends who join for the starting score are seen joining in the menu rather than far up
     // the ramp, popping in at the first touch.
-    if (const GameManager* gm = GameManager::Get())
-        transform().SetPosition(gm->Player->transform().position());
+    if (const GameManager* gm = GameManager::Get()) transform().SetPosition(gm->Player->transform().position());
     // Until she sets off they stand and cheer her on, each her own way (by her place, so the
     // level's random draws stay as they are).
     for (size_t i = 0; i < SquadPlayers.size(); ++i)
@@ -86,8 +86,8 @@ void SquadController::UpdateSquadCount(int count) {
     const int n = static_cast<int>(SquadPlayers.size());
     if (count > n && !warnedOversize_) {
         warnedOversize_ = true;
-        world().LogWarning("SquadController: the level asks for " + std::to_string(count) + " friends but the squad has " +
-                           std::to_string(n) + "; all of them run");
+        world().LogWarning("SquadController: the level asks for " + std::to_string(count) +
+                           " friends but the squad has " + std::to_string(n) + "; all of them run");
     }
     const int clamped = eng::Mathf::Clamp(count, 0, n);
     for (int i = 0; i < n; ++i) SquadPlayers[static_cast<size_t>(i)]->Follow(i < clamped);

@@ -10,7 +10,7 @@
 namespace eng {
 class Animator;
 class Transform;
-}
+}  // namespace eng
 
 // One friend of the squad: jogs into her slot from behind, drops back and vanishes when the
 // score falls, copies the runner's heading and confidence, and at the finish walks to her

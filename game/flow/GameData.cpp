@@ -37,11 +37,12 @@ void GameData::SetIsRated(int32_t v) { Set(Keys::IsRated, v); }
 
 bool GameData::IsReservedKey(const std::string& name) {
     static constexpr const char* kKeys[] = {
-        Keys::PP, Keys::LevelNo, Keys::VisibleLevelId, Keys::Coins, Keys::Score, Keys::Vibration, Keys::SoundVolume,
-        Keys::IsRated, Keys::Rateus_Open, Keys::GameDesign, Keys::KeyVal, Keys::DressChange, Keys::DressNum,
-        Keys::HairsNum, Keys::ShoesNum, Keys::BouqeNum, Keys::BouqeClick, Keys::FreeMagnert, Keys::PetNmbr,
-        Keys::adoptpop, Keys::PetFollow, Keys::StartDate, Keys::updateCounter, Keys::show_banner, Keys::banner_type,
-        Keys::Show_CB, Keys::admobBanner, Keys::LovinID};
+        Keys::PP,        Keys::LevelNo,     Keys::VisibleLevelId, Keys::Coins,       Keys::Score,
+        Keys::Vibration, Keys::SoundVolume, Keys::IsRated,        Keys::Rateus_Open, Keys::GameDesign,
+        Keys::KeyVal,    Keys::DressChange, Keys::DressNum,       Keys::HairsNum,    Keys::ShoesNum,
+        Keys::BouqeNum,  Keys::BouqeClick,  Keys::FreeMagnert,    Keys::PetNmbr,     Keys::adoptpop,
+        Keys::PetFollow, Keys::StartDate,   Keys::updateCounter,  Keys::show_banner, Keys::banner_type,
+        Keys::Show_CB,   Keys::admobBanner, Keys::LovinID};
     for (const char* k : kKeys)
         if (name == k) return true;
     return name.rfind(Keys::UpgradePrefix, 0) == 0;

@@ -54,7 +54,7 @@ public:
         static constexpr const char* FreeMagnert = "FreeMagnert";
         static constexpr const char* PetNmbr = "PetNmbr";
         static constexpr const char* adoptpop = "adoptpop";
-        static constexpr const char* PetFollow = "PetFollow";  // text "true"/"false", default "false"
+        static constexpr const char* PetFollow = "PetFollow";    // text "true"/"false", default "false"
         static constexpr const char* UpgradePrefix = "Upgrade";  // + upgrade name, default 1
         static constexpr const char* StartDate = "StartDate";
         static constexpr const char* updateCounter = "updateCounter";

@@ -58,7 +58,6 @@ constexpr bool kDevelopmentBuild = false;
 constexpr bool kDevelopmentBuild = true;
 #endif
 
-
 void RemoveSpin(eng::GameObject& o) {
     if (AutoRotate* spin = o.GetComponent<AutoRotate>()) o.world().Destroy(spin);
 }
@@ -147,8 +146,7 @@ void GameManager::Awake() {
         GameData::SetVisibleLevelId(LevelID - 1);
     }
     const int count = static_cast<int>(Scenerio1_Levels.size());
-    if (count > 0 && GameData::VisibleLevelId() >= count)
-        GameData::SetLevelNo(world().random().Range(0, count));
+    if (count > 0 && GameData::VisibleLevelId() >= count) GameData::SetLevelNo(world().random().Range(0, count));
 
     // A stored index outside the catalogue (an older install, a hand-edited store) plays the
     // entry it wraps to; the stored value is left alone.
@@ -557,7 +555,8 @@ void GameManager::PlayFinale() {
                 ending2->StairsMove();
             } else {
                 // Without its staircase the level would never end: the kiss decides instead.
-                world().LogError("GameManager: this level ends on the staircase but none was loaded; the kiss finale plays instead");
+                world().LogError(
+                    "GameManager: this level ends on the staircase but none was loaded; the kiss finale plays instead");
                 Player->FinishMove();
             }
             break;
@@ -624,7 +623,9 @@ void GameManager::Restart() {
 void GameManager::Restart_Btn() { Restart(); }
 
 void GameManager::Next() {
-    if (KeyGained) world().prefs().SetInt(GameData::Keys::KeyVal, eng::Mathf::AddSaturated(world().prefs().GetInt(GameData::Keys::KeyVal, 0), 1));
+    if (KeyGained)
+        world().prefs().SetInt(GameData::Keys::KeyVal,
+                               eng::Mathf::AddSaturated(world().prefs().GetInt(GameData::Keys::KeyVal, 0), 1));
     AnalyticsManager::SendAnalatics(Num(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)), "Next_Btn");
     ReloadScene();
 }
@@ -670,7 +671,8 @@ void GameManager::DrawRateOffer() {
     rateOffered_ = v == 1;
     if (v > 1) {
         const int n = world().prefs().GetInt(GameData::Keys::Rateus_Open, GameData::kRateusOpenDefault);
-        eng::Random draw(world().random().seed() ^ (0x9E3779B97F4A7C15ULL * static_cast<uint64_t>(static_cast<uint32_t>(v))) ^
+        eng::Random draw(world().random().seed() ^
+                         (0x9E3779B97F4A7C15ULL * static_cast<uint64_t>(static_cast<uint32_t>(v))) ^
                          (static_cast<uint64_t>(static_cast<uint32_t>(n)) << 32));
         rateOffered_ = draw.Range(0, n) == 0;
     }

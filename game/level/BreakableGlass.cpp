@@ -14,8 +14,8 @@
 #include "game/runner/PlayerMovement.h"
 
 namespace {
-constexpr float kHeavy = 0.5f;        // above this FatLevel the runner counts as heavy
-constexpr float kDropScale = 0.97f;   // a sagging floor drops her once its pieces are smaller
+constexpr float kHeavy = 0.5f;       // above this FatLevel the runner counts as heavy
+constexpr float kDropScale = 0.97f;  // a sagging floor drops her once its pieces are smaller
 }  // namespace
 
 void BreakableGlass::Describe(eng::TypeBuilder<BreakableGlass>& t) {
@@ -104,7 +104,8 @@ void BreakableGlass::OnTriggerStay(eng::Collider& other) {
             Shatter(*this, BrakeAbleParent, BreakAbleParts);  // she runs on through
             BreakAbleParts.clear();
             // A burst of shards flies off the pane as it goes.
-            if (eng::ParticleSystem* shards = gameObject().GetComponentInChildren<eng::ParticleSystem>()) shards->Play();
+            if (eng::ParticleSystem* shards = gameObject().GetComponentInChildren<eng::ParticleSystem>())
+                shards->Play();
         } else {
             // A pane that holds only cracks: its pieces show, but it does not break, so it must not
             // sound as if it did (the runner's bump says she failed).
@@ -127,7 +128,8 @@ void BreakableGlass::OnTriggerStay(eng::Collider& other) {
         if (!BreakAbleParts.empty() && BreakAbleParts[0] && BreakAbleParts[0]->localScale().x < kDropScale) {
             runner->StartRoutine(runner->GlassFall());
             Shatter(*this, BrakeAbleParent, BreakAbleParts);
-            if (eng::ParticleSystem* shards = gameObject().GetComponentInChildren<eng::ParticleSystem>()) shards->Play();
+            if (eng::ParticleSystem* shards = gameObject().GetComponentInChildren<eng::ParticleSystem>())
+                shards->Play();
             canWork = false;
         }
     }
@@ -137,5 +139,6 @@ void BreakableGlass::OnTriggerStay(eng::Collider& other) {
 void BreakableGlass::OnTriggerExit(eng::Collider& other) {
     if (IsWall || !canWork || other.gameObject().tag() != "Player") return;
     GameManager* gm = GameManager::Get();
-    if (PlayerMovement* runner = gm ? gm->Player : nullptr; runner && runner->anim) runner->anim->SetBool("CareWalk", false);
+    if (PlayerMovement* runner = gm ? gm->Player : nullptr; runner && runner->anim)
+        runner->anim->SetBool("CareWalk", false);
 }

@@ -31,7 +31,8 @@ public:
 
     // Makes the pieces of a pane from its template beside `pane` (as a child of its parent, at
     // its place); null, with a log line, when there is no template. Shared with the staged pane.
-    static eng::Transform* MakePieces(eng::GameObject& pane, const eng::GameObject* templ, std::vector<eng::Transform*>& parts);
+    static eng::Transform* MakePieces(eng::GameObject& pane, const eng::GameObject* templ,
+                                      std::vector<eng::Transform*>& parts);
     // The pieces let go: a little larger, solid, falling, gone a second later. `host` runs the
     // wait; the fallen pieces are switched off rather than destroyed, so a break frees nothing
     // mid-run (they go with the level).

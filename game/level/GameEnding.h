@@ -5,4 +5,3 @@
 
 // The finale that ends a level.
 AISLE_ENUM(GameEnding, int32_t, Wedding = 0, Stairs = 1, Monster = 2)
-

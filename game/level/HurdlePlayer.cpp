@@ -36,7 +36,8 @@ void HurdlePlayer::Update() {
     if (!CanMove) {
         const GameManager* gm = GameManager::Get();
         const PlayerMovement* runner = gm ? gm->Player : nullptr;
-        if (runner && glm::length(runner->transform().position() - transform().position()) < EarlyMoveDistance) StartMove();
+        if (runner && glm::length(runner->transform().position() - transform().position()) < EarlyMoveDistance)
+            StartMove();
     }
     if (CanMove && rb) rb->velocity = transform().forward() * MoveSpeed;
 }

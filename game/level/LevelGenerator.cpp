@@ -32,7 +32,8 @@ void LevelGenerator::GenerateObj() {
 
     if (!LRef) LRef = world().FindObjectOfType<LevelReferences>(true);
     if (!LRef) {
-        world().LogError("LevelGenerator \"" + gameObject().name() + "\": the scene has no LevelReferences; nothing placed");
+        world().LogError("LevelGenerator \"" + gameObject().name() +
+                         "\": the scene has no LevelReferences; nothing placed");
         return;
     }
     // The level's own stream: what else runs before the pairs (and differs by device) never
@@ -56,7 +57,7 @@ void LevelGenerator::GenerateObj() {
     if (PickType == PickableType::Fit && s < 0.0f) s = -s;
     if (PickType == PickableType::Fat && s > 0.0f) s = -s;
     eng::GameObject* first = Spawn(s, h.x * d, PickType);
-    const PickableType partner = PickType == PickableType::Fit  ? PickableType::Fat
+    const PickableType partner = PickType == PickableType::Fit   ? PickableType::Fat
                                  : PickType == PickableType::Fat ? PickableType::Fit
                                                                  : PickType;
     const glm::vec3 h2 = LRef->ObjHeight(partner);
@@ -72,7 +73,8 @@ void LevelGenerator::Report(const eng::GameObject* a, const eng::GameObject* b) 
         if (!o) continue;
         const Pickable* p = o->GetComponent<Pickable>();
         char buf[96];
-        std::snprintf(buf, sizeof buf, "%s %+.2f at %.2f", o->name().c_str(), p ? p->Score : 0.0f, o->transform().localPosition().x);
+        std::snprintf(buf, sizeof buf, "%s %+.2f at %.2f", o->name().c_str(), p ? p->Score : 0.0f,
+                      o->transform().localPosition().x);
         line += sep;
         line += buf;
         sep = " | ";
@@ -90,7 +92,9 @@ eng::GameObject* LevelGenerator::Spawn(float score, float x, PickableType type) 
     const glm::vec3 e = t.localEulerAngles();
     t.SetLocalEulerAngles(glm::vec3(e.x, 180.0f, e.z));
     if (Pickable* p = o->GetComponent<Pickable>()) p->Score = score;
-    else world().LogError("LevelGenerator \"" + gameObject().name() + "\": template \"" + templ->name() + "\" has no Pickable");
+    else
+        world().LogError("LevelGenerator \"" + gameObject().name() + "\": template \"" + templ->name() +
+                         "\" has no Pickable");
     // The store keeps its templates switched off.
     o->SetActive(true);
     return o;

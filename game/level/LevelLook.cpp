@@ -11,7 +11,8 @@ void LevelLook::Describe(eng::TypeBuilder<LevelLook>& t) {
 }
 
 void LevelLook::Start() {
-    if (!Apply()) world().LogWarning("Level look \"" + gameObject().name() + "\": the scene has no render settings to colour");
+    if (!Apply())
+        world().LogWarning("Level look \"" + gameObject().name() + "\": the scene has no render settings to colour");
 }
 
 bool LevelLook::Apply() const {

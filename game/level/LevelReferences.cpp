@@ -67,25 +67,39 @@ eng::Random& LevelReferences::PairRandom() {
 
 const std::vector<eng::GameObject*>* LevelReferences::Templates(PickableType type) const {
     switch (type) {
-        case PickableType::Dress: return &AllDresses;
-        case PickableType::Shoes: return &Shoes;
-        case PickableType::Hairs: return &Hairs;
-        case PickableType::bouquet: return &Bouquet;
-        case PickableType::Fit: return &Fit;
-        case PickableType::Fat: return &Fat;
-        default: return nullptr;
+        case PickableType::Dress:
+            return &AllDresses;
+        case PickableType::Shoes:
+            return &Shoes;
+        case PickableType::Hairs:
+            return &Hairs;
+        case PickableType::bouquet:
+            return &Bouquet;
+        case PickableType::Fit:
+            return &Fit;
+        case PickableType::Fat:
+            return &Fat;
+        default:
+            return nullptr;
     }
 }
 
 SequenceRandom* LevelReferences::Bag(PickableType type) {
     switch (type) {
-        case PickableType::Dress: return &DressRandom;
-        case PickableType::Shoes: return &ShoesRandom;
-        case PickableType::Hairs: return &HairsRandom;
-        case PickableType::bouquet: return &BouquetRandom;
-        case PickableType::Fit: return &FitRandom;
-        case PickableType::Fat: return &FatRandom;
-        default: return nullptr;
+        case PickableType::Dress:
+            return &DressRandom;
+        case PickableType::Shoes:
+            return &ShoesRandom;
+        case PickableType::Hairs:
+            return &HairsRandom;
+        case PickableType::bouquet:
+            return &BouquetRandom;
+        case PickableType::Fit:
+            return &FitRandom;
+        case PickableType::Fat:
+            return &FatRandom;
+        default:
+            return nullptr;
     }
 }
 
@@ -115,12 +129,19 @@ eng::GameObject* LevelReferences::GetRandomObj(PickableType type) {
 
 glm::vec3 LevelReferences::ObjHeight(PickableType type) const {
     switch (type) {
-        case PickableType::Dress: return DressH;
-        case PickableType::Shoes: return ShoesH;
-        case PickableType::Hairs: return HairsH;
-        case PickableType::bouquet: return BouquetH;
-        case PickableType::Fit: return FitH;
-        case PickableType::Fat: return FatH;
-        default: return glm::vec3(0.0f);
+        case PickableType::Dress:
+            return DressH;
+        case PickableType::Shoes:
+            return ShoesH;
+        case PickableType::Hairs:
+            return HairsH;
+        case PickableType::bouquet:
+            return BouquetH;
+        case PickableType::Fit:
+            return FitH;
+        case PickableType::Fat:
+            return FatH;
+        default:
+            return glm::vec3(0.0f);
     }
 }

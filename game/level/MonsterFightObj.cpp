@@ -16,7 +16,9 @@ void MonsterFightObj::OnTriggerEnter(eng::Collider& other) {
     if (fought_) return;
     fought_ = true;
     if (!FightPoint)
-        world().LogWarning("Monster trigger \"" + gameObject().name() + "\" has no FightPoint; she fights where she stands");
-    if (!Monster) world().LogWarning("Monster trigger \"" + gameObject().name() + "\" has no Monster; she fights the air");
+        world().LogWarning("Monster trigger \"" + gameObject().name() +
+                           "\" has no FightPoint; she fights where she stands");
+    if (!Monster)
+        world().LogWarning("Monster trigger \"" + gameObject().name() + "\" has no Monster; she fights the air");
     if (GameManager* gm = GameManager::Get()) gm->StartFight(FightPoint, Monster);
 }

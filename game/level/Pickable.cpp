@@ -54,7 +54,9 @@ void Pickable::Start() {
         } else if (Score < 0.0f) {
             ParticleManager::Spawn(ParticleType::ThumbDown, pos, rot, &transform());
             if (PickType != PickableType::Fit && PickType != PickableType::Fat) {
-                const float lift = PickType == PickableType::Hairs ? 0.2f : PickType == PickableType::bouquet ? 0.5f : 0.0f;
+                const float lift = PickType == PickableType::Hairs     ? 0.2f
+                                   : PickType == PickableType::bouquet ? 0.5f
+                                                                       : 0.0f;
                 ParticleManager::Spawn(ParticleType::SmellClouds, pos + glm::vec3(0.0f, lift, 0.0f), rot, &transform());
             }
         }
@@ -83,7 +85,8 @@ void Pickable::SetMaterial() {
 
     if (PickType == PickableType::Shoes) {
         // Shoes count from 1: pickup index k is the runner's shoe set k - 1.
-        if (index < 1 || index > static_cast<int>(dress->shoes.size())) return outside("shoe sets", dress->shoes.size());
+        if (index < 1 || index > static_cast<int>(dress->shoes.size()))
+            return outside("shoe sets", dress->shoes.size());
         eng::Material* mat = anyOf(dress->shoes[static_cast<size_t>(index - 1)].cleanMat);
         if (!mat) return;
         renderers_.clear();

@@ -26,7 +26,8 @@ void Stairs::Apply() {
         const stairsData& step = Data[i];
         eng::MeshRenderer* renderer = step.obj ? step.obj->GetComponent<eng::MeshRenderer>() : nullptr;
         if (!renderer || !renderer->sharedMaterial) {
-            world().LogError("Error step " + std::to_string(i) + (step.obj ? " of " + step.obj->name() : std::string()) +
+            world().LogError("Error step " + std::to_string(i) +
+                             (step.obj ? " of " + step.obj->name() : std::string()) +
                              " has no renderer with a material to colour");
             return;
         }

@@ -15,13 +15,13 @@ class Text;
 class WorldLabel : public eng::Component {
 public:
     eng::Transform* Target = nullptr;
-    glm::vec3 Offset{0.0f};           // from Target, world axes
-    float Height = 0.4f;              // world height of the label box, metres
+    glm::vec3 Offset{0.0f};              // from Target, world axes
+    float Height = 0.4f;                 // world height of the label box, metres
     glm::vec2 BaseSize{240.0f, 100.0f};  // box size (canvas units) the font size below fits
     float BaseFont = 64.0f;
-    float MinHeight = 26.0f;          // smaller than this (canvas units) it is hidden
-    float MaxHeight = 0.0f;           // larger than this it is hidden too (0: no limit): right under the camera
-    eng::Text* Label = nullptr;       // the text inside the box (scaled with it)
+    float MinHeight = 26.0f;     // smaller than this (canvas units) it is hidden
+    float MaxHeight = 0.0f;      // larger than this it is hidden too (0: no limit): right under the camera
+    eng::Text* Label = nullptr;  // the text inside the box (scaled with it)
 
     WorldLabel() { Listen(kLateUpdate); }
     static void Describe(eng::TypeBuilder<WorldLabel>& t);

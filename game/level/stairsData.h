@@ -11,8 +11,8 @@ class Text;
 struct stairsData {
     eng::GameObject* obj = nullptr;  // the step; it carries a renderer
     eng::Color _color = eng::Color::White();
-    eng::Text* txt = nullptr;   // its "X 1.3" label
-    float InitHeight = 0.0f;    // its world height when folding starts (run time)
+    eng::Text* txt = nullptr;  // its "X 1.3" label
+    float InitHeight = 0.0f;   // its world height when folding starts (run time)
 
     static void Describe(eng::TypeBuilder<stairsData>& t);
 };

@@ -7,21 +7,30 @@
 
 const char* AdActionName(AdAction a) {
     switch (a) {
-        case AdAction::Clicked: return "Clicked";
-        case AdAction::Show: return "Show";
-        case AdAction::FailedShow: return "FailedShow";
-        case AdAction::RewardReceived: return "RewardReceived";
-        case AdAction::Request: return "Request";
-        case AdAction::Loaded: return "Loaded";
+        case AdAction::Clicked:
+            return "Clicked";
+        case AdAction::Show:
+            return "Show";
+        case AdAction::FailedShow:
+            return "FailedShow";
+        case AdAction::RewardReceived:
+            return "RewardReceived";
+        case AdAction::Request:
+            return "Request";
+        case AdAction::Loaded:
+            return "Loaded";
     }
     return "Unknown";
 }
 
 const char* AdTypeName(AdType t) {
     switch (t) {
-        case AdType::RewardedVideo: return "RewardedVideo";
-        case AdType::Interstitial: return "Interstitial";
-        case AdType::Banner: return "Banner";
+        case AdType::RewardedVideo:
+            return "RewardedVideo";
+        case AdType::Interstitial:
+            return "Interstitial";
+        case AdType::Banner:
+            return "Banner";
     }
     return "Unknown";
 }
@@ -40,6 +49,5 @@ void AdEventReporter::NetworkChoice(AdType type, std::string_view text) {
 }
 
 void AdExceptionReporter::Report(std::string_view label, std::string_view what) {
-    if (eng::World::HasCurrent())
-        eng::World::Current().LogWarning(std::string(label) + ": " + std::string(what));
+    if (eng::World::HasCurrent()) eng::World::Current().LogWarning(std::string(label) + ": " + std::string(what));
 }

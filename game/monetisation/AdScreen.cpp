@@ -129,13 +129,15 @@ void AdScreen::Sync() {
             // A star that bounces across the video while it plays.
             const float phase = static_cast<float>(ad->elapsed);
             if (auto* rt = RewardStar->gameObject().GetComponent<eng::RectTransform>())
-                rt->anchoredPosition = glm::vec2(-300.0f + 600.0f * done, 120.0f * std::fabs(eng::portable::sin(phase * 3.0f)));
+                rt->anchoredPosition =
+                    glm::vec2(-300.0f + 600.0f * done, 120.0f * std::fabs(eng::portable::sin(phase * 3.0f)));
         }
         const int left = static_cast<int>(std::ceil(length - ad->elapsed));
         if (RewardTxt && (left != shownSeconds_ || ad->rewarded != shownRewarded_)) {
             shownSeconds_ = left;
             shownRewarded_ = ad->rewarded;
-            RewardTxt->text = ad->rewarded ? "Reward granted! Tap X to go back" : "Reward in " + std::to_string(left) + " s";
+            RewardTxt->text =
+                ad->rewarded ? "Reward granted! Tap X to go back" : "Reward in " + std::to_string(left) + " s";
         }
     }
     // The banner: whichever network has one loaded and shown.

@@ -17,4 +17,3 @@ enum class RewardedVideoType : int32_t { TempUnlock = 0, PremanentUnlock = 1, Vi
 
 const char* AdActionName(AdAction a);
 const char* AdTypeName(AdType t);
-

@@ -5,4 +5,3 @@
 
 // Placement of an interstitial request.
 AISLE_ENUM(Adspref, int32_t, Menu = 0, Selection = 1, GameEnd = 2, GamePause = 3, JustStatic = 4, Ingame = 5)
-

@@ -77,7 +77,8 @@ void AssignAdIds_CB::Describe(eng::TypeBuilder<AssignAdIds_CB>& t) {
         .Method("ShowInterstialAd", &AssignAdIds_CB::ShowInterstialAd)
         .Method("UpdateAdIds", &AssignAdIds_CB::UpdateAdIds)
         .Method("SendRetentionAnalytics", &AssignAdIds_CB::SendRetentionAnalytics)
-        .Method("SendAnalytics", static_cast<void (AssignAdIds_CB::*)(const std::string&)>(&AssignAdIds_CB::SendAnalytics))
+        .Method("SendAnalytics",
+                static_cast<void (AssignAdIds_CB::*)(const std::string&)>(&AssignAdIds_CB::SendAnalytics))
         .Method("SendAnalyticsGA", &AssignAdIds_CB::SendAnalyticsGA);
 }
 
@@ -133,7 +134,8 @@ void AssignAdIds_CB::UpdateAdIds() {
 
 std::string AssignAdIds_CB::SerializeDate(std::chrono::system_clock::time_point when) {
     const int64_t unixTicks =
-        std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(when.time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(when.time_since_epoch())
+            .count();
     const uint64_t bits = static_cast<uint64_t>(unixTicks + kEpochTicks) | kLocalKind;
     return std::to_string(static_cast<int64_t>(bits));
 }
@@ -147,9 +149,11 @@ bool AssignAdIds_CB::ParseDate(const std::string& text, std::chrono::system_cloc
     // The clock holds about 292 years either side of 1970 in nanoseconds: a date outside it (a
     // damaged "0" is the year 1) would overflow the conversion, so it is no date to measure from.
     const int64_t unixTicks = ticks - kEpochTicks;
-    const double limit = std::chrono::duration<double, std::ratio<1, 10000000>>(std::chrono::system_clock::duration::max()).count();
+    const double limit =
+        std::chrono::duration<double, std::ratio<1, 10000000>>(std::chrono::system_clock::duration::max()).count();
     if (static_cast<double>(unixTicks) >= limit || static_cast<double>(unixTicks) <= -limit) return false;
-    out = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(unixTicks)));
+    out = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(Ticks(unixTicks)));
     return true;
 }
 
@@ -164,7 +168,8 @@ void AssignAdIds_CB::SendRetentionAnalytics() {
         // Whole ticks of the stored form, so the first start measures exactly 0 days.
         // (the clock's own unit may be finer, as with libstdc++'s nanoseconds, or coarser, as with libc++'s
         // microseconds; either way the round trip lands on a whole tick)
-        now = std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::time_point_cast<Ticks>(now));
+        now =
+            std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::time_point_cast<Ticks>(now));
         if (!prefs.HasKey("StartDate")) prefs.SetString("StartDate", SerializeDate(now));
         if (!ParseDate(prefs.GetString("StartDate", ""), oldDate)) {
             // A damaged date is as good as none: retention counts from this start on.
@@ -177,7 +182,8 @@ void AssignAdIds_CB::SendRetentionAnalytics() {
         currentDate = now;
         double days = RetentionDays();
         if (days < 0.0) days = 0.0;  // a clock set back
-        AnalyticsSink::Current().EngineEvent("Self Retention", AnalyticsParams::Flat("AssignAdIds", eng::NumberText(days)));
+        AnalyticsSink::Current().EngineEvent("Self Retention",
+                                             AnalyticsParams::Flat("AssignAdIds", eng::NumberText(days)));
     });
 }
 
@@ -248,7 +254,8 @@ void AssignAdIds_CB::SendAnalytics(const std::string& eventName) {
     AnalyticsSink::Current().EngineEvent(eventName, AnalyticsParams::None());
 }
 
-void AssignAdIds_CB::SendAnalytics(const std::string& eventName, const std::string& callingFrom, const std::string& anyValue) {
+void AssignAdIds_CB::SendAnalytics(const std::string& eventName, const std::string& callingFrom,
+                                   const std::string& anyValue) {
     AnalyticsSink::Current().EngineEvent(eventName, AnalyticsParams::Flat(callingFrom, anyValue));
 }
 

@@ -6,8 +6,8 @@
 // The cross-promotion catalogue in parsed form.
 struct CrossPromoDescriptor {
     int Version = 0;
-    int AppsCount = 0;            // entries of the list as received, this app's own included
-    std::vector<AppItem> Items;   // the other apps, in list order
+    int AppsCount = 0;           // entries of the list as received, this app's own included
+    std::vector<AppItem> Items;  // the other apps, in list order
 
     void Print(eng::World& world) const;
 };

@@ -51,7 +51,9 @@ void IntiizeLovin_CB::OnDestroy() {
 
 eng::AdNetwork* IntiizeLovin_CB::network() const { return world().services().mediationAds; }
 
-double IntiizeLovin_CB::RetryDelay(int attempt) { return std::pow(2.0, static_cast<double>(attempt < 62 ? attempt : 62)); }
+double IntiizeLovin_CB::RetryDelay(int attempt) {
+    return std::pow(2.0, static_cast<double>(attempt < 62 ? attempt : 62));
+}
 
 // ---- start ----
 
@@ -217,7 +219,8 @@ void IntiizeLovin_CB::OnInterstitialDismissedEvent() {
         LoadInterstitialAd();
         const eng::RemoteSettings* remote = world().services().remoteSettings;
         const bool openNow = remote && remote->GetBool("OpenAppads", false);
-        if (SecondNetworkAdapter* second = SecondNetworkAdapter::instance.Get()) second->ReopenAppOpenGate(openNow ? 0.0 : 0.5);
+        if (SecondNetworkAdapter* second = SecondNetworkAdapter::instance.Get())
+            second->ReopenAppOpenGate(openNow ? 0.0 : 0.5);
         else SecondNetworkAdapter::AppOpenGate = true;
     });
 }

@@ -114,10 +114,10 @@ eng::PngReader::Limits IconLimits() {
     l.maxFileBytes = SelfCrossPromotionHandler::kMaxIconBytes;
     l.maxWidth = SelfCrossPromotionHandler::kMaxIconSide;
     l.maxHeight = SelfCrossPromotionHandler::kMaxIconSide;
-    l.maxPixels = static_cast<uint64_t>(SelfCrossPromotionHandler::kMaxIconSide) * SelfCrossPromotionHandler::kMaxIconSide;
+    l.maxPixels =
+        static_cast<uint64_t>(SelfCrossPromotionHandler::kMaxIconSide) * SelfCrossPromotionHandler::kMaxIconSide;
     return l;
 }
-
 
 // Off the main loop: decode (and keep, when `keepAt` is set) a downloaded icon, or read and
 // decode a cached one.
@@ -154,7 +154,6 @@ std::string TileTitle(const std::string& title, size_t limit) {
     return out;
 }
 
-
 // Reads a descriptor: its size, its JSON and its members' kinds. Runs on any thread: whatever
 // it has to say goes into `notes`, for the main loop to log in order.
 using Notes = SelfCrossPromotionHandler::Notes;
@@ -163,7 +162,8 @@ std::optional<CrossPromoDescriptor> ParseDescriptor(const std::string& json, con
     using H = SelfCrossPromotionHandler;
     try {
         if (json.size() > H::kMaxDescriptorBytes)
-            throw std::runtime_error("the descriptor is larger than " + std::to_string(H::kMaxDescriptorBytes) + " bytes");
+            throw std::runtime_error("the descriptor is larger than " + std::to_string(H::kMaxDescriptorBytes) +
+                                     " bytes");
         const nlohmann::json doc = nlohmann::json::parse(json);
         if (!doc.is_object()) throw std::runtime_error("the descriptor is not a JSON object");
         const nlohmann::json& version = doc.at(H::KEY_VERSION);
@@ -209,8 +209,9 @@ std::future<DescriptorJob> StartCacheJob(fs::path cachePath, std::string ownId) 
         }
         job.desc = ParseDescriptor(text, ownId, job.notes);
         if (!job.desc)
-            job.notes.push_back({H::NoteLevel::Warning,
-                                 "SelfCrossPromo: the cached descriptor is damaged; it is replaced by the next good one"});
+            job.notes.push_back(
+                {H::NoteLevel::Warning,
+                 "SelfCrossPromo: the cached descriptor is damaged; it is replaced by the next good one"});
         return job;
     });
 }
@@ -231,7 +232,8 @@ std::future<DescriptorJob> StartDownloadJob(std::string json, fs::path cachePath
         std::optional<CrossPromoDescriptor> cached;
         if (StateOf(cachePath) == FileState::Present) {
             std::string text, error;
-            if (ReadLimited(cachePath, H::kMaxDescriptorBytes, text, error)) cached = ParseDescriptor(text, ownId, job.notes);
+            if (ReadLimited(cachePath, H::kMaxDescriptorBytes, text, error))
+                cached = ParseDescriptor(text, ownId, job.notes);
         }
         if (cached) {
             if (cached->Version >= desc->Version) {
@@ -399,9 +401,15 @@ std::string SelfCrossPromotionHandler::OwnId() {
 void SelfCrossPromotionHandler::Replay(const Notes& notes) {
     for (const Note& n : notes) {
         switch (n.level) {
-            case NoteLevel::Verbose: LogOn(n.text); break;
-            case NoteLevel::Warning: world().LogWarning(n.text); break;
-            case NoteLevel::Error: world().LogError(n.text); break;
+            case NoteLevel::Verbose:
+                LogOn(n.text);
+                break;
+            case NoteLevel::Warning:
+                world().LogWarning(n.text);
+                break;
+            case NoteLevel::Error:
+                world().LogError(n.text);
+                break;
         }
     }
 }
@@ -442,7 +450,8 @@ eng::Routine SelfCrossPromotionHandler::downloadImage(int index) {
     const AppItem item = _currentDesc->Items[static_cast<size_t>(index)];
     if (!Reachable() || item.IconUrl.empty()) co_return;
     if (!eng::UrlCheck::IsHttpUrl(item.IconUrl)) {
-        world().LogWarning("SelfCrossPromo: icon " + std::to_string(index) + " is not an http or https address; not fetched");
+        world().LogWarning("SelfCrossPromo: icon " + std::to_string(index) +
+                           " is not an http or https address; not fetched");
         co_return;
     }
     world().Log("Path is " + item.IconUrl);
@@ -519,8 +528,7 @@ eng::Routine SelfCrossPromotionHandler::updateUI(bool forceReplace) {
         b->onClick.RemoveAllListeners();
         b->onClick.AddListener(getBtnAction(id));
     }
-    if (eng::Trace::enabled())
-        eng::Trace::Emit("promo", {{"version", _currentDesc->Version}, {"count", count}});
+    if (eng::Trace::enabled()) eng::Trace::Emit("promo", {{"version", _currentDesc->Version}, {"count", count}});
     if (!forceReplace && !_updatesChecked) checkForUpdates();
 }
 
@@ -530,6 +538,7 @@ std::function<void()> SelfCrossPromotionHandler::getBtnAction(const std::string&
     return [self, url] {
         if (!self) return;
         eng::UrlOpener* opener = self->world().services().urlOpener;
-        if (opener && !opener->Open(url)) self->world().LogWarning("SelfCrossPromo: the store page could not be opened");
+        if (opener && !opener->Open(url))
+            self->world().LogWarning("SelfCrossPromo: the store page could not be opened");
     };
 }

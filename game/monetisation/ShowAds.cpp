@@ -7,9 +7,7 @@
 #include "game/flow/GameData.h"
 #include "game/monetisation/AssignAdIds_CB.h"
 
-void ShowAds::Describe(eng::TypeBuilder<ShowAds>& t) {
-    t.Method("showAd", &ShowAds::showAd);
-}
+void ShowAds::Describe(eng::TypeBuilder<ShowAds>& t) { t.Method("showAd", &ShowAds::showAd); }
 
 void ShowAds::OnEnable() {
     if (eng::Button* b = gameObject().GetComponent<eng::Button>()) {

@@ -3,7 +3,9 @@
 #include "engine/core/content/TypeBuilder.h"
 #include "engine/core/ui/Button.h"
 
-void ShowRewardedAd::Describe(eng::TypeBuilder<ShowRewardedAd>& t) { t.Method("ShowRewarded", &ShowRewardedAd::ShowRewarded); }
+void ShowRewardedAd::Describe(eng::TypeBuilder<ShowRewardedAd>& t) {
+    t.Method("ShowRewarded", &ShowRewardedAd::ShowRewarded);
+}
 
 void ShowRewardedAd::Start() {
     if (eng::Button* b = gameObject().GetComponent<eng::Button>()) {

@@ -25,7 +25,9 @@ namespace {
 // Code that asks for a video with its reward as an action (the runner's shortcut) comes here.
 class FlowRewardedVideo final : public RewardedVideo {
 public:
-    void Request(std::function<void()> onReward) override { RewardedVideoButton::RequestWithAction(std::move(onReward)); }
+    void Request(std::function<void()> onReward) override {
+        RewardedVideoButton::RequestWithAction(std::move(onReward));
+    }
 };
 FlowRewardedVideo g_flow;  // static-state-ok: holds nothing
 

@@ -35,7 +35,8 @@ void AnimationControll::CloseOnly() {
     // No animator: a popup shrinks a little as it goes, a pressed button dips and comes back.
     eng::TweenSystem& tweens = world().tweens();
     if (Anim == animTypes::Close) {
-        tweens.Scale(transform(), transform().localScale() * 0.9f, delay > 0.0f ? delay : 0.15f).SetEase(eng::Ease::InQuad);
+        tweens.Scale(transform(), transform().localScale() * 0.9f, delay > 0.0f ? delay : 0.15f)
+            .SetEase(eng::Ease::InQuad);
     } else {
         const glm::vec3 rest = transform().localScale();
         tweens.Scale(transform(), rest * 0.92f, 0.08f).SetLoops(2, eng::LoopType::Yoyo);

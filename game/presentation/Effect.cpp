@@ -18,5 +18,6 @@ void Effect::Start() {
 }
 
 void Effect::OnDestroy() {
-    if (eng::Camera* cam = gameObject().GetComponent<eng::Camera>(); cam && cam->screenEffect == mat) cam->screenEffect = nullptr;
+    if (eng::Camera* cam = gameObject().GetComponent<eng::Camera>(); cam && cam->screenEffect == mat)
+        cam->screenEffect = nullptr;
 }

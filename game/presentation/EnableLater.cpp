@@ -5,7 +5,9 @@
 #include "engine/core/object/World.h"
 
 void EnableLater::Describe(eng::TypeBuilder<EnableLater>& t) {
-    t.Field("obj", &EnableLater::obj).Field("time", &EnableLater::time, 0.0f, 3600.0f).Method("delay", &EnableLater::delay);
+    t.Field("obj", &EnableLater::obj)
+        .Field("time", &EnableLater::time, 0.0f, 3600.0f)
+        .Method("delay", &EnableLater::delay);
 }
 
 void EnableLater::OnEnable() {

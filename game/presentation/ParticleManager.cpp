@@ -52,7 +52,10 @@ void ParticleManager::Recycle(ParticleType type, eng::GameObject* copy) {
     if (!copy || copy->pendingDestroy()) return;
     size_t row = particleData.size();
     for (size_t i = 0; i < particleData.size(); ++i)
-        if (particleData[i].Type == type) { row = i; break; }
+        if (particleData[i].Type == type) {
+            row = i;
+            break;
+        }
     if (row == particleData.size() || idle_.size() >= kIdleRoom) {
         world().Destroy(copy);
         return;
@@ -63,8 +66,7 @@ void ParticleManager::Recycle(ParticleType type, eng::GameObject* copy) {
 }
 
 ParticleManager* ParticleManager::Get() {
-    if (!Instance && eng::World::HasCurrent())
-        Instance = eng::World::Current().FindObjectOfType<ParticleManager>(true);
+    if (!Instance && eng::World::HasCurrent()) Instance = eng::World::Current().FindObjectOfType<ParticleManager>(true);
     return Instance.Get();
 }
 
@@ -78,7 +80,10 @@ eng::GameObject* ParticleManager::spawnParticles(ParticleType type, const glm::v
                                                  eng::Transform* parent) {
     size_t rowIndex = particleData.size();
     for (size_t i = 0; i < particleData.size(); ++i)
-        if (particleData[i].Type == type) { rowIndex = i; break; }
+        if (particleData[i].Type == type) {
+            rowIndex = i;
+            break;
+        }
     if (rowIndex == particleData.size() || !particleData[rowIndex].Particle) return nullptr;
     const eng::GameObject& original = *particleData[rowIndex].Particle;
 

@@ -60,4 +60,3 @@ const PerformanceData& PerformanceSettings::CurrentProfile() {
 
 int PerformanceSettings::GetRamIndex() { return RamIndexFor(MemoryMb()); }
 int PerformanceSettings::Ram() { return RamFor(MemoryMb()); }
-

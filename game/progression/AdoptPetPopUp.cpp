@@ -50,9 +50,11 @@ void AdoptPetPopUp::ClaimResult() {
     // A routine of the level controller: this popup may be closed before it runs.
     if (GameManager* gm = GameManager::Get()) {
         eng::Weak<AdoptPetPopUp> self = this;
-        gm->StartRoutine(GameManager::Delay([self] {
-            if (self) self->Afeer();
-        }, 0.2f));
+        gm->StartRoutine(GameManager::Delay(
+            [self] {
+                if (self) self->Afeer();
+            },
+            0.2f));
     }
 }
 

@@ -36,8 +36,9 @@ void ChestBoxController::Awake() {
     // popup only closes.
     if (AllBoxes.size() < kBoxes || PriceTxt.size() < kBoxes) {
         usable_ = false;
-        world().LogError("ChestBoxController: the chest needs " + std::to_string(kBoxes) + " boxes and labels, this one has " +
-                         std::to_string(AllBoxes.size()) + " boxes and " + std::to_string(PriceTxt.size()) + " labels");
+        world().LogError("ChestBoxController: the chest needs " + std::to_string(kBoxes) +
+                         " boxes and labels, this one has " + std::to_string(AllBoxes.size()) + " boxes and " +
+                         std::to_string(PriceTxt.size()) + " labels");
     }
     for (eng::GameObject* box : AllBoxes)
         if (!box) usable_ = false;
@@ -68,7 +69,8 @@ bool ChestBoxController::BoxOpen(int i) const { return opened_[static_cast<size_
 
 void ChestBoxController::ChestClick(int i) {
     if (!usable_ || roundOver_) return;
-    if (i < 0 || i >= static_cast<int>(AllBoxes.size()) || i >= static_cast<int>(DiamondPrice.size()) || BoxOpen(i)) return;
+    if (i < 0 || i >= static_cast<int>(AllBoxes.size()) || i >= static_cast<int>(DiamondPrice.size()) || BoxOpen(i))
+        return;
     eng::PreferenceStore& prefs = world().prefs();
     const int keys = prefs.GetInt(GameData::Keys::KeyVal, 0);
     if (keys <= 0) return;
@@ -80,7 +82,8 @@ void ChestBoxController::ChestClick(int i) {
     if (eng::Button* b = box->GetComponent<eng::Button>()) b->interactable = false;
     // Its label comes out (with whatever holds it inside the box).
     if (eng::Text* label = PriceTxt[static_cast<size_t>(i)])
-        for (eng::Transform* t = &label->transform(); t && t != &box->transform(); t = t->parent()) t->gameObject().SetActive(true);
+        for (eng::Transform* t = &label->transform(); t && t != &box->transform(); t = t->parent())
+            t->gameObject().SetActive(true);
     const int32_t price = DiamondPrice[static_cast<size_t>(i)];
     TotalDIamonds = eng::Mathf::AddSaturated(TotalDIamonds, price);
     for (eng::GameObject* key : AllKeys)

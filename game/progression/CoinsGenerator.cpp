@@ -24,8 +24,7 @@ void CoinsGenerator::OnEnable() {
     // On a UI element its local position is its anchored position.
     if (auto* rt = gameObject().GetComponent<eng::RectTransform>())
         startingPosition = glm::vec3(rt->anchoredPosition, 0.0f);
-    else
-        startingPosition = transform().localPosition();
+    else startingPosition = transform().localPosition();
     StartRoutine(Generate());
 }
 

@@ -49,7 +49,8 @@ void CompletePanel::Awake() {
     paid_ = true;
     PriceAmount = GameData::Temp_Coins != 0 ? GameData::Temp_Coins : 50 * world().random().Range(1, 5);
     // The coin upgrade adds its bonus to every level's reward.
-    PriceAmount = eng::Mathf::AddSaturated(PriceAmount, static_cast<int>(std::lround(Upgrading::Bonus(UpgradeEffect::LevelCoins))));
+    PriceAmount = eng::Mathf::AddSaturated(PriceAmount,
+                                           static_cast<int>(std::lround(Upgrading::Bonus(UpgradeEffect::LevelCoins))));
     if (PriceTxt) PriceTxt->text = PlusText(PriceAmount);
     GameData::SetCoins(eng::Mathf::AddSaturated(GameData::Coins(), PriceAmount));
 }
@@ -63,7 +64,8 @@ void CompletePanel::OnEnable() {
 }
 
 void CompletePanel::Light(int upTo) {
-    for (int i = 0; i <= upTo && i < static_cast<int>(LevelImgs.size()); ++i) Show(LevelImgs[static_cast<size_t>(i)], true);
+    for (int i = 0; i <= upTo && i < static_cast<int>(LevelImgs.size()); ++i)
+        Show(LevelImgs[static_cast<size_t>(i)], true);
 }
 
 // `bar` is one of the panel's own bars: it lives as long as the panel that runs this.

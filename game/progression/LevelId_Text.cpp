@@ -5,7 +5,9 @@
 #include "game/flow/GameData.h"
 
 void LevelId_Text::Describe(eng::TypeBuilder<LevelId_Text>& t) {
-    t.Field("offset", &LevelId_Text::offset).Field("PreString", &LevelId_Text::PreString).Field("txt", &LevelId_Text::txt);
+    t.Field("offset", &LevelId_Text::offset)
+        .Field("PreString", &LevelId_Text::PreString)
+        .Field("txt", &LevelId_Text::txt);
 }
 
 std::string LevelId_Text::Format(const std::string& preString, int32_t visibleLevelId, int32_t offset) {

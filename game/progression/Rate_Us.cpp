@@ -58,7 +58,8 @@ void Rate_Us::OnEnable() {
     if (SendBtn) SendBtn->SetActive(true);
     SetSendInteractable(false);
     StarsCount = 0;
-    if (eng::SpreadsheetClient* sheet = world().services().spreadsheet) sheet->ReadWorksheet(associatedSheet, associatedWorksheet);
+    if (eng::SpreadsheetClient* sheet = world().services().spreadsheet)
+        sheet->ReadWorksheet(associatedSheet, associatedWorksheet);
 }
 
 void Rate_Us::StarsClick(int count) {
@@ -94,13 +95,15 @@ void Rate_Us::ShowMessage(const char* text) {
 void Rate_Us::Failed() {
     ShowMessage("Something Wrong with internet");
     eng::Weak<Rate_Us> self(this);
-    Later([self] {
-        Rate_Us* r = self.Get();
-        if (!r) return;
-        if (r->RatePanel) r->RatePanel->SetActive(true);
-        if (r->Thanks) r->Thanks->gameObject().SetActive(false);
-        r->ShowSend();
-    }, 2.0f);
+    Later(
+        [self] {
+            Rate_Us* r = self.Get();
+            if (!r) return;
+            if (r->RatePanel) r->RatePanel->SetActive(true);
+            if (r->Thanks) r->Thanks->gameObject().SetActive(false);
+            r->ShowSend();
+        },
+        2.0f);
 }
 
 void Rate_Us::SendReview() {
@@ -136,12 +139,14 @@ void Rate_Us::Succeeded() {
     if (GameManager* gm = GameManager::Get(); gm && gm->RateBtn) gm->RateBtn->SetActive(false);
     AnalyticsManager::SendAnalatics("Reviews", std::to_string(pendingStars_), Bounded(pendingText_, kMaxEventChars));
     eng::Weak<Rate_Us> self(this);
-    Later([self] {
-        Rate_Us* r = self.Get();
-        if (!r) return;
-        if (AnimationControll* a = r->gameObject().GetComponentInChildren<AnimationControll>(true)) a->OnClick();
-        else r->gameObject().SetActive(false);
-    }, 2.0f);
+    Later(
+        [self] {
+            Rate_Us* r = self.Get();
+            if (!r) return;
+            if (AnimationControll* a = r->gameObject().GetComponentInChildren<AnimationControll>(true)) a->OnClick();
+            else r->gameObject().SetActive(false);
+        },
+        2.0f);
     if (pendingStars_ <= 2) return;
     const eng::RemoteSettings* remote = world().services().remoteSettings;
     if (!remote || remote->GetString("AllowRating", "") != "1") return;
@@ -150,7 +155,11 @@ void Rate_Us::Succeeded() {
     const std::string url = "https://play.google.com/store/apps/details?id=" + app->PackageIdentifier();
     eng::UrlOpener* opener = world().services().urlOpener;
     if (GameManager* gm = GameManager::Get())
-        gm->StartRoutine(GameManager::Delay([opener, url] { if (opener) opener->Open(url); }, 1.0f));
+        gm->StartRoutine(GameManager::Delay(
+            [opener, url] {
+                if (opener) opener->Open(url);
+            },
+            1.0f));
     else if (opener) StartRoutine(GameManager::Delay([opener, url] { opener->Open(url); }, 1.0f));
 }
 

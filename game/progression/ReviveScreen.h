@@ -8,9 +8,9 @@
 // The revive popup's countdown: five seconds to accept the revive, then the fail screen.
 class ReviveScreen : public eng::Component {
 public:
-    float value = 1.0f;          // 1 -> 0 over the countdown
-    eng::Text* txt = nullptr;    // seconds left
-    eng::Gradient colorStyle;    // designer look, left alone by the countdown
+    float value = 1.0f;        // 1 -> 0 over the countdown
+    eng::Text* txt = nullptr;  // seconds left
+    eng::Gradient colorStyle;  // designer look, left alone by the countdown
     eng::Image* fillBar = nullptr;
 
     static constexpr float kSeconds = 5.0f;

@@ -4,9 +4,7 @@
 
 #include "game/flow/Splash.h"
 
-void DestiCheck::Describe(eng::TypeBuilder<DestiCheck>& t) {
-    t.Field("FalseObjs", &DestiCheck::FalseObjs);
-}
+void DestiCheck::Describe(eng::TypeBuilder<DestiCheck>& t) { t.Field("FalseObjs", &DestiCheck::FalseObjs); }
 
 void DestiCheck::Start() {
     if (!Splash::LowEnd) return;

@@ -2,6 +2,4 @@
 
 #include "engine/core/content/TypeBuilder.h"
 
-void ExtraPath::Describe(eng::TypeBuilder<ExtraPath>& t) {
-    t.Field("points", &ExtraPath::points);
-}
+void ExtraPath::Describe(eng::TypeBuilder<ExtraPath>& t) { t.Field("points", &ExtraPath::points); }

@@ -42,9 +42,7 @@ void SpinSoon(GameManager& gm, eng::Transform* rig) {
 // The trace line outside checks read to see how a finale (or the fight in a level) went.
 void ReportFinale(const char* ending, bool won) { eng::Trace::Emit("finale", {{"ending", ending}, {"won", won}}); }
 // Progress per second along a move of `distance` at `speed`; a zero distance arrives at once.
-float StepOf(float dt, float distance, float speed) {
-    return distance > 1e-6f ? dt / distance * speed : 1.0f;
-}
+float StepOf(float dt, float distance, float speed) { return distance > 1e-6f ? dt / distance * speed : 1.0f; }
 }  // namespace
 
 void PlayerMovement::Describe(eng::TypeBuilder<PlayerMovement>& t) {
@@ -142,7 +140,8 @@ void PlayerMovement::Movemnt(float dt, float d, bool pressed) {
     DesireAngle.y = eng::Mathf::Clamp(DesireAngle.y, -MinValue * turnAngle, MaxValue * turnAngle);
     if (!pressed || std::fabs(d) <= 0.1f) DesireAngle.y = eng::Mathf::Lerp(DesireAngle.y, 0.0f, dt * 4.0f);
 
-    transform().SetLocalRotation(eng::Mathf::Lerp(transform().localRotation(), eng::EulerToQuat(DesireAngle), dt * 5.0f));
+    transform().SetLocalRotation(
+        eng::Mathf::Lerp(transform().localRotation(), eng::EulerToQuat(DesireAngle), dt * 5.0f));
 
     const GameManager* gm = GameManager::Get();
     const bool fatLevel = gm && gm->LevelType == LevelProperties::EndingBasedOn::Fat;
@@ -206,7 +205,9 @@ void PlayerMovement::FallOrHit(const char* trigger, float recovery) {
     PauseSquad(false);
     transform().SetPosition(transform().position() + glm::vec3(0.0f, 0.1f, 0.0f));
     StartRoutine(GameManager::Delay(
-        [this] { particle = ParticleManager::Spawn(ParticleType::circlingStar, Head->position(), Head->eulerAngles(), Head); },
+        [this] {
+            particle = ParticleManager::Spawn(ParticleType::circlingStar, Head->position(), Head->eulerAngles(), Head);
+        },
         0.3f));
     StartRoutine(GameManager::Delay(
         [this] {
@@ -236,7 +237,8 @@ eng::Routine PlayerMovement::WallToJump() {
     }
     // The hop answers at once, and sounds and looks like a win: a chime and a burst of sparks.
     SoundManager::Play(SoundType::PickGoodObj, 1.0f);
-    ParticleManager::Spawn(ParticleType::PickFit, transform().position() + glm::vec3(0.0f, 0.6f, 0.4f), glm::vec3(0.0f), nullptr);
+    ParticleManager::Spawn(ParticleType::PickFit, transform().position() + glm::vec3(0.0f, 0.6f, 0.4f), glm::vec3(0.0f),
+                           nullptr);
     co_await eng::Seconds(2.0);
     if (anim) anim->applyRootMotion = false;
     ResumeSquad(true);
@@ -307,15 +309,17 @@ void PlayerMovement::onVideoReward() {
     if (rigidbody) rigidbody->velocity = glm::vec3(0.0f);
     PauseSquad(false);
     StartRoutine(MoveOnPoints());
-    AnalyticsManager::SendAnalatics(std::to_string(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)), "InGame_Reward");
+    AnalyticsManager::SendAnalatics(std::to_string(eng::Mathf::AddSaturated(GameData::VisibleLevelId(), 1)),
+                                    "InGame_Reward");
 }
 
 eng::Routine PlayerMovement::MoveOnPoints() {
     if (anim) anim->SetFloat("Confidence", kFinaleWalkConfidence);
     // A shortcut without points (or none at all) is a content fault: she gets up and runs on.
     if (!_path || _path->points.empty())
-        world().LogWarning(_path ? "The shortcut \"" + _path->gameObject().name() + "\" has no points; the runner runs on"
-                                 : std::string("The shortcut pickup has no ExtraPath; the runner runs on"));
+        world().LogWarning(_path
+                               ? "The shortcut \"" + _path->gameObject().name() + "\" has no points; the runner runs on"
+                               : std::string("The shortcut pickup has no ExtraPath; the runner runs on"));
     const size_t count = _path ? _path->points.size() : 0;
     for (size_t i = 0; i < count; ++i) {
         // The path may go with its level while she rides it (a reload); then she stops riding.
@@ -435,16 +439,17 @@ eng::Routine PlayerMovement::KissingMove(eng::Transform* K) {
     transform().SetLocalEulerAngles(glm::vec3(e.x, e.y, kRejectTilt));
     if (groom) groom->SetTrigger("Reject");
     // Over the couple, where the finale camera looks; still the controller's, which clears it.
-    const glm::vec3 couple = gm->Groom ? (transform().position() + gm->Groom->position()) * 0.5f : transform().position();
-    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, couple + kAngryAbove, glm::vec3(0.0f), &gm->transform());
+    const glm::vec3 couple =
+        gm->Groom ? (transform().position() + gm->Groom->position()) * 0.5f : transform().position();
+    gm->AngryParticles =
+        ParticleManager::Spawn(ParticleType::AngryEmoji, couple + kAngryAbove, glm::vec3(0.0f), &gm->transform());
     SoundManager::Play(SoundType::Fail, 1.0f);
     co_await eng::Seconds(3.0);
     GameManager* live = GameManager::Get();
     if (!live) co_return;
     if (live->LevelType == LevelProperties::EndingBasedOn::Confidance)
         live->FailGame("DRESS BETTER NEXT TIME", true, false);
-    else
-        live->FailGame("LOSE FAT NEXT TIME", false, false);
+    else live->FailGame("LOSE FAT NEXT TIME", false, false);
 }
 
 void PlayerMovement::KissAnyWay() {
@@ -485,7 +490,8 @@ eng::Routine PlayerMovement::MonsterFight(eng::Transform* F, eng::Transform* M) 
     if (monster) monster->SetBool("Run", true);
     // A monster may stand anywhere along the ramp: its camera rig is brought to the fight mark,
     // facing down the ramp, so its slow circle goes round the fight.
-    if (gm->RotatingCamMonster) gm->RotatingCamMonster->SetPositionAndRotation(fightAt, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (gm->RotatingCamMonster)
+        gm->RotatingCamMonster->SetPositionAndRotation(fightAt, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     Show(gm->RotatingCamMonster, true);
 
     const float herDistance = glm::length(p0 - fightAt);
@@ -524,7 +530,8 @@ eng::Routine PlayerMovement::MonsterFight(eng::Transform* F, eng::Transform* M) 
         co_return;
     }
     if (anim) anim->SetTrigger("Die");
-    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, transform().position() + kAngryAbove, glm::vec3(0.0f), &gm->transform());
+    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, transform().position() + kAngryAbove,
+                                                glm::vec3(0.0f), &gm->transform());
     SoundManager::Play(SoundType::Fail, 1.0f);
     co_await eng::Seconds(3.0);
     // Lost on any level: she cannot go on, so the fail screen must follow.
@@ -567,7 +574,8 @@ eng::Routine PlayerMovement::MonsterFinale(eng::Transform* F) {
         co_return;
     }
     if (anim) anim->SetTrigger("Die");
-    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, transform().position() + kAngryAbove, glm::vec3(0.0f), &gm->transform());
+    gm->AngryParticles = ParticleManager::Spawn(ParticleType::AngryEmoji, transform().position() + kAngryAbove,
+                                                glm::vec3(0.0f), &gm->transform());
     SoundManager::Play(SoundType::Fail, 1.0f);
     co_await eng::Seconds(5.0);
     if (GameManager* live = GameManager::Get()) live->FailGame("GAIN WEIGHT TO SURVIVE", false, false);
@@ -576,9 +584,10 @@ eng::Routine PlayerMovement::MonsterFinale(eng::Transform* F) {
 void PlayerMovement::Celebrate() {
     if (anim) anim->SetTrigger("Dance");
     // Thrown up from just in front of her, so it showers down over her in the camera's view.
-    ParticleManager::Spawn(ParticleType::FinishConfiti, transform().position() + glm::vec3(0.0f, 0.3f, 0.8f), glm::vec3(0.0f),
-                           nullptr);
-    ParticleManager::Spawn(ParticleType::Hearts, transform().position() + glm::vec3(0.0f, 1.75f, 0.0f), glm::vec3(0.0f), &transform());
+    ParticleManager::Spawn(ParticleType::FinishConfiti, transform().position() + glm::vec3(0.0f, 0.3f, 0.8f),
+                           glm::vec3(0.0f), nullptr);
+    ParticleManager::Spawn(ParticleType::Hearts, transform().position() + glm::vec3(0.0f, 1.75f, 0.0f), glm::vec3(0.0f),
+                           &transform());
     SoundManager::Play(SoundType::cheering, 1.0f);
 }
 

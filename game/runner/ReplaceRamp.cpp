@@ -2,6 +2,4 @@
 
 #include "engine/core/content/TypeBuilder.h"
 
-void ReplaceRamp::Describe(eng::TypeBuilder<ReplaceRamp>& t) {
-    t.Field("ObjtoReplace", &ReplaceRamp::ObjtoReplace);
-}
+void ReplaceRamp::Describe(eng::TypeBuilder<ReplaceRamp>& t) { t.Field("ObjtoReplace", &ReplaceRamp::ObjtoReplace); }

@@ -67,6 +67,6 @@ void TouchField::Update() {
     // Keys stand in for a finger, so the hint goes while they steer, as it does for a drag.
     if (hint && keySteering != wasKeySteering && !pressed) hint->SetActive(!keySteering);
     if (keySteering)
-        dragDelta.x += static_cast<float>(dir) * keyDragSpeed * static_cast<float>(in.screenWidth()) *
-                       world().time().deltaTime();
+        dragDelta.x +=
+            static_cast<float>(dir) * keyDragSpeed * static_cast<float>(in.screenWidth()) * world().time().deltaTime();
 }

@@ -10,10 +10,10 @@
 // On the desktop the arrow keys and A/D steer too, as a drag of keyDragSpeed screen widths a second.
 class TouchField : public eng::Component, public eng::PointerHandler {
 public:
-    static bool pressed;          // a finger or the mouse button is down on the area
-    static bool start;            // the run of this level has been started
-    static glm::vec2 dragDelta;   // pixels moved since the previous frame; zero while not pressed
-    static bool keySteering;      // a steering key is held
+    static bool pressed;         // a finger or the mouse button is down on the area
+    static bool start;           // the run of this level has been started
+    static glm::vec2 dragDelta;  // pixels moved since the previous frame; zero while not pressed
+    static bool keySteering;     // a steering key is held
 
     bool deltaMode = true;
     eng::GameObject* hint = nullptr;

@@ -44,8 +44,10 @@ TEST_P(StopSignal, EndsTheRunSoonWithItsTraceAndSavedDataWhole) {
     fs::create_directories(root);
     // Accept the notice, then a wait far longer than the test.
     std::ofstream(root / "s.txt") << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"wait\": 1000000}\n";
-    std::vector<std::string> args = {AISLE_BINARY_PATH, "--headless", "--data-dir", (root / "data").string(),
-                                     "--script", (root / "s.txt").string(), "--trace", (root / "trace").string()};
+    std::vector<std::string> args = {AISLE_BINARY_PATH, "--headless",
+                                     "--data-dir",      (root / "data").string(),
+                                     "--script",        (root / "s.txt").string(),
+                                     "--trace",         (root / "trace").string()};
     if (c.screenshot) {
         for (const char* a : {"--screenshot", "", "--screen", "270x480"}) args.emplace_back(a);
         args[args.size() - 3] = (root / "shot.png").string();
@@ -159,15 +161,18 @@ TEST(StopSignalNetwork, EndsSoonWhateverTheNetworkDoes) {
     const std::string silentUrl = "http://127.0.0.1:" + std::to_string(silent.port());
     std::ofstream(root / "data" / "settings.json")
         << "{\"probe_address\": \"127.0.0.1:" << blackhole.port() << "\", \"probe_timeout_ms\": 30000, "
-        << "\"analytics_collector\": \"" << silentUrl << "/events\", \"remote_settings\": \"" << silentUrl << "/settings.json\"}";
+        << "\"analytics_collector\": \"" << silentUrl << "/events\", \"remote_settings\": \"" << silentUrl
+        << "/settings.json\"}";
     std::ofstream(root / "s.txt") << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 1000000}\n";
     struct Moment {
         const char* name;
         bool window;
         int afterMs;  // signalled this long after the start
     };
-    const Moment cases[] = {{"window starting", true, 150}, {"window running", true, 2500},
-                          {"driver starting", false, 150}, {"driver running", false, 2500}};
+    const Moment cases[] = {{"window starting", true, 150},
+                            {"window running", true, 2500},
+                            {"driver starting", false, 150},
+                            {"driver running", false, 2500}};
     for (const Moment& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = {AISLE_BINARY_PATH, "--data-dir", (root / "data").string()};
@@ -202,7 +207,8 @@ TEST(StopSignalNetwork, EndsSoonWhateverTheNetworkDoes) {
             continue;
         }
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
         std::printf("%s: ended %lld ms after SIGTERM\n", c.name, static_cast<long long>(ms.count()));
     }
     fs::remove_all(root);

@@ -306,7 +306,8 @@ TEST_F(VisualCheck, ShippedGameplayMenuShowsSkyRampRunnerAndStaysInTheDrawBudget
     ASSERT_NE(runner, nullptr);
     const glm::vec3 at = runner->transform().position();
     const Rgb ramp = AtWorld(at + glm::vec3(1.1f, 0.0f, 2.0f));  // beside her, where nothing stands
-    EXPECT_GT(ramp.r + ramp.g + ramp.b, 540) << "a light ramp ahead of her: " << ramp.r << "," << ramp.g << "," << ramp.b;
+    EXPECT_GT(ramp.r + ramp.g + ramp.b, 540)
+        << "a light ramp ahead of her: " << ramp.r << "," << ramp.g << "," << ramp.b;
     EXPECT_FALSE(Near(ramp, sky, 12));
     const Rgb dress = AtWorld(at + glm::vec3(0.0f, 0.45f, 0.0f));
     EXPECT_FALSE(Near(dress, ramp, 4)) << "the runner stands out from the ramp";

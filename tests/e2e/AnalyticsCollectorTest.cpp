@@ -61,9 +61,7 @@ private:
 
 class AnalyticsCollector : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = eng::test::FreshTestDir("aisle-collector");
-    }
+    void SetUp() override { dir_ = eng::test::FreshTestDir("aisle-collector"); }
     void TearDown() override { fs::remove_all(dir_); }
     void Settings(const std::string& url) {
         std::ofstream(dir_ / "settings.json") << nlohmann::json{{"analytics_collector", url}}.dump();
@@ -94,7 +92,8 @@ protected:
     }
     // Waits until the collector has `n` events (the game's last run sends what it queued).
     static void WaitFor(Collector& c, size_t n) {
-        for (int i = 0; i < 300 && c.events().size() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 300 && c.events().size() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     fs::path dir_;
 };

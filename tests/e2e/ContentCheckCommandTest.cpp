@@ -38,9 +38,9 @@ json& Comp(json& o, const std::string& type) {
 
 struct Fault {
     const char* what;
-    const char* file;                     // below content/
+    const char* file;  // below content/
     std::function<void(json&)> plant;
-    std::vector<std::string> says;        // every text must be in one problem line
+    std::vector<std::string> says;  // every text must be in one problem line
 };
 
 class ContentCheckCommand : public ::testing::Test {
@@ -72,38 +72,54 @@ TEST_F(ContentCheckCommand, WholeContentPassesWithItsSummary) {
 
 TEST_F(ContentCheckCommand, EachPlantedFaultIsNamedWithFileObjectAndField) {
     const std::vector<Fault> faults = {
-        {"an unknown field", "templates/Levels/Level 1.json",
+        {"an unknown field",
+         "templates/Levels/Level 1.json",
          [](json& d) { Comp(Child(Child(d["root"], "Obstacles"), "Onlookers"), "SpawnSidePlayer")["dif"] = 8; },
          {"Level 1.json", "Obstacles/Onlookers", "dif"}},
-        {"a field of the wrong type", "templates/Levels/Level 2.json",
+        {"a field of the wrong type",
+         "templates/Levels/Level 2.json",
          [](json& d) { Comp(Child(Child(d["root"], "Pickups"), "Pair1_Fit"), "LevelGenerator")["Range"] = "wide"; },
          {"Level 2.json", "Pair1_Fit", "Range"}},
-        {"a level path that names nothing", "scenes/GamePlay.json",
+        {"a level path that names nothing",
+         "scenes/GamePlay.json",
          [](json& d) {
              for (json& o : d["objects"])
-                 if (o["name"] == "Scenerio1_Levels") Comp(o["children"][2], "LevelProperties")["Path"] = "Levels/Nowhere";
+                 if (o["name"] == "Scenerio1_Levels")
+                     Comp(o["children"][2], "LevelProperties")["Path"] = "Levels/Nowhere";
          },
          {"GamePlay.json", "Level(3)", "Path", "Levels/Nowhere"}},
-        {"a level without its finish", "templates/Levels/Level 3.json",
+        {"a level without its finish",
+         "templates/Levels/Level 3.json",
          [](json& d) {
              auto& kids = d["root"]["children"];
              for (size_t i = 0; i < kids.size(); ++i)
                  if (kids[i]["name"] == "Finish") kids.erase(i);
          },
          {"Level 3.json", "unreachable finish", "no finish"}},
-        {"a ramp with a hole", "templates/Levels/Level 1.json",
+        {"a ramp with a hole",
+         "templates/Levels/Level 1.json",
          [](json& d) { Child(d["root"], "Ramp")["children"].erase(4); },
          {"Level 1.json", "unreachable finish", "the ramp has a gap from"}},
-        {"a pair spot off the side of the ramp", "templates/Levels/Level 4.json",
-         [](json& d) { Child(Child(d["root"], "Pickups"), "Pair2_Hairs")["position"] = {2.5, 0, 30}; },
+        {"a pair spot off the side of the ramp",
+         "templates/Levels/Level 4.json",
+         [](json& d) {
+             Child(Child(d["root"], "Pickups"), "Pair2_Hairs")["position"] = {2.5, 0, 30};
+         },
          {"Level 4.json", "Pickups/Pair2_Hairs", "position", "off the ramp"}},
-        {"a pair spot past the finish", "templates/Levels/Level 7.json",
-         [](json& d) { Child(Child(d["root"], "Pickups"), "Pair1_Dress")["position"] = {0, 0, 130}; },
+        {"a pair spot past the finish",
+         "templates/Levels/Level 7.json",
+         [](json& d) {
+             Child(Child(d["root"], "Pickups"), "Pair1_Dress")["position"] = {0, 0, 130};
+         },
          {"Level 7.json", "Pickups/Pair1_Dress", "position", "130", "finish at 90"}},
-        {"a jump wall before she can slim down", "templates/Levels/Level 3.json",
-         [](json& d) { Child(Child(d["root"], "Obstacles"), "JumpWall1")["position"] = {0, 0, 5}; },
+        {"a jump wall before she can slim down",
+         "templates/Levels/Level 3.json",
+         [](json& d) {
+             Child(Child(d["root"], "Obstacles"), "JumpWall1")["position"] = {0, 0, 5};
+         },
          {"Level 3.json", "JumpWall1", "unreachable finish", "lighter than 0.5"}},
-        {"an unknown template", "templates/Levels/Level 5.json",
+        {"an unknown template",
+         "templates/Levels/Level 5.json",
          [](json& d) { Child(d["root"], "Ramp")["children"][0]["template"] = "Kit/RampSegmnet"; },
          {"Level 5.json", "Kit/RampSegmnet"}},
     };

@@ -57,8 +57,8 @@ struct Launch {
         return nullptr;
     }
     double Shown(const std::string& screen, double after = -1.0) const {
-        return FirstTime([&](const json& e) { return e["ev"] == "screen" && e["name"] == screen && e["active"] == true; },
-                         after);
+        return FirstTime(
+            [&](const json& e) { return e["ev"] == "screen" && e["name"] == screen && e["active"] == true; }, after);
     }
     int SceneLoads(const std::string& name) const {
         int n = 0;
@@ -91,9 +91,7 @@ std::string TapWhenShown(const std::string& name, double seconds) {
 
 class ContentPlay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = eng::test::FreshTestDir("aisle-content");
-    }
+    void SetUp() override { root_ = eng::test::FreshTestDir("aisle-content"); }
     void TearDown() override { fs::remove_all(root_); }
 
     Launch Play(const std::string& script, const fs::path& content = {}) {
@@ -102,8 +100,8 @@ protected:
         Launch l;
         const std::string contentFlag = content.empty() ? std::string() : " --content " + ShellQuote(content.string());
         const std::string out = RunCommand(std::string(AISLE_BINARY_PATH) + " --headless --seed 7 --data-dir " +
-                                               ShellQuote((root_ / "data").string()) + contentFlag + " --trace - --script " +
-                                               ShellQuote(file.string()) + " 2>/dev/null",
+                                               ShellQuote((root_ / "data").string()) + contentFlag +
+                                               " --trace - --script " + ShellQuote(file.string()) + " 2>/dev/null",
                                            l.code);
         std::istringstream in(out);
         std::string line;
@@ -119,10 +117,9 @@ protected:
     }
     json Prefs() {
         int code = 0;
-        const std::string out =
-            RunCommand(std::string(AISLE_BINARY_PATH) + " --headless --dump-prefs --data-dir " +
-                           ShellQuote((root_ / "data").string()) + " 2>/dev/null",
-                       code);
+        const std::string out = RunCommand(std::string(AISLE_BINARY_PATH) + " --headless --dump-prefs --data-dir " +
+                                               ShellQuote((root_ / "data").string()) + " 2>/dev/null",
+                                           code);
         EXPECT_EQ(code, 0);
         try {
             return json::parse(out);
@@ -265,13 +262,17 @@ TEST_F(ContentPlay, SkipMovesOnAndReviveReplaysTheLevel) {
         const double fail = refused.Shown("FailScreen");
         ASSERT_GE(fail, 0.0);
         EXPECT_LT(refused.SceneTime("GamePlay", fail), 0.0) << "no reload without a watched video";
-        EXPECT_LT(refused.FirstTime([](const json& e) {
-            return e["ev"] == "screen" && e["name"] == "FailScreen" && e["active"] == false;
-        }, fail), 0.0) << "the fail screen stays up";
+        EXPECT_LT(
+            refused.FirstTime(
+                [](const json& e) { return e["ev"] == "screen" && e["name"] == "FailScreen" && e["active"] == false; },
+                fail),
+            0.0)
+            << "the fail screen stays up";
         EXPECT_LT(refused.FirstTime([](const json& e) { return e["ev"] == "error"; }, fail), 0.0)
             << "every later tap still finds the skip offer";
         EXPECT_LT(refused.FirstTime([](const json& e) { return e["ev"] == "rewarded" && e["granted"] == true; }), 0.0);
-        EXPECT_LT(refused.FirstTime([](const json& e) { return e["ev"] == "pref" && e["key"] == "LevelNo"; }, fail), 0.0);
+        EXPECT_LT(refused.FirstTime([](const json& e) { return e["ev"] == "pref" && e["key"] == "LevelNo"; }, fail),
+                  0.0);
         int toasts = 0;
         for (const json& e : refused.Of("toast")) toasts += c.toast && e["text"] == c.toast;
         if (c.toast) EXPECT_GE(toasts, 10) << "each tap is told why";
@@ -335,12 +336,16 @@ TEST_F(ContentPlay, APlantedMistakeIsRefusedByNameAndTheGameGoesOn) {
         return false;
     };
     const Case cases[] = {
-        {"an enum number outside the enumeration in a level", "templates/Levels/Level 1.json",
+        {"an enum number outside the enumeration in a level",
+         "templates/Levels/Level 1.json",
          [&](json& doc) { ASSERT_TRUE(firstWith(doc, "LevelGenerator", [](json& c) { c["PickType"] = 99; })); },
-         {"templates/Levels/Level 1.json", "Pickups/Pair1_Dress", "PickType", "99"}, true},
-        {"a required reference left out of the gameplay scene", "scenes/GamePlay.json",
+         {"templates/Levels/Level 1.json", "Pickups/Pair1_Dress", "PickType", "99"},
+         true},
+        {"a required reference left out of the gameplay scene",
+         "scenes/GamePlay.json",
          [&](json& doc) { ASSERT_TRUE(firstWith(doc, "PlayerMovement", [](json& c) { c.erase("MoveCamera"); })); },
-         {"scenes/GamePlay.json", "Player/<PlayerMovement>", "MoveCamera", "required"}, false},
+         {"scenes/GamePlay.json", "Player/<PlayerMovement>", "MoveCamera", "required"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,14 +360,16 @@ TEST_F(ContentPlay, APlantedMistakeIsRefusedByNameAndTheGameGoesOn) {
         bool named = false;
         for (const json& e : l.Of("log")) {
             bool all = true;
-            for (const auto& part : c.mustName) all = all && e["text"].get<std::string>().find(part) != std::string::npos;
+            for (const auto& part : c.mustName)
+                all = all && e["text"].get<std::string>().find(part) != std::string::npos;
             named = named || all;
         }
         std::string logs;
         for (const json& e : l.Of("log")) logs += "\n  " + e["text"].get<std::string>();
         EXPECT_TRUE(named) << "no log line names every part:" << logs;
         if (c.gamePlayLoads) {
-            EXPECT_GE(l.Shown("MainMenu", l.SceneTime("GamePlay") - 0.001), 0.0) << "the menu is up without the refused file";
+            EXPECT_GE(l.Shown("MainMenu", l.SceneTime("GamePlay") - 0.001), 0.0)
+                << "the menu is up without the refused file";
         } else {
             EXPECT_LT(l.SceneTime("GamePlay"), 0.0);
             EXPECT_GE(l.SceneTime("Boot"), 0.0) << "the boot scene keeps running";
@@ -385,15 +392,16 @@ TEST_F(ContentPlay, TheStaircaseLevelReportsItsSquadAndItsOutcome) {
     auto weaveOf = [](double seconds, bool leftFirst) {
         std::string w = "{\"wait\": 0.5}\n{\"press\": [0.5, 0.7]}\n";
         for (int i = 0; i < static_cast<int>(40 / seconds); ++i)
-            w += std::string("{\"drag\": [") + ((i % 2 == 0) == leftFirst ? "-0.3" : "0.3") + ", 0], \"seconds\": " +
-                 std::to_string(seconds) + "}\n";
+            w += std::string("{\"drag\": [") + ((i % 2 == 0) == leftFirst ? "-0.3" : "0.3") +
+                 ", 0], \"seconds\": " + std::to_string(seconds) + "}\n";
         return w + "{\"release\": true}\n";
     };
     Launch run;
     for (const double seconds : {1.0, 0.7, 1.4, 2.0, 0.5})
         for (const bool leftFirst : {true, false}) {
             if (!run.Of("stairs").empty()) break;
-            run = Play(std::string(kLaterLaunchBoot) + weaveOf(seconds, leftFirst) + TapWhenShown("EndingByChoice", 30));
+            run =
+                Play(std::string(kLaterLaunchBoot) + weaveOf(seconds, leftFirst) + TapWhenShown("EndingByChoice", 30));
         }
     ASSERT_EQ(run.code, 0);
     const auto squad = run.Of("squad");

@@ -29,9 +29,9 @@ protected:
     CrossPromoTest() {
         dir_ = FreshTestDir("aisle-promo");
         std::ofstream(dir_ / "remote.json") << R"({"showAds": true})";
-        std::ofstream(dir_ / "settings.json")
-            << json({{"cross_promo_url", server_.Url("/promo.json")}, {"remote_settings", (dir_ / "remote.json").string()}})
-                   .dump();
+        std::ofstream(dir_ / "settings.json") << json({{"cross_promo_url", server_.Url("/promo.json")},
+                                                       {"remote_settings", (dir_ / "remote.json").string()}})
+                                                     .dump();
         server_.Set("/icon0.png", {200, SolidPng(96, 96, 0xFF6F91FF)});
         server_.Set("/icon1.png", {200, SolidPng(64, 48, 0x7EC8FFFF)});
     }
@@ -40,11 +40,14 @@ protected:
     static json App(const std::string& title, const std::string& icon, const std::string& id) {
         return {{"AppTitle", title}, {"IconUrl", icon}, {"Id", id}};
     }
-    json Catalogue(int version, json apps) const { return {{"Version", version}, {"AppsList-Android", std::move(apps)}}; }
+    json Catalogue(int version, json apps) const {
+        return {{"Version", version}, {"AppsList-Android", std::move(apps)}};
+    }
     json TwoApps(int version) const {
-        return Catalogue(version, json::array({App("Cake Tower", server_.Url("/icon0.png"), "com.example.caketower"),
-                                               App("Aisle Dash", server_.Url("/icon0.png"), "com.aisledash.game"),
-                                               App("Bouquet Blast", server_.Url("/icon1.png"), "com.example.bouquet_blast")}));
+        return Catalogue(version,
+                         json::array({App("Cake Tower", server_.Url("/icon0.png"), "com.example.caketower"),
+                                      App("Aisle Dash", server_.Url("/icon0.png"), "com.aisledash.game"),
+                                      App("Bouquet Blast", server_.Url("/icon1.png"), "com.example.bouquet_blast")}));
     }
     void Serve(const json& doc) { server_.Set("/promo.json", {200, doc.dump()}); }
 
@@ -82,7 +85,8 @@ protected:
         std::set<std::string> out;
         for (const auto& e : fs::directory_iterator(dir_)) {
             const std::string n = e.path().filename().string();
-            if (n.rfind("prefs.sqlite3", 0) == 0 || n.rfind("analytics", 0) == 0 || n == "remote-settings.json") continue;
+            if (n.rfind("prefs.sqlite3", 0) == 0 || n.rfind("analytics", 0) == 0 || n == "remote-settings.json")
+                continue;
             out.insert(n);
         }
         return out;
@@ -164,7 +168,8 @@ TEST_F(CrossPromoTest, HostileDescriptorsLeaveTheCacheWhole) {
         {"truncated", TwoApps(9).dump().substr(0, 60), "Json parse error"},
         {"version is text", json({{"Version", "9"}, {"AppsList-Android", json::array()}}).dump(), "Json parse error"},
         {"list is an object", json({{"Version", 9}, {"AppsList-Android", json::object()}}).dump(), "Json parse error"},
-        {"title is a number", Catalogue(9, json::array({{{"AppTitle", 5}, {"IconUrl", "http://x/"}, {"Id", "a.b"}}})).dump(),
+        {"title is a number",
+         Catalogue(9, json::array({{{"AppTitle", 5}, {"IconUrl", "http://x/"}, {"Id", "a.b"}}})).dump(),
          "Json parse error"},
         {"100,000 apps", many.dump(), "descriptor download failed"},
         {"101 apps", fewButMany.dump(), "more than 100 apps"},
@@ -210,10 +215,11 @@ TEST_F(CrossPromoTest, HostileAppsAndIconsAreRefusedOneByOne) {
     Serve(Catalogue(3, apps));
     const auto trace = Launch(false, 20.0);
     const std::string logs = Logs(trace);
-    for (const char* part : {"icon 0 download failed: answer larger than", "icon 1 is refused: damaged PNG picture",
-                             "icon 2 is refused: not a PNG picture", "icon 3 is refused: not a PNG picture",
-                             "icon 4 download failed", "icon 5 download failed", "icon 6 is not an http or https address",
-                             "icon 7 download failed", "\"Id\" is not a package identifier"})
+    for (const char* part :
+         {"icon 0 download failed: answer larger than", "icon 1 is refused: damaged PNG picture",
+          "icon 2 is refused: not a PNG picture", "icon 3 is refused: not a PNG picture", "icon 4 download failed",
+          "icon 5 download failed", "icon 6 is not an http or https address", "icon 7 download failed",
+          "\"Id\" is not a package identifier"})
         EXPECT_NE(logs.find(part), std::string::npos) << part << "\n" << logs;
     // The two bad ids are left out: ten apps, of which only the last has a picture.
     EXPECT_EQ(CachedVersion(), 3);

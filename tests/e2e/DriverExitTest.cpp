@@ -50,7 +50,8 @@ protected:
         std::ofstream(root_ / rel) << text;
     }
     std::string Base() const {
-        return "--headless --content " + ShellQuote((root_ / "content").string()) + " --data-dir " + ShellQuote((root_ / "data").string());
+        return "--headless --content " + ShellQuote((root_ / "content").string()) + " --data-dir " +
+               ShellQuote((root_ / "data").string());
     }
     fs::path root_;
 };
@@ -75,7 +76,9 @@ TEST_F(DriverExit, CodesFollowTheContract) {
         {Base() + " --screen 0x5", 2},
         {Base() + " --seed abc", 2},
         {Base() + " --no-such-flag", 2},
-        {"--headless --content " + ShellQuote((root_ / "nowhere").string()) + " --data-dir " + ShellQuote((root_ / "data").string()), 1},
+        {"--headless --content " + ShellQuote((root_ / "nowhere").string()) + " --data-dir " +
+             ShellQuote((root_ / "data").string()),
+         1},
     };
     for (const auto& c : cases) EXPECT_EQ(RunDriver(c.args).code, c.code) << c.args;
 }
@@ -155,8 +158,9 @@ TEST_F(DriverExit, SavesThatFailAreErrorsInTheTraceAndTheSavedDataIsKept) {
         ASSERT_EQ(RunDriver("--headless" + data + " --script " + ShellQuote((root_ / "accept.txt").string())).code, 0);
 
         Write("play.txt", "{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n{\"release\": true}\n{\"wait\": 2}\n");
-        const Result r = RunDriver("--headless" + data + " --trace - --script " + ShellQuote((root_ / "play.txt").string()),
-                                   "ulimit -f " + std::to_string(blocks) + "; ");
+        const Result r =
+            RunDriver("--headless" + data + " --trace - --script " + ShellQuote((root_ / "play.txt").string()),
+                      "ulimit -f " + std::to_string(blocks) + "; ");
         ASSERT_EQ(r.code, 0) << "ended by SIGXFSZ?";
         std::istringstream in(r.out);
         std::string line;
@@ -184,8 +188,8 @@ TEST_F(DriverExit, ADamagedDatabaseIsOneLogLineAndNoError) {
     for (size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>((i * 131u + 7u) & 0xffu);
     Write("data/prefs.sqlite3", junk);
     Write("s.txt", "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 0.5}\n");
-    const Result r = RunDriver("--headless --data-dir " + ShellQuote((root_ / "data").string()) + " --trace - --script " +
-                               ShellQuote((root_ / "s.txt").string()));
+    const Result r = RunDriver("--headless --data-dir " + ShellQuote((root_ / "data").string()) +
+                               " --trace - --script " + ShellQuote((root_ / "s.txt").string()));
     ASSERT_EQ(r.code, 0);
     std::istringstream in(r.out);
     std::string line;

@@ -76,12 +76,14 @@ TEST_P(InterstitialPlay, ShowsAfterTheSecondLevelClosesWithinFiveSecondsAndTheGa
     const fs::path dir = fs::temp_directory_path() / ("aisle-interstitial-" + std::to_string(::getpid()) + n.name);
     // Level 1 is won by steering right; level 2 by whichever of these steerings wins it.
     for (const char* steer : {"-0.3", "0.2", "0.3", "-0.2", "0.1", "-0.1", "0.0"}) {
-        const std::string script = std::string(n.script) + "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n" +
-                                   "{\"press\": [0.5, 0.6]}\n{\"drag\": [0.2, 0], \"seconds\": 0.5}\n{\"release\": true}\n"
-                                   "{\"wait\": 32}\n{\"press\": [0.5, 0.6]}\n{\"drag\": [" + steer +
-                                   ", 0], \"seconds\": 0.5}\n{\"release\": true}\n{\"wait\": 32}\n{\"tap\": \"Next\"}\n"
-                                   "{\"wait\": 2}\n{\"tap\": \"CloseAd\"}\n{\"wait\": 2.5}\n{\"tap\": \"CloseAd\"}\n{\"wait\": 1}\n"
-                                   "{\"press\": [0.5, 0.6]}\n{\"release\": true}\n{\"wait\": 2}\n";
+        const std::string script =
+            std::string(n.script) + "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n" +
+            "{\"press\": [0.5, 0.6]}\n{\"drag\": [0.2, 0], \"seconds\": 0.5}\n{\"release\": true}\n"
+            "{\"wait\": 32}\n{\"press\": [0.5, 0.6]}\n{\"drag\": [" +
+            steer +
+            ", 0], \"seconds\": 0.5}\n{\"release\": true}\n{\"wait\": 32}\n{\"tap\": \"Next\"}\n"
+            "{\"wait\": 2}\n{\"tap\": \"CloseAd\"}\n{\"wait\": 2.5}\n{\"tap\": \"CloseAd\"}\n{\"wait\": 1}\n"
+            "{\"press\": [0.5, 0.6]}\n{\"release\": true}\n{\"wait\": 2}\n";
         const auto trace = Play(dir, script);
         const double first = Shown(trace, "CompleteScreen", true);
         const double second = Shown(trace, "CompleteScreen", true, first);
@@ -113,8 +115,9 @@ TEST_P(InterstitialPlay, ShowsAfterTheSecondLevelClosesWithinFiveSecondsAndTheGa
 INSTANTIATE_TEST_SUITE_P(
     Networks, InterstitialPlay,
     ::testing::Values(Network{"Mediation", "{\"ads\": \"watch\"}\n", "Applovin", "AL", "MaxShow"},
-                      Network{"SecondNetwork", "{\"ads\": \"watch\"}\n{\"ads\": \"nofill\", \"network\": \"mediation\"}\n",
-                              "admob", "GA", "AdmobShow"}),
+                      Network{"SecondNetwork",
+                              "{\"ads\": \"watch\"}\n{\"ads\": \"nofill\", \"network\": \"mediation\"}\n", "admob",
+                              "GA", "AdmobShow"}),
     [](const ::testing::TestParamInfo<Network>& p) { return std::string(p.param.name); });
 
 }  // namespace

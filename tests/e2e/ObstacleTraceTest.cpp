@@ -26,9 +26,7 @@ namespace {
 
 class ObstacleTrace : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = eng::test::FreshTestDir("aisle-obstacle");
-    }
+    void SetUp() override { root_ = eng::test::FreshTestDir("aisle-obstacle"); }
     void TearDown() override { fs::remove_all(root_); }
 
     // A launch straight into level `level` (1-based), the privacy notice already accepted: a quick
@@ -44,9 +42,11 @@ protected:
             prefs.Save();
         }
         const fs::path script = root_ / ("script" + std::to_string(runs_) + ".txt");
-        std::ofstream(script) << "{\"wait\": 4.5}\n{\"press\": [0.5, 0.6]}\n" << steer << "{\"release\": true}\n{\"wait\": 40}\n";
-        const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless --seed " + std::to_string(seed) + " --data-dir '" + data.string() +
-                                "' --trace - --script '" + script.string() + "' " + extraArgs + " 2>/dev/null";
+        std::ofstream(script) << "{\"wait\": 4.5}\n{\"press\": [0.5, 0.6]}\n"
+                              << steer << "{\"release\": true}\n{\"wait\": 40}\n";
+        const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless --seed " + std::to_string(seed) +
+                                " --data-dir '" + data.string() + "' --trace - --script '" + script.string() + "' " +
+                                extraArgs + " 2>/dev/null";
         return eng::test::TraceObjects(eng::test::CommandOutput(cmd));
     }
     static std::vector<json> Of(const std::vector<json>& events, const std::string& ev) {
@@ -68,7 +68,8 @@ protected:
 TEST_F(ObstacleTrace, TheTraceSaysWhyAndHowEachLevelEnded) {
     // The first glass-wall level walked down the middle: no food, so she is too light for the wall.
     const auto wall = Play(eng::test::FirstLevelWith(eng::test::HasObject("GlassWall")), "");
-    EXPECT_EQ(Of(wall, "fail"), (std::vector<json>{{{"ev", "fail"}, {"reason", "GAIN WEIGHT TO BREAK WALL NEXT TIME"}}}));
+    EXPECT_EQ(Of(wall, "fail"),
+              (std::vector<json>{{{"ev", "fail"}, {"reason", "GAIN WEIGHT TO BREAK WALL NEXT TIME"}}}));
     EXPECT_TRUE(Of(wall, "finale").empty()) << "she never reached the monster";
 
     // Level 1 down the middle: the groom decides on her confidence, and the trace says how.
@@ -76,7 +77,8 @@ TEST_F(ObstacleTrace, TheTraceSaysWhyAndHowEachLevelEnded) {
     const auto finales = Of(kiss, "finale");
     ASSERT_EQ(finales.size(), 1u);
     EXPECT_EQ(finales[0]["ending"], "kiss");
-    EXPECT_EQ(Of(kiss, "fail").empty(), finales[0]["won"].get<bool>()) << "a rejected kiss fails, an accepted one does not";
+    EXPECT_EQ(Of(kiss, "fail").empty(), finales[0]["won"].get<bool>())
+        << "a rejected kiss fails, an accepted one does not";
 }
 
 // Every meeting with a wall answers within half a second with a sound or an effect, and a hop
@@ -84,15 +86,15 @@ TEST_F(ObstacleTrace, TheTraceSaysWhyAndHowEachLevelEnded) {
 // the first with a jump wall and a fight, each walked down the middle and in both lanes, so she
 // meets them slim and heavy.
 TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) {
-    const std::string lanes[] = {"", "{\"drag\": [-0.9, 0], \"seconds\": 0.3}\n", "{\"drag\": [0.9, 0], \"seconds\": 0.3}\n"};
+    const std::string lanes[] = {"", "{\"drag\": [-0.9, 0], \"seconds\": 0.3}\n",
+                                 "{\"drag\": [0.9, 0], \"seconds\": 0.3}\n"};
     std::set<std::string> hopSounds, bumpSounds;
     int glassBroken = 0, glassHeld = 0;
     using eng::test::FirstLevelWith;
     using eng::test::HasObject;
     const int glassLevel = FirstLevelWith(HasObject("GlassWall"));
-    const int fightLevel = FirstLevelWith([](const eng::test::LevelInfo& l) {
-        return HasObject("JumpWall")(l) && HasObject("MonsterFight")(l);
-    });
+    const int fightLevel = FirstLevelWith(
+        [](const eng::test::LevelInfo& l) { return HasObject("JumpWall")(l) && HasObject("MonsterFight")(l); });
     for (int level : {FirstLevelWith(HasObject("JumpWall")), glassLevel, fightLevel}) {
         for (const std::string& steer : lanes) {
             const auto events = Play(level, steer);
@@ -103,11 +105,14 @@ TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) 
                 bool answered = false;
                 for (const json& a : events) {
                     const std::string ev = a.value("ev", "");
-                    if ((ev != "sound" && ev != "particle") || a["t"].get<double>() < t0 || a["t"].get<double>() > t0 + 0.5) continue;
+                    if ((ev != "sound" && ev != "particle") || a["t"].get<double>() < t0 ||
+                        a["t"].get<double>() > t0 + 0.5)
+                        continue;
                     answered = true;
                     if (ev == "sound") (slim ? hopSounds : bumpSounds).insert(a["type"].get<std::string>());
                 }
-                EXPECT_TRUE(answered) << "level " << level << ": a wall met at " << t0 << " s is silent for half a second";
+                EXPECT_TRUE(answered) << "level " << level << ": a wall met at " << t0
+                                      << " s is silent for half a second";
             }
             if (level != glassLevel) continue;
             // The glass wall: broken by a heavy runner (with its break sound), a bump for a light one.
@@ -115,7 +120,8 @@ TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) 
             for (const json& a : events) {
                 breakSound = breakSound || (a.value("ev", "") == "sound" && a.value("type", "") == "GlassBreak");
                 bump = bump || (a.value("ev", "") == "sound" && a.value("type", "") == "Fall");
-                failed = failed || (a.value("ev", "") == "fail" && a.value("reason", "") == "GAIN WEIGHT TO BREAK WALL NEXT TIME");
+                failed = failed || (a.value("ev", "") == "fail" &&
+                                    a.value("reason", "") == "GAIN WEIGHT TO BREAK WALL NEXT TIME");
             }
             if (failed) {
                 ++glassHeld;
@@ -130,7 +136,8 @@ TEST_F(ObstacleTrace, EveryWallMeetingAnswersAtOnceAndAWinSoundsUnlikeAFailure) 
     EXPECT_GT(glassBroken, 0) << "some walk breaks through it heavy";
     EXPECT_FALSE(hopSounds.empty()) << "some walk hops a jump wall";
     EXPECT_FALSE(bumpSounds.empty()) << "some walk is stopped by one";
-    for (const std::string& s : hopSounds) EXPECT_EQ(bumpSounds.count(s), 0u) << s << " plays for a hop and for a bump alike";
+    for (const std::string& s : hopSounds)
+        EXPECT_EQ(bumpSounds.count(s), 0u) << s << " plays for a hop and for a bump alike";
 }
 
 // A won monster finale is celebrated before the complete screen (confetti and cheers), and only
@@ -142,7 +149,8 @@ TEST_F(ObstacleTrace, AWonMonsterFinaleIsCelebrated) {
         return l.props.value("EndingStyle", "") == "Monster" && !eng::test::HasObject("GlassWall")(l) &&
                !eng::test::HasObject("JumpWall")(l) && !eng::test::HasObject("MonsterFight")(l);
     });
-    for (const char* steer : {"{\"drag\": [0.9, 0], \"seconds\": 0.3}\n", "{\"drag\": [-0.9, 0], \"seconds\": 0.3}\n", ""}) {
+    for (const char* steer :
+         {"{\"drag\": [0.9, 0], \"seconds\": 0.3}\n", "{\"drag\": [-0.9, 0], \"seconds\": 0.3}\n", ""}) {
         const auto events = Play(monsterLevel, steer, "", 1);
         double finaleAt = -1.0, completeAt = 1e9;
         bool win = false;
@@ -182,7 +190,8 @@ TEST_F(ObstacleTrace, ARefusedShortcutVideoLeavesHerOnTheRamp) {
     EXPECT_EQ(Of(granted, "rewarded"), (std::vector<json>{{{"ev", "rewarded"}, {"granted", true}}}));
     bool rode = false;
     for (const json& e : granted)
-        rode = rode || (e.value("ev", "") == "analytics" && e.value("name", "").find("InGame_Reward") != std::string::npos);
+        rode = rode ||
+               (e.value("ev", "") == "analytics" && e.value("name", "").find("InGame_Reward") != std::string::npos);
     EXPECT_TRUE(rode) << "the granted video starts the ride";
 }
 

@@ -17,15 +17,17 @@ using eng::test::ReadAll;
 
 TEST(Replay, SameSeedScriptAndDataGiveTheSameTrace) {
     const fs::path root = eng::test::FreshTestDir("aisle-replay");
-    std::ofstream(root / "s.txt") << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n"
-                                     "{\"drag\": [0.3, 0], \"seconds\": 0.5}\n{\"wait\": 3}\n{\"drag\": [-0.5, 0], \"seconds\": 1}\n"
-                                     "{\"release\": true}\n{\"wait\": 25}\n{\"tap\": \"Next\"}\n{\"tap\": \"ForceKiss\"}\n{\"wait\": 5}\n";
+    std::ofstream(root / "s.txt")
+        << "{\"wait\": 0.5}\n{\"tap\": \"Accept\"}\n{\"wait\": 4}\n{\"press\": [0.5, 0.6]}\n"
+           "{\"drag\": [0.3, 0], \"seconds\": 0.5}\n{\"wait\": 3}\n{\"drag\": [-0.5, 0], \"seconds\": 1}\n"
+           "{\"release\": true}\n{\"wait\": 25}\n{\"tap\": \"Next\"}\n{\"tap\": \"ForceKiss\"}\n{\"wait\": 5}\n";
     std::string traces[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path data = root / ("data" + std::to_string(i));
         const fs::path trace = root / ("trace" + std::to_string(i));
         const std::string cmd = std::string(AISLE_BINARY_PATH) + " --headless --seed 5 --data-dir '" + data.string() +
-                                "' --script '" + (root / "s.txt").string() + "' --trace '" + trace.string() + "' 2>/dev/null";
+                                "' --script '" + (root / "s.txt").string() + "' --trace '" + trace.string() +
+                                "' 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         traces[i] = ReadAll(trace);
     }
@@ -64,9 +66,10 @@ TEST(Replay, StateHashIsTheLastLineAndFollowsTheRun) {
     std::ofstream(root / "b.txt") << start << "{\"drag\": [0.29, 0], \"seconds\": 0.5}\n{\"wait\": 6}\n";
     const auto run = [&](const char* script, const char* data, bool traceToStdout) {
         int status = 0;
-        const std::string out = RunDriver("--seed 7 --state-hash --data-dir '" + (root / data).string() + "' --script '" +
-                                              (root / script).string() + "'" + (traceToStdout ? " --trace -" : ""),
-                                          status);
+        const std::string out =
+            RunDriver("--seed 7 --state-hash --data-dir '" + (root / data).string() + "' --script '" +
+                          (root / script).string() + "'" + (traceToStdout ? " --trace -" : ""),
+                      status);
         EXPECT_EQ(status, 0);
         const std::string last = LastLine(out);
         EXPECT_EQ(last.size(), 16u) << out.substr(out.size() > 200 ? out.size() - 200 : 0);
@@ -89,8 +92,8 @@ TEST(Replay, BackgroundHoldsTheGameClockUntilTheAppComesBack) {
                                      "{\"release\": true}\n{\"wait\": 1}\n{\"background\": true}\n{\"wait\": 20}\n"
                                      "{\"background\": false}\n{\"wait\": 1}\n{\"lowmemory\": true}\n{\"wait\": 1}\n";
     int status = 0;
-    const std::string out =
-        RunDriver("--data-dir '" + (root / "data").string() + "' --script '" + (root / "s.txt").string() + "' --trace -", status);
+    const std::string out = RunDriver(
+        "--data-dir '" + (root / "data").string() + "' --script '" + (root / "s.txt").string() + "' --trace -", status);
     EXPECT_EQ(status, 0);
     const auto logged = [&](const std::string& start) {
         const size_t at = out.find("\"text\":\"" + start);
@@ -123,7 +126,8 @@ TEST(Replay, TheSameSeedPlacesTheSamePairsOnEveryMemoryTier) {
                                           status);
         EXPECT_EQ(status, 0);
         std::string lines;
-        for (size_t at = out.find("\"text\":\"Pair "); at != std::string::npos; at = out.find("\"text\":\"Pair ", at + 1))
+        for (size_t at = out.find("\"text\":\"Pair "); at != std::string::npos;
+             at = out.find("\"text\":\"Pair ", at + 1))
             lines += out.substr(at + 8, out.find('"', at + 8) - (at + 8)) + "\n";
         return lines;
     };
@@ -146,22 +150,27 @@ TEST(Replay, UntilZWaitsForTheRunnerAndSteerToBringsHerToALane) {
     } cases[] = {
         {"down the middle", "", false},
         {"to the right lane", "{\"steer_to\": 0.75, \"seconds\": 0.25}\n", true},
-        {"left then back to the middle", "{\"steer_to\": -0.75, \"seconds\": 0.25}\n{\"wait\": 0.4}\n"
-                                         "{\"steer_to\": 0, \"seconds\": 0.25}\n", false},
-        {"to the left lane in two moves", "{\"steer_to\": -0.3, \"seconds\": 0.25}\n{\"wait\": 0.2}\n"
-                                          "{\"steer_to\": -0.75, \"seconds\": 0.25}\n", true},
+        {"left then back to the middle",
+         "{\"steer_to\": -0.75, \"seconds\": 0.25}\n{\"wait\": 0.4}\n"
+         "{\"steer_to\": 0, \"seconds\": 0.25}\n",
+         false},
+        {"to the left lane in two moves",
+         "{\"steer_to\": -0.3, \"seconds\": 0.25}\n{\"wait\": 0.2}\n"
+         "{\"steer_to\": -0.75, \"seconds\": 0.25}\n",
+         true},
     };
     long long frameAtQuit = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path script = root / "s.txt";
         // Level 1 starts at world z -30: steer 8 m in, look 20 m in.
-        std::ofstream(script) << start << "{\"until_z\": -22, \"seconds\": 30}\n" << c.steer
+        std::ofstream(script) << start << "{\"until_z\": -22, \"seconds\": 30}\n"
+                              << c.steer
                               << "{\"until_z\": -10, \"seconds\": 30}\n{\"tap\": \"Mark\"}\n{\"quit\": true}\n";
         int status = 0;
-        const std::string out = RunDriver("--seed 2 --data-dir '" + (root / c.name).string() + "' --script '" +
-                                              script.string() + "' --trace -",
-                                          status);
+        const std::string out = RunDriver(
+            "--seed 2 --data-dir '" + (root / c.name).string() + "' --script '" + script.string() + "' --trace -",
+            status);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(out.find("\"slot\":\"dress\"") != std::string::npos, c.dressed) << out.substr(0, 3000);
         // The tap on a button that is not there leaves an error event: the frame the wait ended.
@@ -173,11 +182,12 @@ TEST(Replay, UntilZWaitsForTheRunnerAndSteerToBringsHerToALane) {
     EXPECT_LT(frameAtQuit, 270 + 60 * 6);
 
     // A place she never reaches ends the wait at its longest.
-    std::ofstream(root / "far.txt") << start << "{\"until_z\": 5000, \"seconds\": 2}\n{\"tap\": \"Mark\"}\n{\"quit\": true}\n";
+    std::ofstream(root / "far.txt") << start
+                                    << "{\"until_z\": 5000, \"seconds\": 2}\n{\"tap\": \"Mark\"}\n{\"quit\": true}\n";
     int status = 0;
-    const std::string far = RunDriver("--data-dir '" + (root / "far").string() + "' --script '" +
-                                          (root / "far.txt").string() + "' --trace -",
-                                      status);
+    const std::string far = RunDriver(
+        "--data-dir '" + (root / "far").string() + "' --script '" + (root / "far.txt").string() + "' --trace -",
+        status);
     EXPECT_EQ(status, 0);
     const size_t mark = far.rfind("\"frame\":");
     ASSERT_NE(mark, std::string::npos);

@@ -44,7 +44,8 @@ TEST_F(SettingsFile, NumbersAreHeldToTheirRangesWithANote) {
     };
     const Case cases[] = {
         {R"({"probe_timeout_ms": 2500})", 2500, 10000, 1.5, 0.1, ""},
-        {R"({"probe_timeout_ms": 2147483648})", 60000, 10000, 1.5, 0.1, "\"probe_timeout_ms\" is 2147483648, outside 1..60000"},
+        {R"({"probe_timeout_ms": 2147483648})", 60000, 10000, 1.5, 0.1,
+         "\"probe_timeout_ms\" is 2147483648, outside 1..60000"},
         {R"({"probe_timeout_ms": 1e10})", 60000, 10000, 1.5, 0.1, "outside 1..60000; 60000 is used"},
         {R"({"probe_timeout_ms": -5})", 1, 10000, 1.5, 0.1, "outside 1..60000; 1 is used"},
         {R"({"probe_timeout_ms": 99999999999999999999999})", 60000, 10000, 1.5, 0.1, "outside"},

@@ -24,7 +24,9 @@ using nlohmann::json;
 // A sheet that accepts every posted row and keeps the JSON bodies.
 class Sheet {
 public:
-    explicit Sheet(LoopbackServer::Start start = LoopbackServer::Start::Up) : server_(start) { server_.Set("/rows", {200, "ok"}); }
+    explicit Sheet(LoopbackServer::Start start = LoopbackServer::Start::Up) : server_(start) {
+        server_.Set("/rows", {200, "ok"});
+    }
     bool Open() { return server_.Open(); }
     int port() const { return server_.port(); }
     std::vector<json> bodies() {
@@ -45,13 +47,15 @@ protected:
     // An install that has accepted the privacy notice and plays level 2, where the popup is offered.
     void Install(int port) {
         {
-            SqlitePreferenceStore prefs(dir_ / "prefs.sqlite3", [](SqlitePreferenceStore::LogKind, const std::string&) {});
+            SqlitePreferenceStore prefs(dir_ / "prefs.sqlite3",
+                                        [](SqlitePreferenceStore::LogKind, const std::string&) {});
             prefs.SetInt("PP", 1);
             prefs.SetInt("LevelNo", 1);
             prefs.SetInt("VisibleLevelId", 1);
         }
-        std::ofstream(dir_ / "settings.json")
-            << json{{"spreadsheet_url", "http://127.0.0.1:" + std::to_string(port) + "/rows"}, {"spreadsheet_token", "tok-91"}}.dump();
+        std::ofstream(dir_ / "settings.json") << json{
+            {"spreadsheet_url", "http://127.0.0.1:" + std::to_string(port) + "/rows"},
+            {"spreadsheet_token", "tok-91"}}.dump();
     }
     int Run(const std::vector<json>& lines) {
         std::ofstream script(dir_ / "script.txt");
@@ -63,15 +67,15 @@ protected:
         return std::system(cmd.c_str());
     }
     std::vector<json> Review(const std::string& text) {
-        return {{{"wait", 4.0}},          {{"tap", "ShowRatePopup"}}, {{"wait", 0.2}},  {{"tap", "StarsClick.4"}},
-                {{"press", {0.5, 0.58}}}, {{"release", true}},        {{"type", text}}, {{"tap", "SendReview"}},
-                {{"wait", 3.0}}};
+        return {{{"wait", 4.0}},           {{"tap", "ShowRatePopup"}}, {{"wait", 0.2}},
+                {{"tap", "StarsClick.4"}}, {{"press", {0.5, 0.58}}},   {{"release", true}},
+                {{"type", text}},          {{"tap", "SendReview"}},    {{"wait", 3.0}}};
     }
     json Prefs() {
         int status = 0;
-        const std::string out = CommandOutput(std::string(AISLE_BINARY_PATH) + " --headless --data-dir " +
-                                                  ShellQuote(dir_.string()) + " --dump-prefs",
-                                              status);
+        const std::string out = CommandOutput(
+            std::string(AISLE_BINARY_PATH) + " --headless --data-dir " + ShellQuote(dir_.string()) + " --dump-prefs",
+            status);
         return json::parse(out, nullptr, false);
     }
     // Quotes, a colon, a leading "=", CJK text, 2,000 characters in all.

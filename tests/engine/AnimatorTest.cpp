@@ -111,11 +111,13 @@ TEST_F(AnimatorTest, TransitionsFollowConditionsAndConsumeTheirTriggers) {
 TEST_F(AnimatorTest, ATriggerForTheStateAlreadyPlayingIsUsedUpNotKept) {
     // Any-state triggers into Cheer and Wave: firing Cheer while cheering must not pull the
     // character back to Cheer after a later Wave.
-    Write("animators/Fan.json", R"({"parameters": [{"name": "Cheer", "type": "Trigger"}, {"name": "Wave", "type": "Trigger"}],
+    Write("animators/Fan.json",
+          R"({"parameters": [{"name": "Cheer", "type": "Trigger"}, {"name": "Wave", "type": "Trigger"}],
       "layers": [{"name": "Base", "default": "Cheer", "states": [{"name": "Cheer"}, {"name": "Wave"}],
         "transitions": [{"from": "*", "to": "Cheer", "conditions": [{"param": "Cheer", "mode": "If"}], "duration": 0},
                         {"from": "*", "to": "Wave", "conditions": [{"param": "Wave", "mode": "If"}], "duration": 0}]}]})");
-    Write("scenes/Fans.json", R"({"objects": [{"name": "Fan", "components": [{"type": "Animator", "controller": "Fan"}]}]})");
+    Write("scenes/Fans.json",
+          R"({"objects": [{"name": "Fan", "components": [{"type": "Animator", "controller": "Fan"}]}]})");
     Write("scenes/build.json", R"({"scenes": ["Stage", "Fans"]})");
     MakeWorld();
     world().scenes().LoadScene("Fans");
@@ -207,7 +209,7 @@ TEST_F(AnimatorTest, StateEventsCallTheirObjectOnceACycle) {
     EXPECT_EQ(pings(), 1);
     Frames(1, 0.25f);
     EXPECT_EQ(pings(), 2);
-    Frames(7, 0.3f);   // frames that do not divide the cycle: one call a cycle all the same
+    Frames(7, 0.3f);  // frames that do not divide the cycle: one call a cycle all the same
     EXPECT_EQ(pings(), 4);
     EXPECT_TRUE(Logged({"Nobody", "Cued"}));
     a->Play("Once");
@@ -216,7 +218,8 @@ TEST_F(AnimatorTest, StateEventsCallTheirObjectOnceACycle) {
 
     AnimatorController bad;
     std::string error;
-    EXPECT_FALSE(bad.Parse(R"({"layers": [{"states": [{"name": "A", "events": [{"time": 2, "call": "Ping"}]}]}]})", error));
+    EXPECT_FALSE(
+        bad.Parse(R"({"layers": [{"states": [{"name": "A", "events": [{"time": 2, "call": "Ping"}]}]}]})", error));
     EXPECT_NE(error.find("events"), std::string::npos) << error;
 }
 
@@ -237,16 +240,25 @@ TEST_F(AnimatorTest, ControllerFilesAreHeldToTheContentLimits) {
     } cases[] = {
         {"4096 layers", "{\"layers\": [" + repeat(layer, 4096) + "]}", ""},
         {"4097 layers", "{\"layers\": [" + repeat(layer, 4097) + "]}", "layers: more than 4096 entries"},
-        {"4097 states", "{\"layers\": [{\"states\": [" + repeat(R"({"name": "A"})", 4097) + "]}]}", "states: more than 4096"},
-        {"4097 parameters", "{\"parameters\": [" + repeat(R"({"name": "P", "type": "Bool"})", 4097) + "], \"layers\": [" + layer + "]}",
+        {"4097 states", "{\"layers\": [{\"states\": [" + repeat(R"({"name": "A"})", 4097) + "]}]}",
+         "states: more than 4096"},
+        {"4097 parameters",
+         "{\"parameters\": [" + repeat(R"({"name": "P", "type": "Bool"})", 4097) + "], \"layers\": [" + layer + "]}",
          "parameters: more than 4096"},
-        {"4097 transitions", "{\"layers\": [{\"states\": [{\"name\": \"A\"}], \"transitions\": [" +
-                                 repeat(R"({"from": "A", "to": "A"})", 4097) + "]}]}", "transitions: more than 4096"},
-        {"4097 conditions", "{\"layers\": [{\"states\": [{\"name\": \"A\"}], \"transitions\": [{\"from\": \"A\", \"to\": \"A\", "
-                                "\"conditions\": [" + repeat(cond, 4097) + "]}]}]}", "conditions: more than 4096"},
-        {"nested 200 deep", "{\"layers\": [" + layer + "], \"x\": " + std::string(200, '[') + std::string(200, ']') + "}",
+        {"4097 transitions",
+         "{\"layers\": [{\"states\": [{\"name\": \"A\"}], \"transitions\": [" +
+             repeat(R"({"from": "A", "to": "A"})", 4097) + "]}]}",
+         "transitions: more than 4096"},
+        {"4097 conditions",
+         "{\"layers\": [{\"states\": [{\"name\": \"A\"}], \"transitions\": [{\"from\": \"A\", \"to\": \"A\", "
+         "\"conditions\": [" +
+             repeat(cond, 4097) + "]}]}]}",
+         "conditions: more than 4096"},
+        {"nested 200 deep",
+         "{\"layers\": [" + layer + "], \"x\": " + std::string(200, '[') + std::string(200, ']') + "}",
          "nested deeper than 128"},
-        {"over 8 MiB", "{\"layers\": [" + layer + "], \"pad\": \"" + std::string(8u << 20, ' ') + "\"}", "larger than 8 MiB"},
+        {"over 8 MiB", "{\"layers\": [" + layer + "], \"pad\": \"" + std::string(8u << 20, ' ') + "\"}",
+         "larger than 8 MiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,7 +268,8 @@ TEST_F(AnimatorTest, ControllerFilesAreHeldToTheContentLimits) {
         EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
     }
     // A file too big to read is reported as that, not as a missing one.
-    Write("animators/Huge.json", "{\"layers\": [" + layer + "], \"pad\": \"" + std::string((8u << 20) + 1, ' ') + "\"}");
+    Write("animators/Huge.json",
+          "{\"layers\": [" + layer + "], \"pad\": \"" + std::string((8u << 20) + 1, ' ') + "\"}");
     const AnimatorController* huge = world().resources().Load<AnimatorController>("Huge");
     ASSERT_NE(huge, nullptr);
     EXPECT_TRUE(huge->placeholder());

@@ -32,10 +32,10 @@ std::string ReadText(const fs::path& p) {
 const fs::path kGameSounds = fs::path(AISLE_SOURCE_CONTENT_DIR) / "sounds";
 
 // One clip per sound of the game (two for the good and bad pickups).
-const char* const kGameClips[] = {"OnClick",      "BG",           "PickGoodObj_1", "PickGoodObj_2",
-                                  "PickBadObj_1", "PickBadObj_2", "PickGem",       "Fall",
-                                  "Complete",     "Fail",         "CoinAddition",  "Kiss",
-                                  "cheering",     "FinishVoiceOver", "GlassBreak", "ChestBoxOpen"};
+const char* const kGameClips[] = {"OnClick",      "BG",      "PickGoodObj_1", "PickGoodObj_2",   "PickBadObj_1",
+                                  "PickBadObj_2", "PickGem", "Fall",          "Complete",        "Fail",
+                                  "CoinAddition", "Kiss",    "cheering",      "FinishVoiceOver", "GlassBreak",
+                                  "ChestBoxOpen"};
 
 float Sample(const AudioClip& c, size_t frame, int channel = 0) {
     return static_cast<float>(c.samples()[frame * static_cast<size_t>(c.channels()) + static_cast<size_t>(channel)]) /
@@ -49,7 +49,8 @@ std::unique_ptr<AudioClip> RenderText(const std::string& json, std::string& erro
 class AudioTest : public CoreFixture {};
 
 TEST_F(AudioTest, EveryGameSoundLoadsAsAnAudibleCleanClip) {
-    for (const char* name : kGameClips) Write(std::string("sounds/") + name + ".json", ReadText(kGameSounds / (std::string(name) + ".json")));
+    for (const char* name : kGameClips)
+        Write(std::string("sounds/") + name + ".json", ReadText(kGameSounds / (std::string(name) + ".json")));
     // Recipes in the folder that no sound of the game names would be dead content.
     size_t files = 0;
     for (const auto& e : fs::directory_iterator(kGameSounds)) files += e.path().extension() == ".json";
@@ -112,7 +113,8 @@ const BadRecipe kBadRecipes[] = {
     {"no layers", R"({"peak": 0.5})", "layers"},
     {"loop without length", R"({"loop": true, "layers": [{"wave": "sine", "freq": 440, "duration": 1}]})", "length"},
     {"pan in mono", R"({"layers": [{"wave": "sine", "freq": 440, "duration": 1, "pan": 0.5}]})", "layers[0].pan"},
-    {"rings too long", R"({"layers": [{"wave": "sine", "freq": 440, "duration": 0.1, "repeat": {"count": 50, "every": 10}}]})",
+    {"rings too long",
+     R"({"layers": [{"wave": "sine", "freq": 440, "duration": 0.1, "repeat": {"count": 50, "every": 10}}]})",
      "rings for"},
     {"not JSON", R"({"layers": [)", "not valid JSON"},
 };
@@ -155,15 +157,18 @@ TEST_F(AudioTest, BadRecipeNamesFileAndFieldAndGivesTheClick) {
 }
 
 TEST(SynthTest, NoteNames) {
-    const std::pair<const char*, float> notes[] = {{"A4", 440.0f}, {"A5", 880.0f}, {"C4", 261.63f}, {"C#4", 277.18f},
-                                                   {"Db4", 277.18f}, {"Bb3", 233.08f}, {"C-1", 8.18f}};
+    const std::pair<const char*, float> notes[] = {{"A4", 440.0f},   {"A5", 880.0f},   {"C4", 261.63f},
+                                                   {"C#4", 277.18f}, {"Db4", 277.18f}, {"Bb3", 233.08f},
+                                                   {"C-1", 8.18f}};
     for (const auto& [name, hz] : notes) EXPECT_NEAR(*SynthRecipe::NoteFrequency(name), hz, 0.01f) << name;
-    for (const char* bad : {"", "H4", "A", "A#", "A10", "c4", "A4x"}) EXPECT_FALSE(SynthRecipe::NoteFrequency(bad)) << bad;
+    for (const char* bad : {"", "H4", "A", "A#", "A10", "c4", "A4x"})
+        EXPECT_FALSE(SynthRecipe::NoteFrequency(bad)) << bad;
 }
 
 // Upward zero crossings per second of a stretch of a clip: its pitch, for simple waves.
 float Pitch(const AudioClip& c, float from, float to) {
-    const size_t a = static_cast<size_t>(from * AudioClip::kFrequency), b = static_cast<size_t>(to * AudioClip::kFrequency);
+    const size_t a = static_cast<size_t>(from * AudioClip::kFrequency),
+                 b = static_cast<size_t>(to * AudioClip::kFrequency);
     int crossings = 0;
     for (size_t i = a + 1; i < b; ++i) crossings += Sample(c, i - 1) < 0.0f && Sample(c, i) >= 0.0f;
     return static_cast<float>(crossings) / (to - from);
@@ -173,12 +178,13 @@ TEST(SynthTest, OscillatorsSoundAtTheirPitchAndGlide) {
     for (const char* wave : {"sine", "square", "triangle", "saw"}) {
         SCOPED_TRACE(wave);
         std::string error;
-        auto steady = RenderText(std::string(R"({"layers": [{"wave": ")") + wave + R"(", "note": "A4", "duration": 1}]})", error);
+        auto steady =
+            RenderText(std::string(R"({"layers": [{"wave": ")") + wave + R"(", "note": "A4", "duration": 1}]})", error);
         ASSERT_NE(steady, nullptr) << error;
         EXPECT_NEAR(Pitch(*steady, 0.1f, 0.9f), 440.0f, 5.0f);
-        auto glide = RenderText(std::string(R"({"layers": [{"wave": ")") + wave +
-                                    R"(", "freq": 200, "freqEnd": 800, "duration": 1}]})",
-                                error);
+        auto glide = RenderText(
+            std::string(R"({"layers": [{"wave": ")") + wave + R"(", "freq": 200, "freqEnd": 800, "duration": 1}]})",
+            error);
         ASSERT_NE(glide, nullptr) << error;
         EXPECT_NEAR(Pitch(*glide, 0.0f, 0.1f), 200.0f * std::exp2(0.05f * 2.0f), 20.0f);
         EXPECT_NEAR(Pitch(*glide, 0.9f, 1.0f), 200.0f * std::exp2(0.95f * 2.0f), 40.0f);
@@ -198,7 +204,8 @@ TEST(SynthTest, SequencesChordsRepeatsPanAndLoops) {
     EXPECT_NEAR(Pitch(*seq, 0.80f, 0.98f), 440.0f, 10.0f);
 
     // A pan hard left leaves the right channel silent.
-    auto left = RenderText(R"({"channels": 2, "layers": [{"wave": "sine", "freq": 300, "duration": 0.2, "pan": -1}]})", error);
+    auto left =
+        RenderText(R"({"channels": 2, "layers": [{"wave": "sine", "freq": 300, "duration": 0.2, "pan": -1}]})", error);
     ASSERT_NE(left, nullptr) << error;
     float right = 0.0f, leftPeak = 0.0f;
     for (size_t f = 0; f < left->frames(); ++f) {
@@ -209,7 +216,8 @@ TEST(SynthTest, SequencesChordsRepeatsPanAndLoops) {
     EXPECT_LT(right, 0.001f);
 
     // A note ringing past a loop's end is heard again at its start; without the loop it is cut.
-    const char* ringing = R"({"length": 1, "loop": %s, "layers": [{"wave": "sine", "freq": 300, "duration": 0.5, "start": 0.8}]})";
+    const char* ringing =
+        R"({"length": 1, "loop": %s, "layers": [{"wave": "sine", "freq": 300, "duration": 0.5, "start": 0.8}]})";
     char text[256];
     std::snprintf(text, sizeof text, ringing, "true");
     auto looped = RenderText(text, error);
@@ -221,7 +229,9 @@ TEST(SynthTest, SequencesChordsRepeatsPanAndLoops) {
     EXPECT_LT(Pitch(*cut, 0.0f, 0.2f), 1.0f);
 
     // Repeats: three blips, a quarter second apart.
-    auto blips = RenderText(R"({"layers": [{"wave": "sine", "freq": 1000, "duration": 0.05, "repeat": {"count": 3, "every": 0.25}}]})", error);
+    auto blips = RenderText(
+        R"({"layers": [{"wave": "sine", "freq": 1000, "duration": 0.05, "repeat": {"count": 3, "every": 0.25}}]})",
+        error);
     ASSERT_NE(blips, nullptr) << error;
     int bursts = 0;
     bool inBurst = false;
@@ -240,7 +250,8 @@ class AudioSourceTest : public CoreFixture {
 protected:
     AudioSourceTest() {
         Write("sounds/Tick.json", R"({"layers": [{"wave": "sine", "freq": 880, "duration": 0.5}]})");
-        Write("sounds/Song.json", R"({"length": 2, "loop": true, "layers": [{"wave": "sine", "notes": "C4 E4 G4 C5"}]})");
+        Write("sounds/Song.json",
+              R"({"length": 2, "loop": true, "layers": [{"wave": "sine", "notes": "C4 E4 G4 C5"}]})");
         tick = world().resources().Load<AudioClip>("sounds/Tick");
         song = world().resources().Load<AudioClip>("sounds/Song");
         source = world().CreateObject("Speaker")->AddComponent<AudioSource>();

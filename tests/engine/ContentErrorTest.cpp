@@ -29,29 +29,41 @@ std::string NestedKids(size_t levels) {
 }
 
 const BadCase kCases[] = {
-    {"unknown component type", R"({"name": "Kid", "components": [{"type": "Jetpack"}]})",
+    {"unknown component type",
+     R"({"name": "Kid", "components": [{"type": "Jetpack"}]})",
      {"scenes/Bad.json", "Root/Kid", "components", "Jetpack"}},
-    {"component without a type", R"({"name": "Kid", "components": [{"count": 1}]})",
+    {"component without a type",
+     R"({"name": "Kid", "components": [{"count": 1}]})",
      {"scenes/Bad.json", "Root/Kid", "type"}},
-    {"unknown field", R"({"name": "Kid", "components": [{"type": "Holder", "cuont": 1}]})",
+    {"unknown field",
+     R"({"name": "Kid", "components": [{"type": "Holder", "cuont": 1}]})",
      {"scenes/Bad.json", "Root/Kid", "Holder", "cuont", "unknown field"}},
-    {"text for a number", R"({"name": "Kid", "components": [{"type": "Holder", "count": "three"}]})",
+    {"text for a number",
+     R"({"name": "Kid", "components": [{"type": "Holder", "count": "three"}]})",
      {"scenes/Bad.json", "Root/Kid", "count", "number"}},
-    {"fraction for a whole number", R"({"name": "Kid", "components": [{"type": "Holder", "count": 1.5}]})",
+    {"fraction for a whole number",
+     R"({"name": "Kid", "components": [{"type": "Holder", "count": 1.5}]})",
      {"scenes/Bad.json", "Root/Kid", "count", "whole"}},
-    {"number for a text", R"({"name": "Kid", "components": [{"type": "Holder", "title": 4}]})",
+    {"number for a text",
+     R"({"name": "Kid", "components": [{"type": "Holder", "title": 4}]})",
      {"scenes/Bad.json", "Root/Kid", "title", "text"}},
-    {"bad enum member", R"({"name": "Kid", "components": [{"type": "Holder", "lane": "Sideways"}]})",
+    {"bad enum member",
+     R"({"name": "Kid", "components": [{"type": "Holder", "lane": "Sideways"}]})",
      {"scenes/Bad.json", "Root/Kid", "lane", "Sideways"}},
-    {"enum number outside the enumeration", R"({"name": "Kid", "components": [{"type": "Holder", "lane": 99}]})",
+    {"enum number outside the enumeration",
+     R"({"name": "Kid", "components": [{"type": "Holder", "lane": 99}]})",
      {"scenes/Bad.json", "Root/Kid", "lane", "99"}},
-    {"required reference left out", R"({"name": "Kid", "components": [{"type": "Needy"}]})",
+    {"required reference left out",
+     R"({"name": "Kid", "components": [{"type": "Needy"}]})",
      {"scenes/Bad.json", "Root/Kid", "Needy", "anchor", "required"}},
-    {"required reference written as null", R"({"name": "Kid", "components": [{"type": "Needy", "anchor": null}]})",
+    {"required reference written as null",
+     R"({"name": "Kid", "components": [{"type": "Needy", "anchor": null}]})",
      {"scenes/Bad.json", "Root/Kid", "Needy", "anchor", "required"}},
-    {"bad record field", R"({"name": "Kid", "components": [{"type": "Holder", "rows": [{"weight": 1, "colour": 2}]}]})",
+    {"bad record field",
+     R"({"name": "Kid", "components": [{"type": "Holder", "rows": [{"weight": 1, "colour": 2}]}]})",
      {"scenes/Bad.json", "Root/Kid", "colour"}},
-    {"reference to a missing path", R"({"name": "Kid", "components": [{"type": "Holder", "target": "Root/Ghost"}]})",
+    {"reference to a missing path",
+     R"({"name": "Kid", "components": [{"type": "Holder", "target": "Root/Ghost"}]})",
      {"scenes/Bad.json", "Root/Kid", "target", "Root/Ghost"}},
     {"reference to an object without the component",
      R"({"name": "Kid", "components": [{"type": "Holder", "peer": "Root"}]})",
@@ -61,8 +73,7 @@ const BadCase kCases[] = {
      {"scenes/Bad.json", "Root/Kid", "onHit", "Fly"}},
     {"unknown object property", R"({"name": "Kid", "positon": [0, 0, 0]})", {"scenes/Bad.json", "Root/Kid", "positon"}},
     {"short vector", R"({"name": "Kid", "position": [0, 1]})", {"scenes/Bad.json", "Root/Kid", "position", "3"}},
-    {"missing template", R"({"name": "Kid", "template": "Nothing/Here"})",
-     {"scenes/Bad.json", "Root", "Nothing/Here"}},
+    {"missing template", R"({"name": "Kid", "template": "Nothing/Here"})", {"scenes/Bad.json", "Root", "Nothing/Here"}},
     {"malformed JSON", "!{\"objects\": [ {\"name\": \"Root\",, } ]", {"scenes/Bad.json", "JSON"}},
     {"objects not an array", "!{\"objects\": {\"name\": \"Root\"}}", {"scenes/Bad.json", "objects"}},
     // Wrong JSON types where the reader looked for another one: content errors, never an exit.
@@ -74,39 +85,55 @@ const BadCase kCases[] = {
      R"({"name": "Kid", "components": [{"type": "ParticleSystem", "colorOverLifetime": {"colors": 3}}]})",
      {"scenes/Bad.json", "Root/Kid", "colorOverLifetime", "colors"}},
     // Numbers outside what a field can mean.
-    {"position of 1e308", R"({"name": "Kid", "position": [1e308, 0, 0]})",
+    {"position of 1e308",
+     R"({"name": "Kid", "position": [1e308, 0, 0]})",
      {"scenes/Bad.json", "Root/Kid", "position", "1000000"}},
-    {"negative particle lifetime", R"({"name": "Kid", "components": [{"type": "ParticleSystem", "startLifetime": -1}]})",
+    {"negative particle lifetime",
+     R"({"name": "Kid", "components": [{"type": "ParticleSystem", "startLifetime": -1}]})",
      {"scenes/Bad.json", "Root/Kid", "startLifetime", "from 0"}},
-    {"sound louder than full", R"({"name": "Kid", "components": [{"type": "AudioSource", "volume": 2}]})",
+    {"sound louder than full",
+     R"({"name": "Kid", "components": [{"type": "AudioSource", "volume": 2}]})",
      {"scenes/Bad.json", "Root/Kid", "volume", "from 0 to 1"}},
-    {"camera without a view", R"({"name": "Kid", "components": [{"type": "Camera", "fieldOfView": 0}]})",
+    {"camera without a view",
+     R"({"name": "Kid", "components": [{"type": "Camera", "fieldOfView": 0}]})",
      {"scenes/Bad.json", "Root/Kid", "fieldOfView", "from 1 to 179"}},
-    {"whole number past its type", R"({"name": "Kid", "components": [{"type": "Holder", "count": 4294967296}]})",
+    {"whole number past its type",
+     R"({"name": "Kid", "components": [{"type": "Holder", "count": 4294967296}]})",
      {"scenes/Bad.json", "Root/Kid", "count", "whole number from"}},
-    {"particle pool of 2^31", R"({"name": "Kid", "components": [{"type": "ParticleSystem", "maxParticles": 2147483647}]})",
+    {"particle pool of 2^31",
+     R"({"name": "Kid", "components": [{"type": "ParticleSystem", "maxParticles": 2147483647}]})",
      {"scenes/Bad.json", "Root/Kid", "maxParticles", "10000"}},
     // Sizes and depths beyond the documented limits.
-    {"too many children", R"({"name": "Kid", "children": [)" + Repeat(R"({"name": "C"})", 5000, ",") + "]}",
+    {"too many children",
+     R"({"name": "Kid", "children": [)" + Repeat(R"({"name": "C"})", 5000, ",") + "]}",
      {"scenes/Bad.json", "Root/Kid", "children", "4096"}},
     {"too many particle systems in one file",
      R"({"name": "Kid", "children": [)" +
-         Repeat(R"({"name": "C", "children": [)" + Repeat(R"({"name": "P", "components": [{"type": "ParticleSystem"}]})", 100, ",") + "]}",
-                50, ",") + "]}",
+         Repeat(R"({"name": "C", "children": [)" +
+                    Repeat(R"({"name": "P", "components": [{"type": "ParticleSystem"}]})", 100, ",") + "]}",
+                50, ",") +
+         "]}",
      {"scenes/Bad.json", "Root/Kid", "objects in one file"}},
-    {"too many list entries", R"({"name": "Kid", "components": [{"type": "Holder", "list": [)" + Repeat("1", 5000, ",") + "]}]}",
+    {"too many list entries",
+     R"({"name": "Kid", "components": [{"type": "Holder", "list": [)" + Repeat("1", 5000, ",") + "]}]}",
      {"scenes/Bad.json", "Root/Kid", "list", "4096"}},
-    {"too many objects built from templates", R"({"name": "Kid", "children": [)" + Repeat(R"({"name": "C", "template": "Big"})", 30, ",") + "]}",
+    {"too many objects built from templates",
+     R"({"name": "Kid", "children": [)" + Repeat(R"({"name": "C", "template": "Big"})", 30, ",") + "]}",
      {"scenes/Bad.json", "Root/Kid", "65536"}},
-    {"objects nested too deep", R"({"name": "Kid", "children": [)" + NestedKids(30) + "]}",
+    {"objects nested too deep",
+     R"({"name": "Kid", "children": [)" + NestedKids(30) + "]}",
      {"scenes/Bad.json", "Root/Kid/K", "nested deeper"}},
-    {"JSON nested too deep for the parser", "!{\"objects\": " + Repeat("[", 100000) + Repeat("]", 100000) + "}",
+    {"JSON nested too deep for the parser",
+     "!{\"objects\": " + Repeat("[", 100000) + Repeat("]", 100000) + "}",
      {"scenes/Bad.json", "nested deeper"}},
     // Templates that include themselves, directly or through another.
     {"template including itself", R"({"name": "Kid", "template": "Loop"})", {"templates/Loop.json", "includes itself"}},
-    {"templates including each other", R"({"name": "Kid", "template": "Ping"})",
+    {"templates including each other",
+     R"({"name": "Kid", "template": "Ping"})",
      {"templates/Pong.json", "includes itself", "Ping -> Pong -> Ping"}},
-    {"templates nested too deep", R"({"name": "Kid", "template": "Deep0"})", {"templates/Deep7.json", "nested deeper than 8"}},
+    {"templates nested too deep",
+     R"({"name": "Kid", "template": "Deep0"})",
+     {"templates/Deep7.json", "nested deeper than 8"}},
 };
 
 class ContentErrorTest : public CoreFixture {
@@ -122,15 +149,16 @@ TEST_F(ContentErrorTest, EachMistakeNamesFileObjectAndFieldAndKeepsTheRunningSce
         Write("templates/Loop.json", R"({"root": {"name": "L", "children": [{"name": "Again", "template": "Loop"}]}})");
         Write("templates/Ping.json", R"({"root": {"name": "Ping", "children": [{"name": "P", "template": "Pong"}]}})");
         Write("templates/Pong.json", R"({"root": {"name": "Pong", "children": [{"name": "P", "template": "Ping"}]}})");
-        Write("templates/Big.json", R"({"root": {"name": "B", "children": [)" + Repeat(R"({"name": "b"})", 3000, ",") + "]}}");
+        Write("templates/Big.json",
+              R"({"root": {"name": "B", "children": [)" + Repeat(R"({"name": "b"})", 3000, ",") + "]}}");
         for (int i = 0; i < 12; ++i) {
             Write("templates/Deep" + std::to_string(i) + ".json",
                   R"({"root": {"name": "D", "children": [{"name": "N", "template": "Deep)" + std::to_string(i + 1) +
                       R"("}]}})");
         }
         const std::string& kid = c.kid;
-        Write("scenes/Bad.json", kid[0] == '!' ? kid.substr(1)
-                                               : R"({"objects": [{"name": "Root", "children": [)" + kid + "]}]}");
+        Write("scenes/Bad.json",
+              kid[0] == '!' ? kid.substr(1) : R"({"objects": [{"name": "Root", "children": [)" + kid + "]}]}");
         MakeWorld();
         ASSERT_TRUE(world().scenes().LoadScene("Good"));
         Frames(1);
@@ -158,7 +186,8 @@ TEST_F(ContentErrorTest, EachMistakeNamesFileObjectAndFieldAndKeepsTheRunningSce
 
 TEST_F(ContentErrorTest, BuildingDirectlyThrowsContentError) {
     MakeWorld();
-    const auto doc = nlohmann::json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Holder", "flag": "yes"}]}]})");
+    const auto doc =
+        nlohmann::json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Holder", "flag": "yes"}]}]})");
     try {
         world().scenes().ActivateNow(doc, 3, "Direct");
         FAIL() << "no error";
@@ -170,7 +199,8 @@ TEST_F(ContentErrorTest, BuildingDirectlyThrowsContentError) {
 TEST_F(ContentErrorTest, BadTemplatesAreLoggedOnceAndYieldNull) {
     Write("templates/Broken.json", R"({"root": {"name": "B", "components": [{"type": "Holder", "speed": [1]}]}})");
     Write("templates/Garbage.json", "{ not json");
-    Write("templates/Unanchored.json", R"({"root": {"name": "U", "children": [{"name": "In", "components": [{"type": "Needy"}]}]}})");
+    Write("templates/Unanchored.json",
+          R"({"root": {"name": "U", "children": [{"name": "In", "components": [{"type": "Needy"}]}]}})");
     MakeWorld();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(world().resources().LoadTemplate("Broken"), nullptr);
@@ -194,7 +224,10 @@ TEST(EnumerationTest, NamesAndNumbersComeFromTheEnumeratorsOnce) {
         const char* name;
         Gapped value;
         int number;
-    } kMembers[] = {{"First", Gapped::First, 2}, {"Second", Gapped::Second, 3}, {"Far", Gapped::Far, -10}, {"Last", Gapped::Last, -9}};
+    } kMembers[] = {{"First", Gapped::First, 2},
+                    {"Second", Gapped::Second, 3},
+                    {"Far", Gapped::Far, -10},
+                    {"Last", Gapped::Last, -9}};
     EXPECT_EQ(EnumInfoOf<Gapped>().members().size(), 4u);
     for (const auto& m : kMembers) {
         EXPECT_EQ(static_cast<int>(m.value), m.number) << m.name;

@@ -59,10 +59,32 @@ private:
 // Values a careless or hostile file might hold where something else belongs.
 json HostileValue(Rng& rng) {
     static const json kValues[] = {
-        1e308, -1e308, -1, 0, 4294967296.0, 18446744073709551615ull, -9223372036854775807ll, 0.5, 1e-300,
-        "", "../../x", "/etc/passwd", "Fuzz/Loop", "#zzzzzz", "inf", std::string(300, 'A'),
-        true, false, nullptr, json::object(), json::array(), json::array({1, 2}), json::array({1, 2, 3, 4, 5}),
-        json{{"type", "ParticleSystem"}}, json{{"name", 5}}, json{{"t", "x"}, {"v", 1}},
+        1e308,
+        -1e308,
+        -1,
+        0,
+        4294967296.0,
+        18446744073709551615ull,
+        -9223372036854775807ll,
+        0.5,
+        1e-300,
+        "",
+        "../../x",
+        "/etc/passwd",
+        "Fuzz/Loop",
+        "#zzzzzz",
+        "inf",
+        std::string(300, 'A'),
+        true,
+        false,
+        nullptr,
+        json::object(),
+        json::array(),
+        json::array({1, 2}),
+        json::array({1, 2, 3, 4, 5}),
+        json{{"type", "ParticleSystem"}},
+        json{{"name", 5}},
+        json{{"t", "x"}, {"v", 1}},
     };
     return kValues[rng.Below(std::size(kValues))];
 }
@@ -137,7 +159,8 @@ std::string MutateText(std::string text, Rng& rng) {
 std::vector<std::string> FilesIn(const fs::path& dir, size_t most) {
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (ec) break;
         if (it->is_regular_file() && it->path().extension() == ".json") out.push_back(it->path().string());
     }
@@ -232,7 +255,8 @@ TEST(ContentFuzz, DamagedContentLoadsOrIsRefusedNeverCrashes) {
         {"sound", seedsOf("sounds", 20),
          [](const json& doc) {
              std::string error;
-             if (!eng::SynthRecipe::Parse(doc, error) && error.empty()) throw std::logic_error("refused without a reason");
+             if (!eng::SynthRecipe::Parse(doc, error) && error.empty())
+                 throw std::logic_error("refused without a reason");
          },
          400},
         {"animator", seedsOf("animators", 20),
@@ -282,16 +306,27 @@ TEST(ContentFuzz, DamagedContentLoadsOrIsRefusedNeverCrashes) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     // Most variants must reach the loaders, not stop at the parser, or the target tests little.
-    EXPECT_GT(loaded + refused, 2 * unparsed) << loaded << " loaded, " << refused << " refused, " << unparsed << " unparsed";
-    std::printf("[ fuzz     ] %d variants loaded, %d refused with a content error, %d not JSON; %.1f s\n", loaded, refused,
-                unparsed, seconds);
+    EXPECT_GT(loaded + refused, 2 * unparsed)
+        << loaded << " loaded, " << refused << " refused, " << unparsed << " unparsed";
+    std::printf("[ fuzz     ] %d variants loaded, %d refused with a content error, %d not JSON; %.1f s\n", loaded,
+                refused, unparsed, seconds);
 }
 
 TEST(ContentFuzz, DamagedScriptsAreReadOrRefusedWithTheirLine) {
     const std::vector<std::string> seeds = {
-        R"({"wait": 0.5})", R"({"tap": "Accept"})", R"({"press": [0.5, 0.6]})", R"({"drag": [0.1, 0], "seconds": 0.5})",
-        R"({"release": true})", R"({"type": "abc\n"})", R"({"key": "Escape"})", R"({"quit": true})", "# comment", "",
-        R"({"wait": 1e308})", R"({"press": [2, -1]})", std::string("{\"wait\": 0.2}") + '\0' + "x",
+        R"({"wait": 0.5})",
+        R"({"tap": "Accept"})",
+        R"({"press": [0.5, 0.6]})",
+        R"({"drag": [0.1, 0], "seconds": 0.5})",
+        R"({"release": true})",
+        R"({"type": "abc\n"})",
+        R"({"key": "Escape"})",
+        R"({"quit": true})",
+        "# comment",
+        "",
+        R"({"wait": 1e308})",
+        R"({"press": [2, -1]})",
+        std::string("{\"wait\": 0.2}") + '\0' + "x",
     };
     Rng rng(8);
     for (int v = 0; v < 2000; ++v) {

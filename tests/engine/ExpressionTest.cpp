@@ -17,12 +17,13 @@ TEST(Expression, ComputesWhatItSays) {
         const char* text;
         float value;
     };
-    for (const Row& r : {Row{"1 + 2 * 3", 7.0f}, Row{"(1 + 2) * 3", 9.0f}, Row{"-a * b", 6.0f}, Row{"a - b - 1", 4.0f},
-                         Row{"8 / a / 2", 2.0f}, Row{"a < b ? 10 : 20", 20.0f}, Row{"a >= 2 ? (b <= -3 ? 1 : 2) : 3", 1.0f},
-                         Row{"clamp(b, -1, 1) + max(a, 5) + min(a, 5)", 6.0f}, Row{"lerp(10, 20, 0.25)", 12.5f},
-                         Row{"smooth(2) + smooth(-1) + smooth(0.5)", 1.5f}, Row{"abs(b) + sqrt(16) + floor(1.7) + fract(2.25)", 8.25f},
-                         Row{"circle(3, 4, 1)", 4.0f}, Row{"box(0, 0, 1, 1, 0)", -1.0f}, Row{"segment(0, 2, -1, 0, 1, 0, 0.5)", 1.5f},
-                         Row{"pi > 3.14 ? 1 : 0", 1.0f}, Row{"sin(0) + cos(0)", 1.0f}}) {
+    for (const Row& r :
+         {Row{"1 + 2 * 3", 7.0f}, Row{"(1 + 2) * 3", 9.0f}, Row{"-a * b", 6.0f}, Row{"a - b - 1", 4.0f},
+          Row{"8 / a / 2", 2.0f}, Row{"a < b ? 10 : 20", 20.0f}, Row{"a >= 2 ? (b <= -3 ? 1 : 2) : 3", 1.0f},
+          Row{"clamp(b, -1, 1) + max(a, 5) + min(a, 5)", 6.0f}, Row{"lerp(10, 20, 0.25)", 12.5f},
+          Row{"smooth(2) + smooth(-1) + smooth(0.5)", 1.5f}, Row{"abs(b) + sqrt(16) + floor(1.7) + fract(2.25)", 8.25f},
+          Row{"circle(3, 4, 1)", 4.0f}, Row{"box(0, 0, 1, 1, 0)", -1.0f}, Row{"segment(0, 2, -1, 0, 1, 0, 0.5)", 1.5f},
+          Row{"pi > 3.14 ? 1 : 0", 1.0f}, Row{"sin(0) + cos(0)", 1.0f}}) {
         Expression e;
         std::string error;
         ASSERT_TRUE(e.Compile(r.text, names, error)) << r.text << ": " << error;
@@ -85,7 +86,8 @@ TEST(PoseSetTest, BasesFallbacksAndNamesInAnyCase) {
     EXPECT_EQ(wave.euler[PoseSet::Spine], glm::vec3(5, 0, 0)) << "the base's bones use the replaced value";
     EXPECT_EQ(wave.euler[PoseSet::UpperArmL], glm::vec3(0, 0, 102));
     EXPECT_FLOAT_EQ(wave.hipsOffset.y, 0.1f);
-    EXPECT_EQ(set.Evaluate("moonwalk", 0.0f, 0.5f, 1.0f, 2.0f).euler[PoseSet::Spine], glm::vec3(5, 0, 0)) << "the fallback";
+    EXPECT_EQ(set.Evaluate("moonwalk", 0.0f, 0.5f, 1.0f, 2.0f).euler[PoseSet::Spine], glm::vec3(5, 0, 0))
+        << "the fallback";
     EXPECT_TRUE(set.MovesRoot("WAVE"));
     EXPECT_FALSE(set.MovesRoot("stand"));
     EXPECT_EQ(PoseSet().Evaluate("stand", 0, 0, 0, 1).euler[PoseSet::Spine], glm::vec3(0)) << "an empty set rests";
@@ -96,16 +98,17 @@ TEST(PoseSetTest, BadSetsAreRefusedNamingThePose) {
         const char* text;
         const char* says;
     };
-    for (const Row& r : {Row{R"({"poses": 3})", "\"poses\" must be a list"},
-                         Row{R"({"poses": [{"bones": {}}]})", "pose 1: needs a \"name\""},
-                         Row{R"({"poses": [{"name": "a"}, {"name": "A"}]})", "pose \"a\": named twice"},
-                         Row{R"({"poses": [{"name": "a", "base": "b"}, {"name": "b"}]})", "\"base\" must name an earlier pose"},
-                         Row{R"({"poses": [{"name": "a", "bones": {"Tail": [0, 0, 0]}}]})", "no bone named \"Tail\""},
-                         Row{R"({"poses": [{"name": "a", "bones": {"Head": [0, 0]}}]})", "Head: must be a list of three"},
-                         Row{R"({"poses": [{"name": "a", "bones": {"Head": [0, "later", 0]}}], "x": 1})", "unknown name \"later\""},
-                         Row{R"({"poses": [{"name": "a", "values": [["v", "w"], ["w", 1]]}]})", "value \"v\": unknown name \"w\""},
-                         Row{R"({"poses": [{"name": "a", "rootMotion": 1}]})", "\"rootMotion\" must be true or false"},
-                         Row{R"({"fallback": "b", "poses": [{"name": "a"}]})", "\"fallback\" must name one of the poses"}}) {
+    for (const Row& r :
+         {Row{R"({"poses": 3})", "\"poses\" must be a list"},
+          Row{R"({"poses": [{"bones": {}}]})", "pose 1: needs a \"name\""},
+          Row{R"({"poses": [{"name": "a"}, {"name": "A"}]})", "pose \"a\": named twice"},
+          Row{R"({"poses": [{"name": "a", "base": "b"}, {"name": "b"}]})", "\"base\" must name an earlier pose"},
+          Row{R"({"poses": [{"name": "a", "bones": {"Tail": [0, 0, 0]}}]})", "no bone named \"Tail\""},
+          Row{R"({"poses": [{"name": "a", "bones": {"Head": [0, 0]}}]})", "Head: must be a list of three"},
+          Row{R"({"poses": [{"name": "a", "bones": {"Head": [0, "later", 0]}}], "x": 1})", "unknown name \"later\""},
+          Row{R"({"poses": [{"name": "a", "values": [["v", "w"], ["w", 1]]}]})", "value \"v\": unknown name \"w\""},
+          Row{R"({"poses": [{"name": "a", "rootMotion": 1}]})", "\"rootMotion\" must be true or false"},
+          Row{R"({"fallback": "b", "poses": [{"name": "a"}]})", "\"fallback\" must name one of the poses"}}) {
         std::string error;
         const PoseSet set = Parsed(r.text, error);
         EXPECT_NE(error.find(r.says), std::string::npos) << r.text << "\n" << error;
@@ -121,11 +124,14 @@ namespace {
 
 TEST(SpriteRecipe, DrawsItsShapeWithItsShadeAndRefusesABadOne) {
     std::string error;
-    const auto doc = nlohmann::json::parse(R"J({"shape": "circle(x, y, 0.5)", "shade": "x < 0 ? 0.5 : 1", "border": 16})J");
+    const auto doc =
+        nlohmann::json::parse(R"J({"shape": "circle(x, y, 0.5)", "shade": "x < 0 ? 0.5 : 1", "border": 16})J");
     const ProceduralImage img = ProceduralImage::FromRecipe(doc, 64, error);
     ASSERT_FALSE(img.placeholder) << error;
     EXPECT_EQ(img.border, 8);
-    auto at = [&](int x, int y, int k) { return img.rgba[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4 + static_cast<size_t>(k)]; };
+    auto at = [&](int x, int y, int k) {
+        return img.rgba[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4 + static_cast<size_t>(k)];
+    };
     EXPECT_EQ(at(2, 2, 3), 0) << "outside the circle: clear";
     EXPECT_EQ(at(40, 32, 3), 255) << "inside: solid";
     EXPECT_EQ(at(40, 32, 0), 255);

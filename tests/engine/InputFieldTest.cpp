@@ -58,8 +58,12 @@ TEST_F(InputFieldTest, TypesOnlyWhenFocusedAndDeletesWholeCharacters) {
 TEST_F(InputFieldTest, LimitCountsCharactersAndReturnEndsTheEdit) {
     field->characterLimit = 3;
     field->ActivateInputField();
-    Type("\xE5\xAE\x8C\xE6\x88\x90" "ab");  // 完成ab
-    EXPECT_EQ(field->text, "\xE5\xAE\x8C\xE6\x88\x90" "a");
+    Type(
+        "\xE5\xAE\x8C\xE6\x88\x90"
+        "ab");  // 完成ab
+    EXPECT_EQ(field->text,
+              "\xE5\xAE\x8C\xE6\x88\x90"
+              "a");
     EXPECT_EQ(ended, 0);
     Type("\n");
     EXPECT_EQ(ended, 1);

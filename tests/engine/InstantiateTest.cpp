@@ -92,11 +92,13 @@ TEST_F(InstantiateTest, CopiesArePlacedAsAsked) {
     EXPECT_EQ(local->transform().localPosition(), glm::vec3(0, 0, 5)) << "keeps its local placement under the parent";
     EXPECT_TRUE(glm::all(glm::epsilonEqual(local->transform().position(), glm::vec3(15, 0, 0), 1e-4f)));
 
-    GameObject* placed = world().Instantiate(*proto, glm::vec3(1, 2, 3), EulerToQuat({0, 180, 0}), &parent->transform());
+    GameObject* placed =
+        world().Instantiate(*proto, glm::vec3(1, 2, 3), EulerToQuat({0, 180, 0}), &parent->transform());
     EXPECT_TRUE(glm::all(glm::epsilonEqual(placed->transform().position(), glm::vec3(1, 2, 3), 1e-4f)));
     EXPECT_NEAR(placed->transform().eulerAngles().y, 180.0f, 1e-2f);
     // The child keeps its offset from the copied root.
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(placed->FindChild("Leader")->transform().position(), glm::vec3(0, 2, 3), 1e-4f)));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(placed->FindChild("Leader")->transform().position(), glm::vec3(0, 2, 3), 1e-4f)));
 
     GameObject* root = world().Instantiate(*proto, glm::vec3(0, 0, -4), glm::quat(1, 0, 0, 0));
     EXPECT_EQ(root->transform().parent(), nullptr);

@@ -113,7 +113,8 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheOthers) {
     Step();
     Take();
     world().Destroy(first);
-    EXPECT_EQ(a->GetComponent<LifeProbe>(), a->components()[1].get()) << "a component marked for destruction is gone for lookups";
+    EXPECT_EQ(a->GetComponent<LifeProbe>(), a->components()[1].get())
+        << "a component marked for destruction is gone for lookups";
     Step();
     EXPECT_EQ(Take(), (Lines{"A:Update", "A:Update", "A:OnDisable", "A:OnDestroy"}));
     Step();

@@ -33,8 +33,20 @@ TEST(NumberTextTest, LogLinesShowTheShortestTextThatReadsBack) {
 // value: whole numbers, fractions, tiny and huge ones, the fixed/scientific switch, signs.
 TEST(NumberTextTest, ThePrintfFormWritesWhatToCharsWrites) {
     Random random(11);
-    std::vector<double> doubles = {1e21, 1e22, 123456789012345680.0, 1e-5, 1.5e-7, 100.0, 1e15, 1e16, 1e17, -0.0,
-                                   0.1 + 0.2, 5e-324, 1.7976931348623157e308, 2.2250738585072014e-308};
+    std::vector<double> doubles = {1e21,
+                                   1e22,
+                                   123456789012345680.0,
+                                   1e-5,
+                                   1.5e-7,
+                                   100.0,
+                                   1e15,
+                                   1e16,
+                                   1e17,
+                                   -0.0,
+                                   0.1 + 0.2,
+                                   5e-324,
+                                   1.7976931348623157e308,
+                                   2.2250738585072014e-308};
     for (int i = 0; i < 20000; ++i) {
         const double mantissa = random.Value01() * 2.0 - 1.0;
         const int exponent = random.Range(-40, 41);
@@ -51,7 +63,10 @@ TEST(NumberTextTest, ThePrintfFormWritesWhatToCharsWrites) {
 }
 
 TEST(RandomTest, IntRangeStaysInsideAndReachesEveryValueButTheUpperBound) {
-    struct Case { int min; int max; };
+    struct Case {
+        int min;
+        int max;
+    };
     for (const Case c : std::vector<Case>{{0, 1}, {0, 3}, {-2, 2}, {5, 12}}) {
         Random random(7);
         std::vector<int> seen(static_cast<size_t>(c.max - c.min), 0);
@@ -110,9 +125,20 @@ TEST(RandomTest, SameSeedGivesSameSequenceOnEveryPlatform) {
 }
 
 TEST(MathfTest, RoundToEvenTies) {
-    struct Case { float in; float out; };
-    for (const Case c : std::vector<Case>{{0.5f, 0.0f}, {1.5f, 2.0f}, {2.5f, 2.0f}, {-0.5f, 0.0f}, {-1.5f, -2.0f},
-                                          {-2.5f, -2.0f}, {0.49f, 0.0f}, {0.51f, 1.0f}, {-0.51f, -1.0f}, {3.0f, 3.0f}}) {
+    struct Case {
+        float in;
+        float out;
+    };
+    for (const Case c : std::vector<Case>{{0.5f, 0.0f},
+                                          {1.5f, 2.0f},
+                                          {2.5f, 2.0f},
+                                          {-0.5f, 0.0f},
+                                          {-1.5f, -2.0f},
+                                          {-2.5f, -2.0f},
+                                          {0.49f, 0.0f},
+                                          {0.51f, 1.0f},
+                                          {-0.51f, -1.0f},
+                                          {3.0f, 3.0f}}) {
         EXPECT_EQ(Mathf::RoundToEven(c.in), c.out) << c.in;
         EXPECT_FALSE(std::signbit(Mathf::RoundToEven(c.in)) && c.out == 0.0f) << "negative zero for " << c.in;
         EXPECT_EQ(Mathf::RoundToEvenInt(c.in), static_cast<int>(c.out)) << c.in;
@@ -122,10 +148,15 @@ TEST(MathfTest, RoundToEvenTies) {
 TEST(MathfTest, IntegerResultsSaturateInsteadOfOverflowing) {
     constexpr int kMax = std::numeric_limits<int>::max();
     constexpr int kMin = std::numeric_limits<int>::min();
-    struct Sum { int a, b, out; };
+    struct Sum {
+        int a, b, out;
+    };
     for (const Sum c : std::vector<Sum>{{kMax, 1, kMax}, {kMin, -1, kMin}, {kMax, kMin, -1}, {2, 3, 5}, {-2, -3, -5}})
         EXPECT_EQ(Mathf::AddSaturated(c.a, c.b), c.out) << c.a << " + " << c.b;
-    struct Conv { float in; int floor, round; };
+    struct Conv {
+        float in;
+        int floor, round;
+    };
     for (const Conv c : std::vector<Conv>{{3e9f, kMax, kMax},
                                           {-3e9f, kMin, kMin},
                                           {std::numeric_limits<float>::infinity(), kMax, kMax},
@@ -169,8 +200,8 @@ TEST(MathfTest, VectorAndRotationLerpsClamp) {
 
     const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
     const glm::quat quarter = glm::angleAxis(Mathf::PI / 2.0f, glm::vec3(0.0f, 1.0f, 0.0f));
-    for (const auto& blend : {&Mathf::Slerp, static_cast<glm::quat (*)(const glm::quat&, const glm::quat&, float)>(
-                                                  &Mathf::Lerp)}) {
+    for (const auto& blend :
+         {&Mathf::Slerp, static_cast<glm::quat (*)(const glm::quat&, const glm::quat&, float)>(&Mathf::Lerp)}) {
         const glm::quat past = blend(identity, quarter, 3.0f);
         EXPECT_NEAR(std::fabs(glm::dot(past, quarter)), 1.0f, 1e-5f);
         EXPECT_NEAR(glm::length(blend(identity, quarter, 0.3f)), 1.0f, 1e-5f);
@@ -200,19 +231,33 @@ TEST(CurveTest, EvaluatesOnBetweenAndOutsideKeys) {
     const Curve ease({{0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
     // A slope of 2 per second over a 2-second segment: tangents must be scaled by the key spacing.
     const Curve wide({{0.0f, 0.0f, 0.0f, 2.0f}, {2.0f, 4.0f, 2.0f, 0.0f}});
-    const Curve step({{0.0f, 1.0f, 0.0f, std::numeric_limits<float>::infinity()}, {1.0f, 5.0f, 0.0f, 0.0f},
+    const Curve step({{0.0f, 1.0f, 0.0f, std::numeric_limits<float>::infinity()},
+                      {1.0f, 5.0f, 0.0f, 0.0f},
                       {2.0f, 7.0f, 0.0f, 0.0f}});
     const Curve flat = Curve::Constant(0.0f, 1.0f, 3.0f);
     const Curve unsorted({{1.0f, 10.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}});
-    struct Case { const Curve* curve; float t; float expected; };
-    for (const Case c : std::vector<Case>{
-             {&linear, 0.0f, 0.0f}, {&linear, 1.0f, 2.0f}, {&linear, 0.5f, 1.0f}, {&linear, 2.0f, 4.0f},
-             {&linear, -5.0f, 0.0f}, {&linear, 9.0f, 4.0f},
-             {&ease, 0.5f, 0.5f}, {&ease, 0.25f, 0.15625f},
-             {&wide, 1.0f, 2.0f}, {&wide, 0.5f, 1.0f},
-             {&step, 0.0f, 1.0f}, {&step, 0.999f, 1.0f}, {&step, 1.0f, 5.0f}, {&step, 1.5f, 6.0f},
-             {&flat, 0.5f, 3.0f}, {&flat, 4.0f, 3.0f},
-             {&unsorted, 0.5f, 5.0f}}) {
+    struct Case {
+        const Curve* curve;
+        float t;
+        float expected;
+    };
+    for (const Case c : std::vector<Case>{{&linear, 0.0f, 0.0f},
+                                          {&linear, 1.0f, 2.0f},
+                                          {&linear, 0.5f, 1.0f},
+                                          {&linear, 2.0f, 4.0f},
+                                          {&linear, -5.0f, 0.0f},
+                                          {&linear, 9.0f, 4.0f},
+                                          {&ease, 0.5f, 0.5f},
+                                          {&ease, 0.25f, 0.15625f},
+                                          {&wide, 1.0f, 2.0f},
+                                          {&wide, 0.5f, 1.0f},
+                                          {&step, 0.0f, 1.0f},
+                                          {&step, 0.999f, 1.0f},
+                                          {&step, 1.0f, 5.0f},
+                                          {&step, 1.5f, 6.0f},
+                                          {&flat, 0.5f, 3.0f},
+                                          {&flat, 4.0f, 3.0f},
+                                          {&unsorted, 0.5f, 5.0f}}) {
         EXPECT_NEAR(c.curve->Evaluate(c.t), c.expected, 1e-5f) << "t=" << c.t;
     }
     EXPECT_EQ(Curve().Evaluate(0.3f), 0.0f);
@@ -224,13 +269,20 @@ TEST(GradientTest, BlendAndFixedModes) {
     const Color blue(0.0f, 0.0f, 1.0f);
     const Gradient blend({{red, 0.25f}, {blue, 0.75f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
     const Gradient fixed({{red, 0.25f}, {blue, 0.75f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}}, GradientMode::Fixed);
-    struct Case { const Gradient* gradient; float t; Color expected; };
-    for (const Case c : std::vector<Case>{
-             {&blend, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}, {&blend, 0.5f, {0.5f, 0.0f, 0.5f, 0.5f}},
-             {&blend, 1.0f, {0.0f, 0.0f, 1.0f, 0.0f}}, {&blend, -3.0f, {1.0f, 0.0f, 0.0f, 1.0f}},
-             {&blend, 3.0f, {0.0f, 0.0f, 1.0f, 0.0f}},
-             {&fixed, 0.25f, {1.0f, 0.0f, 0.0f, 0.0f}}, {&fixed, 0.5f, {0.0f, 0.0f, 1.0f, 0.0f}},
-             {&fixed, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}, {&fixed, 0.8f, {0.0f, 0.0f, 1.0f, 0.0f}}}) {
+    struct Case {
+        const Gradient* gradient;
+        float t;
+        Color expected;
+    };
+    for (const Case c : std::vector<Case>{{&blend, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}},
+                                          {&blend, 0.5f, {0.5f, 0.0f, 0.5f, 0.5f}},
+                                          {&blend, 1.0f, {0.0f, 0.0f, 1.0f, 0.0f}},
+                                          {&blend, -3.0f, {1.0f, 0.0f, 0.0f, 1.0f}},
+                                          {&blend, 3.0f, {0.0f, 0.0f, 1.0f, 0.0f}},
+                                          {&fixed, 0.25f, {1.0f, 0.0f, 0.0f, 0.0f}},
+                                          {&fixed, 0.5f, {0.0f, 0.0f, 1.0f, 0.0f}},
+                                          {&fixed, 0.0f, {1.0f, 0.0f, 0.0f, 1.0f}},
+                                          {&fixed, 0.8f, {0.0f, 0.0f, 1.0f, 0.0f}}}) {
         const Color got = c.gradient->Evaluate(c.t);
         EXPECT_NEAR(got.r, c.expected.r, 1e-6f) << "t=" << c.t;
         EXPECT_NEAR(got.g, c.expected.g, 1e-6f) << "t=" << c.t;
@@ -250,18 +302,21 @@ TEST(GradientTest, BlendAndFixedModes) {
 TEST(PortableMathTest, CloseToTheLibraryAndStandardOnTheEdges) {
     const auto ulps = [](float got, double want) {
         const float w = static_cast<float>(want);
-        return std::fabs(static_cast<double>(got) - want) / std::max(std::nextafter(std::fabs(w), INFINITY) - std::fabs(w), 1e-38f);
+        return std::fabs(static_cast<double>(got) - want) /
+               std::max(std::nextafter(std::fabs(w), INFINITY) - std::fabs(w), 1e-38f);
     };
     double worst[7] = {};
     for (int i = -200000; i <= 200000; ++i) {
         const float u = static_cast<float>(i) / 200000.0f;  // -1..1
         const float wide = u * 60.0f;
-        worst[0] = std::max(worst[0], ulps(eng::portable::tan(wide * 0.026f), std::tan(static_cast<double>(wide * 0.026f))));
+        worst[0] =
+            std::max(worst[0], ulps(eng::portable::tan(wide * 0.026f), std::tan(static_cast<double>(wide * 0.026f))));
         worst[1] = std::max(worst[1], ulps(eng::portable::atan(wide), std::atan(static_cast<double>(wide))));
         worst[2] = std::max(worst[2], ulps(eng::portable::asin(u), std::asin(static_cast<double>(u))));
         worst[3] = std::max(worst[3], ulps(eng::portable::acos(u), std::acos(static_cast<double>(u))));
         const float y = std::sin(wide), x = std::cos(wide * 1.3f);
-        worst[4] = std::max(worst[4], ulps(eng::portable::atan2(y, x), std::atan2(static_cast<double>(y), static_cast<double>(x))));
+        worst[4] = std::max(
+            worst[4], ulps(eng::portable::atan2(y, x), std::atan2(static_cast<double>(y), static_cast<double>(x))));
         // sin and cos over +-600 rad (a pose's phase over ten minutes of play).
         const float far = wide * 10.0f + u;
         worst[5] = std::max(worst[5], ulps(eng::portable::sin(far), std::sin(static_cast<double>(far))));
@@ -312,6 +367,7 @@ TEST(PortableMathTest, CloseToTheLibraryAndStandardOnTheEdges) {
     const glm::quat mid = eng::portable::slerp(a, b, 0.5f);
     EXPECT_NEAR(glm::angle(mid), 1.15f, 1e-5f);
     EXPECT_NEAR(glm::length(mid), 1.0f, 1e-6f);
-    EXPECT_NEAR(std::fabs(glm::dot(eng::portable::slerp(a, -b, 0.5f), mid)), 1.0f, 1e-6f) << "-b is the same rotation as b";
+    EXPECT_NEAR(std::fabs(glm::dot(eng::portable::slerp(a, -b, 0.5f), mid)), 1.0f, 1e-6f)
+        << "-b is the same rotation as b";
     EXPECT_NEAR(std::fabs(glm::dot(eng::portable::slerp(a, b, 1.0f), b)), 1.0f, 1e-6f);
 }

@@ -55,10 +55,9 @@ TEST(RecordingHistoryTest, KeepsTheLatestEntriesWithinItsLimitAndNoneAtZero) {
 }
 
 TEST(DesktopUrlOpenerTest, PassesHttpAddressesAsOneArgumentAndRefusesTheRest) {
-    for (const char* url : {"https://example.com/store/apps/details?id=com.x.y",
-                            "HTTP://Example.com/a b",
-                            "https://example.com/$(touch /tmp/x);rm -rf ~|`id`&&'\"<>*?",
-                            "http://example.com/--help"}) {
+    for (const char* url :
+         {"https://example.com/store/apps/details?id=com.x.y", "HTTP://Example.com/a b",
+          "https://example.com/$(touch /tmp/x);rm -rf ~|`id`&&'\"<>*?", "http://example.com/--help"}) {
         const auto argv = DesktopUrlOpener::BuildArgv(url);
         ASSERT_TRUE(argv.has_value()) << url;
         EXPECT_EQ(*argv, (std::vector<std::string>{"xdg-open", url}));
@@ -72,7 +71,12 @@ TEST(DesktopUrlOpenerTest, PassesHttpAddressesAsOneArgumentAndRefusesTheRest) {
 }
 
 TEST(DataDirectoryTest, ResolvesOverrideThenXdgThenHome) {
-    struct Case { const char* overrideDir; const char* xdg; const char* home; const char* expected; };
+    struct Case {
+        const char* overrideDir;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
     for (const Case c : std::vector<Case>{{"/data/run1", "/x", "/home/a", "/data/run1"},
                                           {"", "/xdg", "/home/a", "/xdg/aisle-dash"},
                                           {"", "relative/xdg", "/home/a", "/home/a/.local/share/aisle-dash"},
@@ -162,8 +166,8 @@ private:
                 request.append(buffer, static_cast<size_t>(n));
             }
             const std::string body = request.substr(headerEnd);
-            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
-                         body);
+            Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                         "\r\nConnection: close\r\n\r\n" + body);
         } else if (path == "/small") {
             Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello");
         } else if (path == "/announced-big") {
@@ -172,7 +176,9 @@ private:
             Send(fd, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
             for (int i = 0; i < 100; ++i) Send(fd, big.substr(0, 1000));
         } else if (path == "/redirect-to-file") {
-            Send(fd, "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            Send(
+                fd,
+                "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         } else if (path == "/slow") {
             WaitReadable(fd, 3000);  // says nothing until the client gives up and hangs up
         } else {
@@ -292,7 +298,8 @@ TEST(WebClientRedirectTest, FollowsOnlyWithinTheOriginAndNeverForAPost) {
 
     // The recording client answers the same way from its canned answers.
     RecordingWebClient recording;
-    const std::string home = "https://a.example/doc", same = "https://A.example:443/moved", other = "https://b.example/doc";
+    const std::string home = "https://a.example/doc", same = "https://A.example:443/moved",
+                      other = "https://b.example/doc";
     recording.SetAnswer(home, {307, "", "", same});
     recording.SetAnswer(same, {200, "moved here", "", ""});
     recording.SetAnswer("https://a.example/away", {302, "", "", other});

@@ -43,7 +43,8 @@ std::string MakePng(const Kind& k, uint32_t w, uint32_t h) {
     std::vector<png_color> palette(static_cast<size_t>(entries));
     std::vector<png_byte> alphas(static_cast<size_t>(entries));
     for (int i = 0; i < entries; ++i) {
-        palette[static_cast<size_t>(i)] = {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i), static_cast<png_byte>(i * 11)};
+        palette[static_cast<size_t>(i)] = {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i),
+                                           static_cast<png_byte>(i * 11)};
         alphas[static_cast<size_t>(i)] = static_cast<png_byte>(i * 53);
     }
     if (entries) png_set_PLTE(png, info, palette.data(), entries);
@@ -65,7 +66,9 @@ std::string MakePng(const Kind& k, uint32_t w, uint32_t h) {
             seed = seed * 1103515245u + 12345u;
             // Runs of equal bytes, smooth ramps and noise, so every filter and the key colour turn up.
             const uint32_t band = (y / 3) % 3;
-            rows[y][i] = static_cast<png_byte>(band == 0 ? (i % 7 < 4 ? 0 : 1) : band == 1 ? (i * 3 + y) : (seed >> 16));
+            rows[y][i] = static_cast<png_byte>(band == 0   ? (i % 7 < 4 ? 0 : 1)
+                                               : band == 1 ? (i * 3 + y)
+                                                           : (seed >> 16));
         }
     std::vector<png_bytep> pointers;
     for (auto& r : rows) pointers.push_back(r.data());
@@ -77,11 +80,11 @@ std::string MakePng(const Kind& k, uint32_t w, uint32_t h) {
 
 TEST(PngDecoderTest, EveryKindOfPictureDecodesAsLibpngDecodesIt) {
     const Kind kinds[] = {
-        {"gray 1", 0, 1, false, false},  {"gray 2", 0, 2, true, false},   {"gray 4", 0, 4, false, true},
-        {"gray 8", 0, 8, true, true},    {"gray 16", 0, 16, false, true}, {"rgb 8", 2, 8, false, true},
-        {"rgb 16", 2, 16, true, false},  {"palette 1", 3, 1, false, true}, {"palette 2", 3, 2, true, false},
-        {"palette 4", 3, 4, false, true}, {"palette 8", 3, 8, true, true}, {"gray+alpha 8", 4, 8, false, false},
-        {"gray+alpha 16", 4, 16, true, false}, {"rgba 8", 6, 8, true, false}, {"rgba 16", 6, 16, false, false},
+        {"gray 1", 0, 1, false, false},        {"gray 2", 0, 2, true, false},    {"gray 4", 0, 4, false, true},
+        {"gray 8", 0, 8, true, true},          {"gray 16", 0, 16, false, true},  {"rgb 8", 2, 8, false, true},
+        {"rgb 16", 2, 16, true, false},        {"palette 1", 3, 1, false, true}, {"palette 2", 3, 2, true, false},
+        {"palette 4", 3, 4, false, true},      {"palette 8", 3, 8, true, true},  {"gray+alpha 8", 4, 8, false, false},
+        {"gray+alpha 16", 4, 16, true, false}, {"rgba 8", 6, 8, true, false},    {"rgba 16", 6, 16, false, false},
     };
     const PngReader::Limits limits;
     for (const Kind& k : kinds)
@@ -113,7 +116,8 @@ std::string Chunk(const std::string& type, const std::string& data) {
     std::string c;
     for (int s = 24; s >= 0; s -= 8) c.push_back(static_cast<char>(data.size() >> s));
     c += type + data;
-    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(c.size() - 4));
+    const uLong crc =
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(c.data() + 4), static_cast<uInt>(c.size() - 4));
     for (int s = 24; s >= 0; s -= 8) c.push_back(static_cast<char>(crc >> s));
     return c;
 }
@@ -140,7 +144,8 @@ TEST(PngDecoderTest, HostileFilesAreRefusedAsTheyAreByLibpng) {
         const char* error;  // part of our decoder's reason
     } cases[] = {
         {"a header claiming 100000x100000", ClaimingPng(100000, 100000), "larger than the 1024x1024 allowed"},
-        {"data that ends early", kSig + Header(64, 64) + Chunk("IDAT", Deflated(100)) + Chunk("IEND", ""), "ends early"},
+        {"data that ends early", kSig + Header(64, 64) + Chunk("IDAT", Deflated(100)) + Chunk("IEND", ""),
+         "ends early"},
         {"a file cut in half", good.substr(0, good.size() / 2), "ends early"},
         {"a wrong checksum", badCrc, "checksum"},
         {"text", "just some text, not a picture", "not a PNG picture"},

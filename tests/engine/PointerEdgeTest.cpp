@@ -13,8 +13,8 @@ TEST(PointerEdgeTest, EveryTouchBetweenTwoFramesIsSeen) {
     const glm::vec2 a(10, 20), b(300, 400);
     struct Row {
         const char* what;
-        bool downBefore;                       // held through the previous frame, at a
-        std::function<void(Input&)> between;   // what the platform reports before the frame
+        bool downBefore;                      // held through the previous frame, at a
+        std::function<void(Input&)> between;  // what the platform reports before the frame
         bool pressed, released;
         glm::vec2 releasedAt;
     };

@@ -147,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StoreKind{"Memory", [](const TempDir&) { return std::make_unique<MemoryPreferenceStore>(); }},
                       StoreKind{"Sqlite",
                                 [](const TempDir& d) {
-                                    return std::make_unique<SqlitePreferenceStore>(d.Db(), [](SqlitePreferenceStore::LogKind,
-                                                                                                const std::string& line) {
-                                        ADD_FAILURE() << "unexpected log: " << line;
-                                    });
+                                    return std::make_unique<SqlitePreferenceStore>(
+                                        d.Db(), [](SqlitePreferenceStore::LogKind, const std::string& line) {
+                                            ADD_FAILURE() << "unexpected log: " << line;
+                                        });
                                 }}),
     [](const ::testing::TestParamInfo<StoreKind>& p) { return std::string(p.param.name); });
 
@@ -328,7 +328,8 @@ std::string InChild(bool unprivileged, const std::function<std::string()>& body)
     if (child == 0) {
         close(fds[0]);
         std::string report;
-        if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) report = "cannot drop root";
+        if (unprivileged && geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            report = "cannot drop root";
         if (report.empty()) report = body();
         if (write(fds[1], report.data(), report.size()) < 0) _exit(2);
         _exit(0);
@@ -476,10 +477,12 @@ TEST(SqlitePreferenceStoreTest, WhatIsNotAFileIsMovedAsideWithoutWaitingOnIt) {
     };
     const Case cases[] = {
         {"FIFO as the store", "", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, false, "a FIFO, not a file"},
-        {"device as the store", "", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false, "a device, not a file"},
+        {"device as the store", "", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false,
+         "a device, not a file"},
         {"folder as the store", "", [](const fs::path& p) { fs::create_directory(p); }, false, "a folder, not a file"},
         {"FIFO as the log", "-wal", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, true, "was a FIFO, not a file"},
-        {"FIFO as the index", "-shm", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, true, "was a FIFO, not a file"},
+        {"FIFO as the index", "-shm", [](const fs::path& p) { mkfifo(p.c_str(), 0644); }, true,
+         "was a FIFO, not a file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,14 +497,18 @@ TEST(SqlitePreferenceStoreTest, WhatIsNotAFileIsMovedAsideWithoutWaitingOnIt) {
             LogLines log;
             SqlitePreferenceStore s(dir.Db(), log.Sink());
             if (!s.IsPersistent()) return "the store does not save";
-            if (s.GetInt("Coins", 0) != (c.keepsValues ? 120 : 0)) return "unexpected Coins " + std::to_string(s.GetInt("Coins", 0));
+            if (s.GetInt("Coins", 0) != (c.keepsValues ? 120 : 0))
+                return "unexpected Coins " + std::to_string(s.GetInt("Coins", 0));
             if (log.lines.size() != 1 || log.lines[0].find(c.said) == std::string::npos)
-                return "expected one line saying \"" + std::string(c.said) + "\", got " + std::to_string(log.lines.size());
+                return "expected one line saying \"" + std::string(c.said) + "\", got " +
+                       std::to_string(log.lines.size());
             s.SetInt("Fresh", 1);
             return "";
         });
         EXPECT_EQ(report, "");
-        EXPECT_EQ(FilesStartingWith(dir.Path(), SqlitePreferenceStore::kFileName + std::string(c.suffix) + ".corrupt-").size(), 1u)
+        EXPECT_EQ(FilesStartingWith(dir.Path(), SqlitePreferenceStore::kFileName + std::string(c.suffix) + ".corrupt-")
+                      .size(),
+                  1u)
             << "what stood there is kept beside the store";
         SqlitePreferenceStore again(dir.Db(), {});
         EXPECT_EQ(again.GetInt("Fresh", 0), 1);
@@ -517,12 +524,19 @@ TEST(SqlitePreferenceStoreTest, ALogOfAnotherDatabaseIsMovedAsideAndTheStoreKept
         std::function<void(const fs::path& foreignDb)> make;  // leaves a log with commits beside foreignDb
     };
     const Case cases[] = {
-        {"another store", [](const fs::path& db) { SeedKilled(db, [](SqlitePreferenceStore& s) { s.SetInt("Coins", 999); s.SetInt("Theirs", 1); }); }},
+        {"another store",
+         [](const fs::path& db) {
+             SeedKilled(db, [](SqlitePreferenceStore& s) {
+                 s.SetInt("Coins", 999);
+                 s.SetInt("Theirs", 1);
+             });
+         }},
         {"another database",
          [](const fs::path& db) {
              sqlite3* other = nullptr;
              sqlite3_open(db.c_str(), &other);
-             sqlite3_exec(other, "PRAGMA journal_mode=WAL; CREATE TABLE notes(x TEXT); INSERT INTO notes VALUES('theirs');",
+             sqlite3_exec(other,
+                          "PRAGMA journal_mode=WAL; CREATE TABLE notes(x TEXT); INSERT INTO notes VALUES('theirs');",
                           nullptr, nullptr, nullptr);
              // Its log is taken while it is open, before a close would fold it into its file.
              fs::copy_file(db.string() + "-wal", db.string() + "-wal.kept");
@@ -545,7 +559,8 @@ TEST(SqlitePreferenceStoreTest, ALogOfAnotherDatabaseIsMovedAsideAndTheStoreKept
             SqlitePreferenceStore s(ours.Db(), log.Sink());
             EXPECT_TRUE(s.IsPersistent());
             EXPECT_FALSE(s.HasKey("Theirs"));
-            EXPECT_EQ(s.GetInt("Coins", 0), 0) << "our own log (Coins 120) was overwritten; the main file holds none, and the foreign 999 is not read";
+            EXPECT_EQ(s.GetInt("Coins", 0), 0)
+                << "our own log (Coins 120) was overwritten; the main file holds none, and the foreign 999 is not read";
             s.SetInt("Coins", 121);
         }
         ASSERT_EQ(log.lines.size(), 1u);
@@ -573,7 +588,8 @@ TEST(SqlitePreferenceStoreTest, AReadOnlyFolderWithALogShowsItsNewerChanges) {
     const std::string report = InChild(true, [&]() -> std::string {
         KindLog log;
         SqlitePreferenceStore s(dir.Db(), log.Sink());
-        if (s.GetInt("Coins", 0) != 130) return "the older state was shown: Coins " + std::to_string(s.GetInt("Coins", 0));
+        if (s.GetInt("Coins", 0) != 130)
+            return "the older state was shown: Coins " + std::to_string(s.GetInt("Coins", 0));
         if (log.lines.size() != 1 || log.lines[0].second.find("read from a copy") == std::string::npos)
             return "expected one line saying the log was read from a copy";
         return "";

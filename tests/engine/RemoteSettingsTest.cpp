@@ -16,9 +16,7 @@ namespace {
 
 class RemoteSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = eng::test::FreshTestDir("aisle-remote");
-    }
+    void SetUp() override { dir_ = eng::test::FreshTestDir("aisle-remote"); }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path Cache() const { return dir_ / "remote-settings.json"; }
     void Serve(const std::string& body, int status = 200) { web_.SetAnswer(kUrl, {status, body, "", ""}); }
@@ -58,7 +56,7 @@ TEST_F(RemoteSettingsTest, BadDocumentsKeepTheCachedOrSceneValues) {
     std::ofstream(Cache()) << R"({"updateCounter": 2})";
     const std::string huge(70 * 1024, ' ');
     for (const std::string& body : {std::string("not json at all"), std::string("[1, 2, 3]"), std::string("{\"a\": "),
-                                     "{\"updateCounter\": 9" + huge + "}"}) {
+                                    "{\"updateCounter\": 9" + huge + "}"}) {
         SCOPED_TRACE(body.substr(0, 20));
         Serve(body);
         auto r = Make();
@@ -106,15 +104,16 @@ TEST_F(RemoteSettingsTest, ADocumentWithNothingUsableOrFromElsewhereKeepsTheCach
         const char* logPart;
     };
     const Case cases[] = {
-        {"all wrong kinds", R"({"updateCounter": "5", "showAds": "yes", "show_banner": 1e40, "LovinID": 7})", nullptr, 2,
-         "cached", "gives no value the game can use"},
+        {"all wrong kinds", R"({"updateCounter": "5", "showAds": "yes", "show_banner": 1e40, "LovinID": 7})", nullptr,
+         2, "cached", "gives no value the game can use"},
         {"only unknown keys", R"({"Shiny": 1})", nullptr, 2, "cached", "gives no value the game can use"},
         {"empty object", "{}", nullptr, 2, "cached", "gives no value the game can use"},
-        {"redirected to another host", R"({"updateCounter": 9, "LovinID": "stolen"})", "https://evil.example/aisle.json",
-         2, "cached", "another origin (https://evil.example:443)"},
+        {"redirected to another host", R"({"updateCounter": 9, "LovinID": "stolen"})",
+         "https://evil.example/aisle.json", 2, "cached", "another origin (https://evil.example:443)"},
         {"one good value among bad ones", R"({"updateCounter": 5, "showAds": "yes"})", nullptr, 5, "scene",
          "\"showAds\" from the address is not true, false, 0 or 1"},
-        {"redirected within the host", R"({"updateCounter": 6})", "https://settings.example/v2/aisle.json", 6, "scene", ""},
+        {"redirected within the host", R"({"updateCounter": 6})", "https://settings.example/v2/aisle.json", 6, "scene",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

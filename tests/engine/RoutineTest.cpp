@@ -190,10 +190,18 @@ TEST_F(RoutineTest, AllRoutinesEndWhenTheHostIsDisabledDeactivatedOrDestroyed) {
         Frames(1, 0.1f);
         ASSERT_EQ(h->liveRoutines(), 3);
         switch (end) {
-            case End::Disable: h->SetEnabled(false); break;
-            case End::Deactivate: h->gameObject().SetActive(false); break;
-            case End::Destroy: world().Destroy(&h->gameObject()); break;
-            case End::DestroyImmediate: world().DestroyImmediate(&h->gameObject()); break;
+            case End::Disable:
+                h->SetEnabled(false);
+                break;
+            case End::Deactivate:
+                h->gameObject().SetActive(false);
+                break;
+            case End::Destroy:
+                world().Destroy(&h->gameObject());
+                break;
+            case End::DestroyImmediate:
+                world().DestroyImmediate(&h->gameObject());
+                break;
         }
         Frames(3, 0.1f);
         EXPECT_EQ(Seen("guard"), (Lines{"guard released"}));

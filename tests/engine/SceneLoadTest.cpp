@@ -18,7 +18,8 @@ protected:
         Write("scenes/Boot.json", R"({"objects": [
             {"name": "Manager", "components": [{"type": "Holder", "title": "boot"}]},
             {"name": "Keeper", "components": [{"type": "Holder"}], "children": [{"name": "Part", "components": [{"type": "Holder"}]}]}]})");
-        Write("scenes/Game.json", R"({"objects": [{"name": "Road", "components": [{"type": "Holder", "title": "game"}]}]})");
+        Write("scenes/Game.json",
+              R"({"objects": [{"name": "Road", "components": [{"type": "Holder", "title": "game"}]}]})");
         MakeWorld();
     }
     void Load(const char* name) {
@@ -155,7 +156,9 @@ public:
     bool removeSelf = false;
     bool removeComponent = false;
     static void Describe(TypeBuilder<WakeProbe>& t) {
-        t.Field("target", &WakeProbe::target).Field("removeSelf", &WakeProbe::removeSelf).Field("removeComponent", &WakeProbe::removeComponent);
+        t.Field("target", &WakeProbe::target)
+            .Field("removeSelf", &WakeProbe::removeSelf)
+            .Field("removeComponent", &WakeProbe::removeComponent);
     }
     void Awake() override {
         if (removeComponent) {
@@ -167,7 +170,8 @@ public:
             world().DestroyImmediate(&gameObject());
             return;
         }
-        if (target) Note(std::string("sees ") + target->name() + (target->activeInHierarchy() ? " active" : " inactive"));
+        if (target)
+            Note(std::string("sees ") + target->name() + (target->activeInHierarchy() ? " active" : " inactive"));
     }
 };
 
@@ -185,7 +189,8 @@ TEST_F(SceneWakeTest, EveryRootIsActiveBeforeTheFirstAwakeAndSelfRemovalSkipsNoN
     MakeWorld();
     ASSERT_TRUE(world().scenes().LoadScene("S"));
     Frames(1);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"sees Child active", "Twin:removes itself", "Solo:Awake", "Child:Awake"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"sees Child active", "Twin:removes itself", "Solo:Awake", "Child:Awake"}));
     EXPECT_EQ(world().Find("Twin"), nullptr);
     Frames(1);
     EXPECT_EQ(world().Find("Solo")->GetComponent<WakeProbe>(), nullptr) << "freed at the end of the frame";

@@ -26,7 +26,8 @@ protected:
     ~SpreadsheetClientTest() override { std::filesystem::remove_all(dir_); }
 
     std::unique_ptr<WebSpreadsheetClient> Start(const std::string& url = kUrl) {
-        return std::make_unique<WebSpreadsheetClient>(WebSpreadsheetClient::Settings{url, "s3cret", dir_}, &web_, &log_);
+        return std::make_unique<WebSpreadsheetClient>(WebSpreadsheetClient::Settings{url, "s3cret", dir_}, &web_,
+                                                      &log_);
     }
     void Step(WebSpreadsheetClient& c) {
         c.Poll();
@@ -144,13 +145,17 @@ TEST_F(SpreadsheetClientTest, TheSameReviewSentAgainIsOneRowWithOneId) {
 TEST_F(SpreadsheetClientTest, TheQueueIsBoundedAndADamagedOneLosesOnlyItsBadLines) {
     {
         std::ofstream q(dir_ / "spreadsheet-queue.jsonl");
-        q << R"({"sheet":"S","worksheet":"W","row":["kept"]})" << "\n" << "{not json\n" << "\n";
+        q << R"({"sheet":"S","worksheet":"W","row":["kept"]})"
+          << "\n"
+          << "{not json\n"
+          << "\n";
     }
     auto c = Start();  // no answer set: every post fails
     EXPECT_EQ(c->queued(), 1u);
     EXPECT_NE(Logged().find("damaged"), std::string::npos);
     std::vector<SpreadsheetClient::Handle> rows;
-    for (size_t i = 0; i < WebSpreadsheetClient::kMaxQueued + 5; ++i) rows.push_back(c->AppendRow("S", "W", {std::to_string(i)}));
+    for (size_t i = 0; i < WebSpreadsheetClient::kMaxQueued + 5; ++i)
+        rows.push_back(c->AppendRow("S", "W", {std::to_string(i)}));
     Step(*c);
     EXPECT_EQ(c->queued(), WebSpreadsheetClient::kMaxQueued);
     EXPECT_FALSE(rows.back()->queued);
@@ -164,7 +169,8 @@ TEST_F(SpreadsheetClientTest, WithoutAnAddressRowsGoToReviewsCsv) {
     EXPECT_TRUE(r->done);
     EXPECT_TRUE(r->stored);
     c->AppendRow("S", "W", {"second"});
-    EXPECT_EQ(ReadAll(dir_ / "reviews.csv"), "plain,\"with, comma\",\"say \"\"hi\"\"\",\"two\nlines\",'=1+1\r\nsecond\r\n");
+    EXPECT_EQ(ReadAll(dir_ / "reviews.csv"),
+              "plain,\"with, comma\",\"say \"\"hi\"\"\",\"two\nlines\",'=1+1\r\nsecond\r\n");
     EXPECT_TRUE(web_.Calls().empty());
 }
 

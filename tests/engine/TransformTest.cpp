@@ -47,7 +47,8 @@ TEST_F(TransformTest, WorldValuesComposeThroughParents) {
 TEST_F(TransformTest, SettingWorldValuesRoundTripsThroughLocalOnes) {
     const struct {
         glm::vec3 pos, euler;
-    } cases[] = {{{0, 0, 0}, {0, 0, 0}}, {{5, -1, 2}, {10, 20, 30}}, {{-3, 4, 0.5f}, {80, 250, 5}}, {{0, 9, 0}, {0, 0, 179}}};
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 0}}, {{5, -1, 2}, {10, 20, 30}}, {{-3, 4, 0.5f}, {80, 250, 5}}, {{0, 9, 0}, {0, 0, 179}}};
     for (const auto& c : cases) {
         const glm::quat q = EulerToQuat(c.euler);
         leaf->transform().SetPosition(c.pos);
@@ -62,7 +63,8 @@ TEST_F(TransformTest, SettingWorldValuesRoundTripsThroughLocalOnes) {
 }
 
 TEST_F(TransformTest, EulerDegreesRoundTrip) {
-    const glm::vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {350, 100, 200}, {85, 270, 15}};
+    const glm::vec3 cases[] = {{0, 0, 0},    {30, 0, 0},      {0, 45, 0},   {0, 0, 60},
+                               {10, 20, 30}, {350, 100, 200}, {85, 270, 15}};
     for (const glm::vec3& e : cases) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
         const glm::vec3 back = QuatToEuler(EulerToQuat(e));
@@ -150,7 +152,8 @@ TEST_F(TransformTest, EveryWayIntoTheHierarchyLinksTheTransforms) {
     EXPECT_EQ(mid->transform().childCount(), 0);
     const glm::vec3 bAt = b->FindDescendant("Board")->transform().position();
     mid->transform().Translate({3, 0, 0});
-    EXPECT_TRUE(Near(b->FindDescendant("Board")->transform().position(), bAt)) << "a former parent no longer carries it";
+    EXPECT_TRUE(Near(b->FindDescendant("Board")->transform().position(), bAt))
+        << "a former parent no longer carries it";
 }
 
 // Objects give their transforms back when they go, and new objects take them again.

@@ -29,9 +29,12 @@ enum class Shape { Box, Sphere, Capsule };
 
 Collider* AddShape(GameObject& o, Shape s) {
     switch (s) {
-        case Shape::Box: return o.AddComponent<BoxCollider>();  // 1 x 1 x 1
-        case Shape::Sphere: return o.AddComponent<SphereCollider>();  // radius 0.5
-        case Shape::Capsule: return o.AddComponent<CapsuleCollider>();  // radius 0.5, height 2 along y
+        case Shape::Box:
+            return o.AddComponent<BoxCollider>();  // 1 x 1 x 1
+        case Shape::Sphere:
+            return o.AddComponent<SphereCollider>();  // radius 0.5
+        case Shape::Capsule:
+            return o.AddComponent<CapsuleCollider>();  // radius 0.5, height 2 along y
     }
     return nullptr;
 }
@@ -85,7 +88,7 @@ TEST_F(TriggerTest, ShapePairsOverlapWhereTheirVolumesMeet) {
     const OverlapCase cases[] = {
         {Shape::Box, Shape::Box, {0.99f, 0, 0}, {0, 0, 0}, true},
         {Shape::Box, Shape::Box, {1.01f, 0, 0}, {0, 0, 0}, false},
-        {Shape::Box, Shape::Box, {1.15f, 0, 0}, {0, 0, 45}, true},   // the turned corner reaches 0.5 + 0.707
+        {Shape::Box, Shape::Box, {1.15f, 0, 0}, {0, 0, 45}, true},  // the turned corner reaches 0.5 + 0.707
         {Shape::Box, Shape::Box, {1.15f, 1.15f, 0}, {0, 0, 45}, false},
         {Shape::Box, Shape::Sphere, {0.99f, 0, 0}, {0, 0, 0}, true},
         {Shape::Box, Shape::Sphere, {0.9f, 0.9f, 0}, {0, 0, 0}, false},  // past the box corner
@@ -99,12 +102,12 @@ TEST_F(TriggerTest, ShapePairsOverlapWhereTheirVolumesMeet) {
         {Shape::Capsule, Shape::Box, {1.01f, 0.3f, 0}, {0, 0, 0}, false},
         {Shape::Capsule, Shape::Box, {0.99f, 0.3f, 0}, {0, 0, 0}, true},
         {Shape::Capsule, Shape::Capsule, {0.99f, 0, 0}, {0, 0, 0}, true},
-        {Shape::Capsule, Shape::Capsule, {1.4f, 0, 0}, {0, 0, 90}, true},   // lying capsule reaches x = 0.4
+        {Shape::Capsule, Shape::Capsule, {1.4f, 0, 0}, {0, 0, 90}, true},  // lying capsule reaches x = 0.4
         {Shape::Capsule, Shape::Capsule, {1.6f, 0, 0}, {0, 0, 90}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.a) << "/" << static_cast<int>(c.b) << " at "
-                                        << c.bPos.x << "," << c.bPos.y << " turned " << c.bEuler.z);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.a) << "/" << static_cast<int>(c.b) << " at " << c.bPos.x
+                                        << "," << c.bPos.y << " turned " << c.bEuler.z);
         GameObject* a = world().CreateObject("A");
         GameObject* b = world().CreateObject("B");
         b->transform().SetPosition(c.bPos);
@@ -157,13 +160,32 @@ TEST_F(TriggerTest, AStaticZoneIsSeenWhereItIsNowAfterAnyChange) {
         std::function<void(GameObject& holder, GameObject& zone, Collider& c)> change;
     };
     const Row rows[] = {
-        {"zone moved", [](GameObject&, GameObject& z, Collider&) { z.transform().SetLocalPosition({10, 0, 0}); }},
-        {"holder moved", [](GameObject& h, GameObject&, Collider&) { h.transform().SetPosition({10, 0, 0}); }},
-        {"zone scaled", [](GameObject&, GameObject& z, Collider&) { z.transform().SetLocalScale({30, 1, 1}); }},
-        {"holder turned", [](GameObject& h, GameObject&, Collider&) { h.transform().SetEulerAngles({0, 90, 0}); }},
-        {"centre moved", [](GameObject&, GameObject&, Collider& c) { c.center = {10, 0, 0}; }},
-        {"box grown", [](GameObject&, GameObject&, Collider& c) { static_cast<BoxCollider&>(c).size = {30, 1, 1}; }},
-        {"reparented", [](GameObject& h, GameObject& z, Collider&) {
+        {"zone moved",
+         [](GameObject&, GameObject& z, Collider&) {
+             z.transform().SetLocalPosition({10, 0, 0});
+         }},
+        {"holder moved",
+         [](GameObject& h, GameObject&, Collider&) {
+             h.transform().SetPosition({10, 0, 0});
+         }},
+        {"zone scaled",
+         [](GameObject&, GameObject& z, Collider&) {
+             z.transform().SetLocalScale({30, 1, 1});
+         }},
+        {"holder turned",
+         [](GameObject& h, GameObject&, Collider&) {
+             h.transform().SetEulerAngles({0, 90, 0});
+         }},
+        {"centre moved",
+         [](GameObject&, GameObject&, Collider& c) {
+             c.center = {10, 0, 0};
+         }},
+        {"box grown",
+         [](GameObject&, GameObject&, Collider& c) {
+             static_cast<BoxCollider&>(c).size = {30, 1, 1};
+         }},
+        {"reparented",
+         [](GameObject& h, GameObject& z, Collider&) {
              h.transform().SetPosition({10, 0, 0});
              z.transform().SetParent(&h.transform(), false);
          }},
@@ -260,9 +282,7 @@ TEST_F(TriggerTest, CallbacksMayDestroyEitherSide) {
     Pair p = MakePair(Shape::Box, Shape::Box);
     auto* probe = p.zone->GetComponent<TriggerProbe>();
     ASSERT_NE(probe, nullptr);
-    probe->onEvent = [](TriggerProbe& self, Collider& other) {
-        self.world().DestroyImmediate(&other.gameObject());
-    };
+    probe->onEvent = [](TriggerProbe& self, Collider& other) { self.world().DestroyImmediate(&other.gameObject()); };
     p.mover->transform().SetPosition({0, 0, 0});
     Step(3);
     EXPECT_EQ(Journal(), (Lines{"Zone:Enter:Mover:Player"}));

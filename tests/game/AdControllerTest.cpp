@@ -77,9 +77,9 @@ TEST_F(AdControllerTest, TheStoredStartDateIsReadAsThePlatformWritesItAndABadOne
         bool rewritten;
     } rows[] = {{"-8584343812854775808", 3.0, false},
                 {"-8584346404854775808", 3.0 + 3.0, false},  // three days before
-                {"-6023372036854775808", 0.0, true},          // past the year 9999
-                {"639028224000000000", 3.0, false},           // the same date of the unspecified kind
-                {"0", 0.0, true},                             // the year 1: outside the clock
+                {"-6023372036854775808", 0.0, true},         // past the year 9999
+                {"639028224000000000", 3.0, false},          // the same date of the unspecified kind
+                {"0", 0.0, true},                            // the year 1: outside the clock
                 {"-9223372036854775808", 0.0, true},
                 {"2026-01-01", 0.0, true},
                 {"", 0.0, true}};
@@ -254,12 +254,12 @@ TEST_F(AdControllerTest, FailedLoadsRetryAfterTwoFourAndEightSeconds) {
     };
     EXPECT_EQ(max.interstitialRetryAttempt, 1);
     EXPECT_EQ(loadsAfter(1.9f), 0);
-    EXPECT_EQ(loadsAfter(0.2f), 1);   // 2 s
+    EXPECT_EQ(loadsAfter(0.2f), 1);  // 2 s
     EXPECT_EQ(loadsAfter(3.8f), 1);
-    EXPECT_EQ(loadsAfter(0.3f), 2);   // 4 s more
+    EXPECT_EQ(loadsAfter(0.3f), 2);  // 4 s more
     EXPECT_EQ(max.interstitialRetryAttempt, 3);
     services_.mediationAds.SetOutcome(Outcome::Filled);
-    EXPECT_EQ(loadsAfter(8.2f), 3);   // 8 s more, and this one loads
+    EXPECT_EQ(loadsAfter(8.2f), 3);  // 8 s more, and this one loads
     EXPECT_EQ(max.interstitialRetryAttempt, 0);
     EXPECT_EQ(IntiizeLovin_CB::RetryDelay(1), 2.0);
 }

@@ -8,7 +8,7 @@ namespace game::test {
 // `ids`: fields of AssignAdIds_CB beyond the four ad unit ids and the caller, which every test
 // stack has.
 inline nlohmann::json AdStackObjects(const nlohmann::json& ids = nlohmann::json::object()) {
-    nlohmann::json assign = {{"type", "AssignAdIds_CB"}, {"LovinInter", "mi"},       {"LovinRewarded", "mr"},
+    nlohmann::json assign = {{"type", "AssignAdIds_CB"}, {"LovinInter", "mi"},    {"LovinRewarded", "mr"},
                              {"admobInterstial", "si"},  {"admobRewarded", "sr"}, {"adCaller", "Ads"}};
     assign.update(ids);
     return nlohmann::json::array({

@@ -26,9 +26,7 @@ namespace {
 
 class AnalyticsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = eng::test::FreshTestDir("aisle-analytics");
-    }
+    void SetUp() override { dir_ = eng::test::FreshTestDir("aisle-analytics"); }
     void TearDown() override {
         AnalyticsSink::Install(nullptr);
         fs::remove_all(dir_);
@@ -121,8 +119,10 @@ TEST_F(AnalyticsFileTest, WhatIsNotAFileIsMovedAsideAndTheEventsGoOn) {
         const char* file;
         bool device;  // /dev/zero, an endless read, instead of a FIFO
     };
-    const Case cases[] = {{"analytics.jsonl", false},       {"analytics-queue.jsonl", false},
-                          {"analytics-queue.jsonl", true},  {"analytics-queue.offset", false},
+    const Case cases[] = {{"analytics.jsonl", false},
+                          {"analytics-queue.jsonl", false},
+                          {"analytics-queue.jsonl", true},
+                          {"analytics-queue.offset", false},
                           {"analytics-queue.offset", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.device ? " as /dev/zero" : " as a FIFO"));
@@ -146,8 +146,8 @@ TEST_F(AnalyticsFileTest, WhatIsNotAFileIsMovedAsideAndTheEventsGoOn) {
                 }
                 std::string notes;
                 log.Poll([&notes](const std::string& n) { notes += n + "\n"; });
-                if (notes.find(c.device ? "was a device, not a file; moved it to" : "was a FIFO, not a file; moved it to") ==
-                    std::string::npos)
+                if (notes.find(c.device ? "was a device, not a file; moved it to"
+                                        : "was a FIFO, not a file; moved it to") == std::string::npos)
                     code = 3;
                 log.Hurry();
             }
@@ -193,8 +193,8 @@ TEST_F(AnalyticsFileTest, TheLogAndTheQueueStayWithinTheirLimits) {
         const char* file;
         uintmax_t max;
     };
-    for (const Bound& b : {Bound{"analytics.jsonl", 4096}, Bound{"analytics.jsonl.1", 4096}, Bound{"analytics.jsonl.2", 4096},
-                           Bound{"analytics-queue.jsonl", 8192}}) {
+    for (const Bound& b : {Bound{"analytics.jsonl", 4096}, Bound{"analytics.jsonl.1", 4096},
+                           Bound{"analytics.jsonl.2", 4096}, Bound{"analytics-queue.jsonl", 8192}}) {
         ASSERT_TRUE(fs::exists(dir_ / b.file)) << b.file;
         EXPECT_LE(fs::file_size(dir_ / b.file), b.max) << b.file;
         EXPECT_GT(fs::file_size(dir_ / b.file), 0u) << b.file;
@@ -225,7 +225,8 @@ TEST_F(AnalyticsFileTest, AGameKilledBetweenItsTwoWritesLosesNoEventFromEither) 
     const auto lines = [](long long from, long long to) {
         std::string out;
         for (long long q = from; q <= to; ++q)
-            out += "{\"seq\":" + std::to_string(q) + ",\"name\":\"event " + std::to_string(q) + std::string(60, '.') + "\"}\n";
+            out += "{\"seq\":" + std::to_string(q) + ",\"name\":\"event " + std::to_string(q) + std::string(60, '.') +
+                   "\"}\n";
         return out;
     };
     struct Row {
@@ -260,7 +261,8 @@ TEST_F(AnalyticsFileTest, AGameKilledBetweenItsTwoWritesLosesNoEventFromEither) 
         std::vector<long long> seqs;
         for (const nlohmann::json& j : Lines()) seqs.push_back(j["seq"].get<long long>());
         std::vector<long long> expected;
-        const long long first = r.log.empty() ? r.next - static_cast<long long>(std::count(r.queue.begin(), r.queue.end(), '\n')) : 0;
+        const long long first =
+            r.log.empty() ? r.next - static_cast<long long>(std::count(r.queue.begin(), r.queue.end(), '\n')) : 0;
         for (long long q = first; q <= r.next; ++q) expected.push_back(q);
         EXPECT_EQ(seqs, expected) << "every event once, in order, whole lines";
     }

@@ -33,10 +33,11 @@ TEST_F(CameraRigTest, BaseOffsetFollowsTheScreenShape) {
         int w, h;
         float z;
     };
-    Load(json::array({{{"name", "Cam"}, {"components", json::array({{{"type", "VirtualCamera"}}, {{"type", "CamStepBack"}}})}}}));
+    Load(json::array(
+        {{{"name", "Cam"}, {"components", json::array({{{"type", "VirtualCamera"}}, {{"type", "CamStepBack"}}})}}}));
     CamStepBack& cam = Comp<CamStepBack>("Cam");
-    for (const Row r : {Row{1080, 1920, -1.25f}, Row{1080, 2340, -1.9230769f}, Row{1536, 2048, 0.0f}, Row{1200, 1200, 0.0f},
-                        Row{300, 1000, -3.0f}, Row{200, 1000, -3.0f}}) {
+    for (const Row r : {Row{1080, 1920, -1.25f}, Row{1080, 2340, -1.9230769f}, Row{1536, 2048, 0.0f},
+                        Row{1200, 1200, 0.0f}, Row{300, 1000, -3.0f}, Row{200, 1000, -3.0f}}) {
         world().input().SetScreenSize(r.w, r.h);
         cam.adjustHeight();
         EXPECT_NEAR(cam.Offset.z, r.z, 1e-5f) << r.w << "x" << r.h;
@@ -45,11 +46,13 @@ TEST_F(CameraRigTest, BaseOffsetFollowsTheScreenShape) {
 }
 
 TEST_F(CameraRigTest, StepBackFollowsTheCurveAndTheCameraDriftsThere) {
-    Load(json::array({{{"name", "Cam"},
-                       {"rotation", {0, 0, 0}},
-                       {"components", json::array({{{"type", "VirtualCamera"}},
-                                                   {{"type", "CamStepBack"},
-                                                    {"PosBehavior", json::array({{{"t", 0}, {"v", 0.2}}, {{"t", 1}, {"v", 1}}})}}})}}}));
+    Load(json::array(
+        {{{"name", "Cam"},
+          {"rotation", {0, 0, 0}},
+          {"components",
+           json::array({{{"type", "VirtualCamera"}},
+                        {{"type", "CamStepBack"},
+                         {"PosBehavior", json::array({{{"t", 0}, {"v", 0.2}}, {{"t", 1}, {"v", 1}}})}}})}}}));
     world().input().SetScreenSize(1200, 1200);  // base offset 0
     Frames(1);
     CamStepBack& cam = Comp<CamStepBack>("Cam");
@@ -68,10 +71,11 @@ TEST_F(CameraRigTest, StepBackFollowsTheCurveAndTheCameraDriftsThere) {
 }
 
 TEST_F(CameraRigTest, AdjustCamViewWritesTheOffsetUntilTheStepBackCameraReplacesIt) {
-    Load(json::array({{{"name", "Run"}, {"position", {0, 4, -6}}, {"components", json::array({{{"type", "CamStepBack"}}})}},
-                      {{"name", "Adjust"},
-                       {"position", {0.5, 1, 0}},
-                       {"components", json::array({{{"type", "AdjustCamView"}, {"script", "Run"}}})}}}));
+    Load(json::array(
+        {{{"name", "Run"}, {"position", {0, 4, -6}}, {"components", json::array({{{"type", "CamStepBack"}}})}},
+         {{"name", "Adjust"},
+          {"position", {0.5, 1, 0}},
+          {"components", json::array({{{"type", "AdjustCamView"}, {"script", "Run"}}})}}}));
     CamStepBack& cam = Comp<CamStepBack>("Run");
     world().input().SetScreenSize(1080, 1920);
     Comp<AdjustCamView>("Adjust").adjustHeight();
@@ -81,9 +85,10 @@ TEST_F(CameraRigTest, AdjustCamViewWritesTheOffsetUntilTheStepBackCameraReplaces
 }
 
 TEST_F(CameraRigTest, FarViewOpensInRealTimeEvenWhileTheGameIsPaused) {
-    Load(json::array({{{"name", "Cam"},
-                       {"components", json::array({{{"type", "VirtualCamera"}, {"farClipPlane", 10.0}},
-                                                   {{"type", "GoingCamFarView"}, {"Duration", 2.0}, {"TargetFar", 50.0}}})}}}));
+    Load(json::array(
+        {{{"name", "Cam"},
+          {"components", json::array({{{"type", "VirtualCamera"}, {"farClipPlane", 10.0}},
+                                      {{"type", "GoingCamFarView"}, {"Duration", 2.0}, {"TargetFar", 50.0}}})}}}));
     world().time().SetTimeScale(0.0f);
     Frames(61);
     const float half = Comp<eng::VirtualCamera>("Cam").farClipPlane;
@@ -94,8 +99,9 @@ TEST_F(CameraRigTest, FarViewOpensInRealTimeEvenWhileTheGameIsPaused) {
 }
 
 TEST_F(CameraRigTest, SmoothPosTrailsItsTarget) {
-    Load(json::array({{{"name", "Target"}, {"position", {0, 0, 10}}},
-                      {{"name", "Follower"}, {"components", json::array({{{"type", "SmoothPos"}, {"Target", "Target"}}})}}}));
+    Load(json::array(
+        {{{"name", "Target"}, {"position", {0, 0, 10}}},
+         {{"name", "Follower"}, {"components", json::array({{{"type", "SmoothPos"}, {"Target", "Target"}}})}}}));
     Frames(1);
     const float first = Obj("Follower")->transform().position().z;
     EXPECT_NEAR(first, 10.0f * 5.0f / 60.0f, 1e-3f);
@@ -104,12 +110,14 @@ TEST_F(CameraRigTest, SmoothPosTrailsItsTarget) {
 }
 
 TEST_F(CameraRigTest, AutoRotateSpinsAndBobsFromWhereItStarted) {
-    Load(json::array({{{"name", "Gem"},
-                       {"position", {1, 2, 3}},
-                       {"components", json::array({{{"type", "AutoRotate"},
-                                                   {"Axis", {0, 90, 0}},
-                                                   {"UpDown", true},
-                                                   {"behavior", json::array({{{"t", 0}, {"v", 0}, {"in", 3}, {"out", 3}}, {{"t", 1}, {"v", 3}, {"in", 3}, {"out", 3}}})}}})}}}));
+    Load(json::array(
+        {{{"name", "Gem"},
+          {"position", {1, 2, 3}},
+          {"components", json::array({{{"type", "AutoRotate"},
+                                       {"Axis", {0, 90, 0}},
+                                       {"UpDown", true},
+                                       {"behavior", json::array({{{"t", 0}, {"v", 0}, {"in", 3}, {"out", 3}},
+                                                                 {{"t", 1}, {"v", 3}, {"in", 3}, {"out", 3}}})}}})}}}));
     Frames(60);
     const eng::Transform& t = Obj("Gem")->transform();
     EXPECT_NEAR(t.eulerAngles().y, 90.0f, 2.0f);
@@ -119,10 +127,11 @@ TEST_F(CameraRigTest, AutoRotateSpinsAndBobsFromWhereItStarted) {
 }
 
 TEST_F(CameraRigTest, StagedMonsterFightLoopsWhileActive) {
-    Load(json::array({{{"name", "Stage"},
-                       {"components", json::array({{{"type", "CamMonsterAnim"}, {"Monster", "Monster"}, {"Bride", "Bride"}}})}},
-                      {{"name", "Monster"}, {"components", json::array({{{"type", "Animator"}}})}},
-                      {{"name", "Bride"}, {"components", json::array({{{"type", "Animator"}}})}}}));
+    Load(json::array(
+        {{{"name", "Stage"},
+          {"components", json::array({{{"type", "CamMonsterAnim"}, {"Monster", "Monster"}, {"Bride", "Bride"}}})}},
+         {{"name", "Monster"}, {"components", json::array({{{"type", "Animator"}}})}},
+         {{"name", "Bride"}, {"components", json::array({{{"type", "Animator"}}})}}}));
     eng::Animator& monster = Comp<eng::Animator>("Monster");
     eng::Animator& bride = Comp<eng::Animator>("Bride");
     Frames(2);
@@ -145,7 +154,8 @@ TEST_F(CameraRigTest, ShippedStagedScenesPlayWithTheMenuAndStopWithTheRun) {
         return [scene](const eng::test::LevelInfo& l) {
             std::function<bool(const json&)> has = [&](const json& o) {
                 const std::string name = o.value("name", "");
-                if (name.rfind("Staged", 0) == 0 && name.size() > scene.size() && name.ends_with("_" + scene)) return true;
+                if (name.rfind("Staged", 0) == 0 && name.size() > scene.size() && name.ends_with("_" + scene))
+                    return true;
                 for (const auto& c : o.value("children", json::array()))
                     if (has(c)) return true;
                 return false;

@@ -112,10 +112,11 @@ TEST_F(MenuExtrasTest, KeyCountsBeyondTheBoxesOrBelowZero) {
 }
 
 TEST_F(MenuExtrasTest, AChestWithFewerThanNineBoxesIsAContentError) {
-    json scene = {{"objects", json::array({{{"name", "Chest"},
-                                             {"components", json::array({{{"type", "ChestBoxController"},
-                                                                          {"AllBoxes", {"Chest/Box"}}}})},
-                                             {"children", json::array({{{"name", "Box"}}})}}})}};
+    json scene = {
+        {"objects",
+         json::array({{{"name", "Chest"},
+                       {"components", json::array({{{"type", "ChestBoxController"}, {"AllBoxes", {"Chest/Box"}}}})},
+                       {"children", json::array({{{"name", "Box"}}})}}})}};
     Write("scenes/build.json", R"({"scenes": ["Chest"]})");
     Write("scenes/Chest.json", scene.dump());
     prefs_.SetInt("KeyVal", 2);
@@ -154,7 +155,10 @@ TEST_F(MenuExtrasTest, TwoPurchasesFromAHundredCoinsLeaveTenAndLevelThree) {
     EXPECT_EQ(prefs_.GetInt("Coins", 0), 10);
     const auto ups = TraceOf("upgrade");
     ASSERT_EQ(ups.size(), 3u);
-    EXPECT_EQ(ups[1], (json{{"ev", "upgrade"}, {"name", "Confidence"}, {"level", 3}, {"frame", ups[1]["frame"]}, {"t", ups[1]["t"]}}));
+    EXPECT_EQ(
+        ups[1],
+        (json{
+            {"ev", "upgrade"}, {"name", "Confidence"}, {"level", 3}, {"frame", ups[1]["frame"]}, {"t", ups[1]["t"]}}));
 }
 
 TEST_F(MenuExtrasTest, UpgradeLevelsReachTheRun) {
@@ -186,7 +190,8 @@ TEST_F(MenuExtrasTest, SavedUpgradeLevelsAtTheLimitsSaturate) {
     EXPECT_EQ(prefs_.GetInt("UpgradeConfidence", 0), INT_MAX);
     up.BuyBtn(7);  // no such upgrade: an error line, nothing bought
     EXPECT_NE(AllLog().find("no upgrade 7"), std::string::npos);
-    EXPECT_FLOAT_EQ(Manager().score, std::min(10.0f, StartScore() + 5.0f)) << "the head start stops at its designer limit";
+    EXPECT_FLOAT_EQ(Manager().score, std::min(10.0f, StartScore() + 5.0f))
+        << "the head start stops at its designer limit";
 }
 
 }  // namespace

@@ -15,9 +15,10 @@ namespace {
 class CoinBurstTest : public GameFixture {
 protected:
     void LoadBurst(int coins) {
-        const json coin = {{"name", "Coin"},
-                           {"active", false},
-                           {"components", json::array({{{"type", "MoveCoins"}, {"speed", 4.0}, {"target", "Counter"}}})}};
+        const json coin = {
+            {"name", "Coin"},
+            {"active", false},
+            {"components", json::array({{{"type", "MoveCoins"}, {"speed", 4.0}, {"target", "Counter"}}})}};
         const json burst = {{"name", "Burst"},
                             {"active", false},
                             {"components", json::array({{{"type", "CoinsGenerator"},
@@ -28,18 +29,21 @@ protected:
                                                          {"randomDifference", 1.0},
                                                          {"waitInGenerate", 0.05},
                                                          {"totalNumOfCoins", coins}}})}};
-        const json counter = {{"name", "Counter"},
-                              {"position", {0, 5, 0}},
-                              {"components", json::array({{{"type", "Text"}}, {{"type", "UIUpdate"}, {"Text", "Counter"}}})}};
+        const json counter = {
+            {"name", "Counter"},
+            {"position", {0, 5, 0}},
+            {"components", json::array({{{"type", "Text"}}, {{"type", "UIUpdate"}, {"Text", "Counter"}}})}};
         // The shipped chime, so the sound manager has a clip for it.
         std::ifstream chime(std::string(AISLE_SOURCE_CONTENT_DIR) + "/sounds/CoinAddition.json");
         std::stringstream recipe;
         recipe << chime.rdbuf();
         Write("sounds/CoinAddition.json", recipe.str());
-        const json sound = {{"name", "Sound"},
-                            {"components", json::array({{{"type", "SoundManager"},
-                                                         {"soundData", json::array({{{"Type", "CoinAddition"},
-                                                                                     {"clip", {"sounds/CoinAddition"}}}})}}})}};
+        const json sound = {
+            {"name", "Sound"},
+            {"components",
+             json::array(
+                 {{{"type", "SoundManager"},
+                   {"soundData", json::array({{{"Type", "CoinAddition"}, {"clip", {"sounds/CoinAddition"}}}})}}})}};
         Write("scenes/build.json", R"({"scenes": ["Coins"]})");
         Write("scenes/Coins.json", json{{"objects", {sound, coin, burst, counter, {{"name", "Coins"}}}}}.dump());
         MakeWorld();

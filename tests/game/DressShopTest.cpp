@@ -171,21 +171,22 @@ TEST_F(DressShopTest, ALockNamedLikeASavedKeyIsRefusedAndAOneItemShopWorks) {
     json button = {{"name", "ChangeHairs"},
                    {"components", json::array({{{"type", "Button"}}})},
                    {"children", json::array({{{"name", "Preview"}}, {{"name", "Coins"}}})}};
-    json scene = {{"objects",
-                   json::array({{{"name", "Dummy"},
-                                 {"components", json::array({{{"type", "UpdateDressShop"},
-                                                              {"Hairs", json::array({{{"Object", "Dummy/Hair1"}}})}}})},
-                                 {"children", json::array({hair})}},
-                                {{"name", "Shop"},
-                                 {"components", json::array({{{"type", "DressShopObj"},
-                                                              {"DummyPlayer", "Dummy"},
-                                                              {"VideoLockBtns", {"Shop/ChangeHairs/Coins"}}}})},
-                                 {"children", json::array({button})}},
-                                {{"name", "Switch"},
-                                 {"components", json::array({{{"type", "AB_Switch"},
-                                                              {"ForWeddingOnly", "Switch/W"},
-                                                              {"ForFitFatOnly", "Switch/F"}}})},
-                                 {"children", json::array({{{"name", "W"}, {"active", false}}, {{"name", "F"}}})}}})}};
+    json scene = {
+        {"objects",
+         json::array(
+             {{{"name", "Dummy"},
+               {"components",
+                json::array({{{"type", "UpdateDressShop"}, {"Hairs", json::array({{{"Object", "Dummy/Hair1"}}})}}})},
+               {"children", json::array({hair})}},
+              {{"name", "Shop"},
+               {"components", json::array({{{"type", "DressShopObj"},
+                                            {"DummyPlayer", "Dummy"},
+                                            {"VideoLockBtns", {"Shop/ChangeHairs/Coins"}}}})},
+               {"children", json::array({button})}},
+              {{"name", "Switch"},
+               {"components",
+                json::array({{{"type", "AB_Switch"}, {"ForWeddingOnly", "Switch/W"}, {"ForFitFatOnly", "Switch/F"}}})},
+               {"children", json::array({{{"name", "W"}, {"active", false}}, {{"name", "F"}}})}}})}};
     Write("scenes/build.json", R"({"scenes": ["DressUpShop"]})");
     Write("scenes/DressUpShop.json", scene.dump());
     MakeWorld();

@@ -155,13 +155,26 @@ TEST_F(FinaleSetOrderTest, ASetThatLosesAMarkIsRefusedByName) {
     };
     const auto dropMarks = [](json& root) { root["components"] = json::array(); };
     const Case cases[] = {
-        {"kiss groom spot renamed", GameEnding::Wedding, kSets[0], renameChild("GroomPos", "GroomSpot"),
+        {"kiss groom spot renamed",
+         GameEnding::Wedding,
+         kSets[0],
+         renameChild("GroomPos", "GroomSpot"),
          {"Ending 1", "GroomPos"}},
-        {"staircase groom spot renamed", GameEnding::Stairs, kSets[1], renameChild("GroomPos", "Spot"),
+        {"staircase groom spot renamed",
+         GameEnding::Stairs,
+         kSets[1],
+         renameChild("GroomPos", "Spot"),
          {"Ending 2", "GroomPos"}},
-        {"fight mark renamed", GameEnding::Monster, kSets[2], renameChild("FightPos", "Mark"), {"Ending3Monster", "FightPos"}},
+        {"fight mark renamed",
+         GameEnding::Monster,
+         kSets[2],
+         renameChild("FightPos", "Mark"),
+         {"Ending3Monster", "FightPos"}},
         {"kiss set without its marks", GameEnding::Wedding, kSets[0], dropMarks, {"Ending 1", "FinaleGroomMark"}},
-        {"monster set without its marks", GameEnding::Monster, kSets[2], dropMarks,
+        {"monster set without its marks",
+         GameEnding::Monster,
+         kSets[2],
+         dropMarks,
          {"Ending3Monster", "FinaleFightMarks"}},
     };
     for (const Case& c : cases) {

@@ -79,14 +79,21 @@ TEST_F(FinishRunTest, OverHeadBarFillsBothSidesFromTheMiddleAndNamesHerLook) {
     json scene = GamePlayScene(1);
     scene["objects"][0]["children"].push_back(
         {{"name", "Head"},
-         {"components", json::array({{{"type", "BarOnHead"}, {"bar", "./Main"}, {"left", "./Left"}, {"right", "./Right"},
-                                      {"text", "./Word"}, {"Bar_A", "./A"}, {"Bar_B", "./B"},
-                                      {"clr", {{"colors", {{{"t", 0}, {"c", "#FF0000"}}, {{"t", 1}, {"c", "#00FF00"}}}}}}}})},
+         {"components",
+          json::array({{{"type", "BarOnHead"},
+                        {"bar", "./Main"},
+                        {"left", "./Left"},
+                        {"right", "./Right"},
+                        {"text", "./Word"},
+                        {"Bar_A", "./A"},
+                        {"Bar_B", "./B"},
+                        {"clr", {{"colors", {{{"t", 0}, {"c", "#FF0000"}}, {{"t", 1}, {"c", "#00FF00"}}}}}}}})},
          {"children", json::array({{{"name", "Main"}, {"components", json::array({{{"type", "Image"}}})}},
                                    {{"name", "Left"}, {"components", json::array({{{"type", "Image"}}})}},
                                    {{"name", "Right"}, {"components", json::array({{{"type", "Image"}}})}},
                                    {{"name", "Word"}, {"components", json::array({{{"type", "Text"}}})}},
-                                   {{"name", "A"}}, {{"name", "B"}}})}});
+                                   {{"name", "A"}},
+                                   {{"name", "B"}}})}});
     // The words come from the level's catalogue entry.
     bool listed = false;
     for (json& o : scene["objects"])
@@ -107,7 +114,7 @@ TEST_F(FinishRunTest, OverHeadBarFillsBothSidesFromTheMiddleAndNamesHerLook) {
         const char* word;
     };
     // k = c x 4 rounded half to even: 0.375 -> 1.5 -> 2, 0.125 -> 0.5 -> 0.
-    const Row rows[] = {{0.5f, 0, 0, "CUTE"}, {0.0f, 1, 0, "UGLY"}, {1.0f, 0, 1, "GORGEOUS"},
+    const Row rows[] = {{0.5f, 0, 0, "CUTE"},       {0.0f, 1, 0, "UGLY"},       {1.0f, 0, 1, "GORGEOUS"},
                         {0.375f, 0.25f, 0, "CUTE"}, {0.125f, 0.75f, 0, "UGLY"}, {0.8f, 0, 0.6f, "PRETTY"}};
     for (const Row& r : rows) {
         Manager().score = r.c * 10.0f;
@@ -139,14 +146,17 @@ TEST_F(FinishRunTest, ProgressPipsLightOnePerLevelDuringTheFirstFive) {
         prefs_.SetInt("LevelNo", level);
         json scene = GamePlayScene(6);
         scene["objects"][0]["children"].push_back(
-            {{"name", "Pips"}, {"components", json::array({{{"type", "FitFaitLvlBar"}, {"OnImgs", refs}}})}, {"children", pips}});
+            {{"name", "Pips"},
+             {"components", json::array({{{"type", "FitFaitLvlBar"}, {"OnImgs", refs}}})},
+             {"children", pips}});
         LoadGamePlay(scene);
         Frames(30);
         if (lit < 0) {
             EXPECT_FALSE(Active("Canvas/Pips")) << "hidden from the sixth level on";
             continue;
         }
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(Active("Canvas/Pips/Pip" + std::to_string(i)), i < lit) << level << " pip " << i;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Active("Canvas/Pips/Pip" + std::to_string(i)), i < lit) << level << " pip " << i;
     }
 }
 

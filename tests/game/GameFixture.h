@@ -90,9 +90,9 @@ protected:
     static json GamePlayScene(int levels, const std::string& levelType = "Confidance",
                               const std::string& ending = "Wedding", bool squad = false) {
         json screens = json::array();
-        for (const char* name : {"MainMenu", "GamePlayScreen", "FailScreen", "ReviveScreen", "SettingsPopUp", "RatePanel",
-                                 "upgradePanel", "Bar", "ShopBtn", "Cash2x", "ConfettiPar", "SkipReward", "KissReward",
-                                 "DestCol"})
+        for (const char* name :
+             {"MainMenu", "GamePlayScreen", "FailScreen", "ReviveScreen", "SettingsPopUp", "RatePanel", "upgradePanel",
+              "Bar", "ShopBtn", "Cash2x", "ConfettiPar", "SkipReward", "KissReward", "DestCol"})
             screens.push_back({{"name", name}});
         screens.push_back({{"name", "CompleteScreen"}, {"components", json::array({{{"type", "ShowAds"}}})}});
         screens.push_back({{"name", "TouchFeild"}, {"components", json::array({{{"type", "TouchField"}}})}});
@@ -112,17 +112,16 @@ protected:
         }
         json player = {{"name", "Player"},
                        {"tag", "Player"},
-                       {"components",
-                        json::array({{{"type", "Rigidbody"}, {"useGravity", false}},
-                                     {{"type", "Animator"}},
-                                     {{"type", "PlayerMovement"},
-                                      {"ForwordSpeed", 3.0},
-                                      {"Head", "Player/Head"},
-                                      {"MoveCamera", "Player/MoveCamera"},
-                                      {"DieCamera", "Player/DieCamera"},
-                                      {"MagnetCol", "Player/MagnetCol"}},
-                                     {{"type", "UpdateDress"}, {"Crown", crownRefs}},
-                                     {{"type", "CapsuleCollider"}}})},
+                       {"components", json::array({{{"type", "Rigidbody"}, {"useGravity", false}},
+                                                   {{"type", "Animator"}},
+                                                   {{"type", "PlayerMovement"},
+                                                    {"ForwordSpeed", 3.0},
+                                                    {"Head", "Player/Head"},
+                                                    {"MoveCamera", "Player/MoveCamera"},
+                                                    {"DieCamera", "Player/DieCamera"},
+                                                    {"MagnetCol", "Player/MagnetCol"}},
+                                                   {{"type", "UpdateDress"}, {"Crown", crownRefs}},
+                                                   {{"type", "CapsuleCollider"}}})},
                        {"children", crowns}};
         for (const char* part : {"Head", "MoveCamera", "DieCamera", "MagnetCol"})
             player["children"].push_back({{"name", part}, {"active", std::string(part) == "Head"}});
@@ -132,49 +131,47 @@ protected:
         for (int i = 0; i < levels; ++i) {
             const std::string name = "Level(" + std::to_string(i + 1) + ")";
             entries.push_back({{"name", name},
-                               {"components",
-                                json::array({{{"type", "LevelProperties"},
-                                              {"StartPosition", "./Start"},
-                                              {"LevelType", levelType},
-                                              {"EndingStyle", ending},
-                                              {"haveSquad", squad},
-                                              {"FloorColor", "#FF0000"},
-                                              {"Path", "Levels/Missing" + std::to_string(i)}}})},
+                               {"components", json::array({{{"type", "LevelProperties"},
+                                                            {"StartPosition", "./Start"},
+                                                            {"LevelType", levelType},
+                                                            {"EndingStyle", ending},
+                                                            {"haveSquad", squad},
+                                                            {"FloorColor", "#FF0000"},
+                                                            {"Path", "Levels/Missing" + std::to_string(i)}}})},
                                {"children", json::array({{{"name", "Start"}, {"position", {0, 0, 10 * (i + 1)}}}})}});
             entryRefs.push_back("Levels/" + name);
         }
         json manager = {{"name", "Manager"},
-                        {"components",
-                         json::array({{{"type", "GameManager"},
-                                       {"MainMenu", "Canvas/MainMenu"},
-                                       {"GamePlayScreen", "Canvas/GamePlayScreen"},
-                                       {"CompleteScreen", "Canvas/CompleteScreen"},
-                                       {"FailScreen", "Canvas/FailScreen"},
-                                       {"ReviveScreen", "Canvas/ReviveScreen"},
-                                       {"SettingsPopUp", "Canvas/SettingsPopUp"},
-                                       {"RatePanel", "Canvas/RatePanel"},
-                                       {"upgradePanel", "Canvas/upgradePanel"},
-                                       {"TouchFeild", "Canvas/TouchFeild"},
-                                       {"ShopBtn", "Canvas/ShopBtn"},
-                                       {"Cash2x", "Canvas/Cash2x"},
-                                       {"ConfettiPar", "Canvas/ConfettiPar"},
-                                       {"Bar", "Canvas/Bar"},
-                                       {"DestCol", "Canvas/DestCol"},
-                                       {"diamondBar", "Canvas/DiamondBar"},
-                                       {"keyBar", "Canvas/KeyBar"},
-                                       {"All_Keys", {"Canvas/Key1", "Canvas/Key2"}},
-                                       {"Fail_SkipLvlReward", "Canvas/SkipReward"},
-                                       {"Fail_kissReward", "Canvas/KissReward"},
-                                       {"FailReason_txt", "Canvas/FailReason"},
-                                       {"Score_Bar", "Canvas/ScoreBar"},
-                                       {"Distance_Bar", "Canvas/DistanceBar"},
-                                       {"Player", "Player"},
-                                       {"FinishPoint", "Finish"},
-                                       {"KissPos1", "KissPos"},
-                                       {"SquadSpot", "SquadSpot"},
-                                       {"PetSpot", "PetSpot"},
-                                       {"Scenerio1_Levels", entryRefs},
-                                       {"score", 3.0}}})}};
+                        {"components", json::array({{{"type", "GameManager"},
+                                                     {"MainMenu", "Canvas/MainMenu"},
+                                                     {"GamePlayScreen", "Canvas/GamePlayScreen"},
+                                                     {"CompleteScreen", "Canvas/CompleteScreen"},
+                                                     {"FailScreen", "Canvas/FailScreen"},
+                                                     {"ReviveScreen", "Canvas/ReviveScreen"},
+                                                     {"SettingsPopUp", "Canvas/SettingsPopUp"},
+                                                     {"RatePanel", "Canvas/RatePanel"},
+                                                     {"upgradePanel", "Canvas/upgradePanel"},
+                                                     {"TouchFeild", "Canvas/TouchFeild"},
+                                                     {"ShopBtn", "Canvas/ShopBtn"},
+                                                     {"Cash2x", "Canvas/Cash2x"},
+                                                     {"ConfettiPar", "Canvas/ConfettiPar"},
+                                                     {"Bar", "Canvas/Bar"},
+                                                     {"DestCol", "Canvas/DestCol"},
+                                                     {"diamondBar", "Canvas/DiamondBar"},
+                                                     {"keyBar", "Canvas/KeyBar"},
+                                                     {"All_Keys", {"Canvas/Key1", "Canvas/Key2"}},
+                                                     {"Fail_SkipLvlReward", "Canvas/SkipReward"},
+                                                     {"Fail_kissReward", "Canvas/KissReward"},
+                                                     {"FailReason_txt", "Canvas/FailReason"},
+                                                     {"Score_Bar", "Canvas/ScoreBar"},
+                                                     {"Distance_Bar", "Canvas/DistanceBar"},
+                                                     {"Player", "Player"},
+                                                     {"FinishPoint", "Finish"},
+                                                     {"KissPos1", "KissPos"},
+                                                     {"SquadSpot", "SquadSpot"},
+                                                     {"PetSpot", "PetSpot"},
+                                                     {"Scenerio1_Levels", entryRefs},
+                                                     {"score", 3.0}}})}};
         return {{"objects", json::array({{{"name", "Canvas"}, {"children", screens}},
                                          player,
                                          {{"name", "Levels"}, {"children", entries}},
@@ -232,9 +229,11 @@ protected:
     // is asked for and its samples taken), so an allocation counted on any thread afterwards
     // belongs to the frames being measured.
     void FinishBackgroundSounds() {
-        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(AISLE_SOURCE_CONTENT_DIR) / "sounds"))
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::filesystem::path(AISLE_SOURCE_CONTENT_DIR) / "sounds"))
             if (e.path().extension() == ".json")
-                if (const eng::AudioClip* clip = world().resources().Load<eng::AudioClip>("sounds/" + e.path().stem().string()))
+                if (const eng::AudioClip* clip =
+                        world().resources().Load<eng::AudioClip>("sounds/" + e.path().stem().string()))
                     (void)clip->samples();
     }
 

@@ -65,7 +65,8 @@ protected:
                 if (p->PickType != PickableType::diamond && p->PickType != PickableType::Key &&
                     p->PickType != PickableType::Magnet)
                     continue;
-                if (p->PickType == PickableType::diamond) spinning += p->gameObject().GetComponent<AutoRotate>() != nullptr;
+                if (p->PickType == PickableType::diamond)
+                    spinning += p->gameObject().GetComponent<AutoRotate>() != nullptr;
                 if (p->PickType == PickableType::Key) {
                     const eng::Collider* c = p->gameObject().GetComponent<eng::Collider>();
                     keysStanding += c && c->enabled();
@@ -180,15 +181,16 @@ TEST_F(GamePlayFrameAllocationTest, DiamondKeyAndMagnetFramesDoNotAllocateOnceWa
     const auto index = [](const std::function<bool(const eng::test::LevelInfo&)>& want) {
         return eng::test::FirstLevelWith(want) - 1;
     };
-    const Row rows[] = {{index(HasObject("Magnet")), false, true, "the first magnet level: the magnet pulls the diamond lines"},
-                        {index([](const eng::test::LevelInfo& l) { return HasObject("Key")(l) && HasObject("Narrow")(l); }),
-                         true, false, "diamond lines and a key in a side lane"},
-                        {index([](const eng::test::LevelInfo& l) { return HasObject("Key")(l) && HasObject("Magnet")(l); }),
-                         true, true, "a magnet, a key and diamond lines"}};
+    const Row rows[] = {
+        {index(HasObject("Magnet")), false, true, "the first magnet level: the magnet pulls the diamond lines"},
+        {index([](const eng::test::LevelInfo& l) { return HasObject("Key")(l) && HasObject("Narrow")(l); }), true,
+         false, "diamond lines and a key in a side lane"},
+        {index([](const eng::test::LevelInfo& l) { return HasObject("Key")(l) && HasObject("Magnet")(l); }), true, true,
+         "a magnet, a key and diamond lines"}};
     for (const Row& r : rows) {
         Relaunch(r.level);
         if (HasFatalFailure()) return;
-        PickRun();  // warm-up
+        PickRun();                      // warm-up
         GameData::SetLevelNo(r.level);  // a won level moves on: the same one again
         GameData::SetVisibleLevelId(r.level);
         Manager().Restart();

@@ -35,8 +35,8 @@ TEST(LevelIdTextTest, ShowsTheVisibleLevelInAtLeastTwoDigits) {
         int32_t visible, offset;
         const char* shown;
     };
-    const Row rows[] = {{0, 0, "LEVEL 01"},   {8, 0, "LEVEL 09"},  {9, 0, "LEVEL 10"},
-                        {8, 1, "LEVEL 10"},   {41, 0, "LEVEL 42"}, {INT_MAX, 0, "LEVEL 2147483648"}};
+    const Row rows[] = {{0, 0, "LEVEL 01"}, {8, 0, "LEVEL 09"},  {9, 0, "LEVEL 10"},
+                        {8, 1, "LEVEL 10"}, {41, 0, "LEVEL 42"}, {INT_MAX, 0, "LEVEL 2147483648"}};
     for (const Row& r : rows) EXPECT_EQ(LevelId_Text::Format("LEVEL ", r.visible, r.offset), r.shown) << r.visible;
 }
 
@@ -57,7 +57,8 @@ TEST_F(HudLabelsTest, MenuAndHudShowTheVisibleLevelNotTheCatalogueEntry) {
 // The menu shows the chosen level's goal line, and nothing on a level without one.
 TEST_F(HudLabelsTest, TheMenuShowsTheGoalLineOfTheChosenLevel) {
     using eng::test::FirstLevelWith;
-    const int withGoal = FirstLevelWith([](const eng::test::LevelInfo& l) { return l.number > 1 && HasGoal(l.number); });
+    const int withGoal =
+        FirstLevelWith([](const eng::test::LevelInfo& l) { return l.number > 1 && HasGoal(l.number); });
     const int without = FirstLevelWith([](const eng::test::LevelInfo& l) { return !HasGoal(l.number); });
     for (const int level : {withGoal, without}) {
         world_.reset();

@@ -257,10 +257,8 @@ TEST_F(LevelControllerTest, ButtonTransitionsMoveTheCountersAndReportTheirLevel)
         json params;
     };
     const Row rows[] = {
-        {"Restart", 3, 4, 0, {{"4", "Restart_Btn"}}},
-        {"Restart_Btn", 3, 4, 0, {{"4", "Restart_Btn"}}},
-        {"Next", 3, 4, 0, {{"5", "Next_Btn"}}},
-        {"Skip", 4, 5, 0, {{"5", "Skip_Btn"}}},
+        {"Restart", 3, 4, 0, {{"4", "Restart_Btn"}}}, {"Restart_Btn", 3, 4, 0, {{"4", "Restart_Btn"}}},
+        {"Next", 3, 4, 0, {{"5", "Next_Btn"}}},       {"Skip", 4, 5, 0, {{"5", "Skip_Btn"}}},
         {"Revive", 3, 4, 0, {{"5", "Revive"}}},
     };
     for (const Row& r : rows) {
@@ -375,7 +373,8 @@ TEST_F(LevelControllerTest, KissIsAcceptedAboveHalfConfidenceAndOtherwiseOffersT
         EXPECT_EQ(prefs_.GetInt("Coins"), 5);
         // The operator counts rewarded kisses by this event.
         bool counted = false;
-        for (const json& e : analytics_.events()) counted = counted || e.dump().find("\"Force Kiss\"") != std::string::npos;
+        for (const json& e : analytics_.events())
+            counted = counted || e.dump().find("\"Force Kiss\"") != std::string::npos;
         EXPECT_TRUE(counted);
     }
 }

@@ -30,20 +30,23 @@ json RewardScene() {
     kids.push_back({{"name", "Fill2"}, {"components", json::array({{{"type", "Image"}}})}});
     kids.push_back({{"name", "Amount"}, {"components", json::array({{{"type", "Text"}}})}});
     kids.push_back({{"name", "Needle"}});
-    kids.push_back({{"name", "Multi"},
-                    {"components", json::array({{{"type", "MultiRewardOnVideo"},
-                                                 {"Indicator", "Screen/Needle"},
-                                                 {"Distance", 300.0},
-                                                 {"MaxDis", 300.0},
-                                                 {"speed", 1.0},
-                                                 {"Behavior", json::array({{{"t", -1}, {"v", -1}, {"in", 1}, {"out", 1}},
-                                                                           {{"t", 1}, {"v", 1}, {"in", 1}, {"out", 1}}})},
-                                                 {"AmountTxt", "Screen/Amount"},
-                                                 {"ContinueBtn", "Screen/Continue"},
-                                                 {"doubbleBtn", "Screen/Watch"}}})}});
-    kids.push_back({{"name", "Counter"},
-                    {"components", json::array({{{"type", "Text"}},
-                                                {{"type", "UIUpdate"}, {"Text", "Screen/Counter"}, {"Delay", 0.5}, {"Speed", 2.0}}})}});
+    kids.push_back(
+        {{"name", "Multi"},
+         {"components", json::array({{{"type", "MultiRewardOnVideo"},
+                                      {"Indicator", "Screen/Needle"},
+                                      {"Distance", 300.0},
+                                      {"MaxDis", 300.0},
+                                      {"speed", 1.0},
+                                      {"Behavior", json::array({{{"t", -1}, {"v", -1}, {"in", 1}, {"out", 1}},
+                                                                {{"t", 1}, {"v", 1}, {"in", 1}, {"out", 1}}})},
+                                      {"AmountTxt", "Screen/Amount"},
+                                      {"ContinueBtn", "Screen/Continue"},
+                                      {"doubbleBtn", "Screen/Watch"}}})}});
+    kids.push_back(
+        {{"name", "Counter"},
+         {"components",
+          json::array({{{"type", "Text"}},
+                       {{"type", "UIUpdate"}, {"Text", "Screen/Counter"}, {"Delay", 0.5}, {"Speed", 2.0}}})}});
     return {{"objects", json::array({{{"name", "Screen"},
                                       {"active", false},
                                       {"components", json::array({{{"type", "CompletePanel"},
@@ -165,7 +168,9 @@ TEST_F(LevelRewardTest, TheProgressDisplayByLevel) {
         int levelNo;
         bool noThanks, row1, row2, confetti;
         int lit;  // icons lit at the end
-    } rows[] = {{1, false, true, false, true, 1}, {3, true, true, false, true, 3}, {7, true, false, true, true, 7},
+    } rows[] = {{1, false, true, false, true, 1},
+                {3, true, true, false, true, 3},
+                {7, true, false, true, true, 7},
                 {10, true, false, false, false, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.levelNo);

@@ -34,7 +34,8 @@ protected:
                                       {{"name", "Indicator"}},
                                       {{"name", "Tap"}, {"active", false}}})}};
         Write("scenes/build.json", R"({"scenes": ["First", "Second"]})");
-        Write("scenes/First.json", json({{"objects", json::array({{{"name", "Canvas"}, {"children", {screen}}}})}}).dump());
+        Write("scenes/First.json",
+              json({{"objects", json::array({{{"name", "Canvas"}, {"children", {screen}}}})}}).dump());
         Write("scenes/Second.json", R"({"objects": [{"name": "Arrived"}]})");
         MakeWorld();
         ASSERT_TRUE(world().scenes().LoadScene("First"));

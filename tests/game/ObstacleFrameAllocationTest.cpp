@@ -103,7 +103,8 @@ TEST_F(ObstacleFrameAllocationTest, GlassOnlookersAndTheMonsterFightAllocateNoth
     const Row rows[] = {{floorLevel, 1.0f, "glass floor sagging under her, then dropping her"},
                         {index(HasObject("GlassWall")), 0.4f, "glass wall turning her back"},
                         {index([](const eng::test::LevelInfo& l) {
-                             return HasObject("JumpWall")(l) && HasObject("MonsterFight")(l) && !HasObject("GlassWall")(l);
+                             return HasObject("JumpWall")(l) && HasObject("MonsterFight")(l) &&
+                                    !HasObject("GlassWall")(l);
                          }),
                          0.45f, "the wall jumped, the monster fought and beaten"}};
     for (const Row& r : rows) {

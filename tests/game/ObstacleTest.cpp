@@ -46,15 +46,18 @@ protected:
         if (withPieces) glass["Prefeb"] = "Templates/Pieces";
         return {{"name", wall ? "Wall" : "Floor"},
                 {"position", {0, 0, wall ? 13 : 14}},
-                {"components", json::array({{{"type", "MeshRenderer"}},
-                                            {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, wall ? 0.3 : 2}}},
-                                            glass})}};
+                {"components",
+                 json::array({{{"type", "MeshRenderer"}},
+                              {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, wall ? 0.3 : 2}}},
+                              glass})}};
     }
     json Glass(bool wall, bool withPieces = true) const {
         return json::array({{{"name", "Templates"}, {"children", json::array({Pieces(3)})}},
                             {{"name", "Level"}, {"children", json::array({Pane(wall, withPieces)})}}});
     }
-    BreakableGlass& Pane() { return *Obj("Level/" + std::string(Obj("Level/Wall") ? "Wall" : "Floor"))->GetComponent<BreakableGlass>(); }
+    BreakableGlass& Pane() {
+        return *Obj("Level/" + std::string(Obj("Level/Wall") ? "Wall" : "Floor"))->GetComponent<BreakableGlass>();
+    }
     bool Triggered(const std::string& trigger) {
         const auto& log = Runner().anim->triggerLog();
         return std::find(log.begin(), log.end(), trigger) != log.end();
@@ -133,7 +136,8 @@ TEST_F(ObstacleTest, APaneWithoutPiecesSaysSoAndStillJudgesHer) {
     Play(Glass(true, false), 0.5f);
     Frames(6 * 60);
     EXPECT_TRUE(Logged({"no pieces template"})) << AllLog();
-    EXPECT_EQ(Fails(), std::vector<std::string>{"GAIN WEIGHT TO BREAK WALL NEXT TIME"}) << "a wall still turns her back";
+    EXPECT_EQ(Fails(), std::vector<std::string>{"GAIN WEIGHT TO BREAK WALL NEXT TIME"})
+        << "a wall still turns her back";
 
     trace_.clear();
     Play(Glass(false, false), 1.0f);
@@ -143,10 +147,13 @@ TEST_F(ObstacleTest, APaneWithoutPiecesSaysSoAndStillJudgesHer) {
 }
 
 TEST_F(ObstacleTest, StagedPaneMakesFreshPiecesEachTimeAndBreaksOnCue) {
-    const json staged = {{"name", "Stage"},
-                         {"children", json::array({{{"name", "Pane"},
-                                                    {"components", json::array({{{"type", "MeshRenderer"}},
-                                                                                {{"type", "BreakableGlass_Anim"}, {"Prefeb", "Templates/Pieces"}}})}}})}};
+    const json staged = {
+        {"name", "Stage"},
+        {"children",
+         json::array(
+             {{{"name", "Pane"},
+               {"components", json::array({{{"type", "MeshRenderer"}},
+                                           {{"type", "BreakableGlass_Anim"}, {"Prefeb", "Templates/Pieces"}}})}}})}};
     Play(json::array({{{"name", "Templates"}, {"children", json::array({Pieces(2)})}}, staged}), 0.5f);
     Frames(1);
     BreakableGlass_Anim& pane = *Obj("Stage/Pane")->GetComponent<BreakableGlass_Anim>();
@@ -169,13 +176,14 @@ TEST_F(ObstacleTest, StagedPaneMakesFreshPiecesEachTimeAndBreaksOnCue) {
 
 TEST_F(ObstacleTest, WalkingBystanderStartsNearTheRunnerAndKnocksHerDownOnce) {
     // It stands at the side, facing across the ramp, 9.5 m ahead of her.
-    const json guy = {{"name", "Guy"},
-                      {"position", {-1.5, 0, 19.5}},
-                      {"rotation", {0, 90, 0}},
-                      {"components", json::array({{{"type", "Animator"}},
-                                                  {{"type", "Rigidbody"}, {"useGravity", false}},
-                                                  {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {0.6, 2, 0.6}}},
-                                                  {{"type", "HurdlePlayer"}, {"Score", -2}, {"MoveSpeed", 0.8}}})}};
+    const json guy = {
+        {"name", "Guy"},
+        {"position", {-1.5, 0, 19.5}},
+        {"rotation", {0, 90, 0}},
+        {"components", json::array({{{"type", "Animator"}},
+                                    {{"type", "Rigidbody"}, {"useGravity", false}},
+                                    {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {0.6, 2, 0.6}}},
+                                    {{"type", "HurdlePlayer"}, {"Score", -2}, {"MoveSpeed", 0.8}}})}};
     Play(json::array({guy}), 0.5f);
     HurdlePlayer& h = *Obj("Guy")->GetComponent<HurdlePlayer>();
     const float score = Manager().score;
@@ -205,12 +213,15 @@ TEST_F(ObstacleTest, WalkingBystanderStartsNearTheRunnerAndKnocksHerDownOnce) {
 }
 
 TEST_F(ObstacleTest, InRunMonsterFightIsWonOrLostOnFatLevel) {
-    const json monster = {{"name", "Monster"}, {"position", {0, 0, 18}}, {"components", json::array({{{"type", "Animator"}}})}};
+    const json monster = {
+        {"name", "Monster"}, {"position", {0, 0, 18}}, {"components", json::array({{{"type", "Animator"}}})}};
     const json point = {{"name", "FightPoint"}, {"position", {0, 0, 16}}};
-    const json trigger = {{"name", "MonsterTrigger"},
-                          {"position", {0, 0, 13}},
-                          {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, 0.5}}},
-                                                      {{"type", "MonsterFightObj"}, {"Monster", "Monster"}, {"FightPoint", "FightPoint"}}})}};
+    const json trigger = {
+        {"name", "MonsterTrigger"},
+        {"position", {0, 0, 13}},
+        {"components",
+         json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, 0.5}}},
+                      {{"type", "MonsterFightObj"}, {"Monster", "Monster"}, {"FightPoint", "FightPoint"}}})}};
     struct Row {
         float fat;
         const char* levelType;
@@ -239,10 +250,11 @@ TEST_F(ObstacleTest, InRunMonsterFightIsWonOrLostOnFatLevel) {
 }
 
 TEST_F(ObstacleTest, AMonsterTriggerWithoutAFightPointFightsWhereSheStands) {
-    const json trigger = {{"name", "MonsterTrigger"},
-                          {"position", {0, 0, 13}},
-                          {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, 0.5}}},
-                                                      {{"type", "MonsterFightObj"}}})}};
+    const json trigger = {
+        {"name", "MonsterTrigger"},
+        {"position", {0, 0, 13}},
+        {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, 0.5}}},
+                                    {{"type", "MonsterFightObj"}}})}};
     Play(json::array({trigger}), 0.2f, "Fat");
     Frames(8 * 60);
     EXPECT_TRUE(Logged({"has no FightPoint"})) << AllLog();
@@ -251,15 +263,21 @@ TEST_F(ObstacleTest, AMonsterTriggerWithoutAFightPointFightsWhereSheStands) {
 
 TEST_F(ObstacleTest, ShortcutRidesItsPointsOnlyWhenTheVideoRewards) {
     // Children of the pickup at z = 13: world z 16 and 24.
-    const json points = json::array({{{"name", "P1"}, {"position", {2.5, 0, 3}}}, {{"name", "P2"}, {"position", {2.5, 0, 11}}}});
-    const json entry = {{"name", "Shortcut"},
-                        {"position", {0, 0, 13}},
-                        {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, 0.5}}},
-                                                    {{"type", "Pickable"}, {"PickType", "extraPath"}, {"ShowParticles", false},
-                                                     {"CanChangeTexture", false}}})},
-                        {"children", json::array({{{"name", "Path"},
-                                                   {"components", json::array({{{"type", "ExtraPath"}, {"points", {"Shortcut/Path/P1", "Shortcut/Path/P2"}}}})},
-                                                   {"children", points}}})}};
+    const json points =
+        json::array({{{"name", "P1"}, {"position", {2.5, 0, 3}}}, {{"name", "P2"}, {"position", {2.5, 0, 11}}}});
+    const json entry = {
+        {"name", "Shortcut"},
+        {"position", {0, 0, 13}},
+        {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, 0.5}}},
+                                    {{"type", "Pickable"},
+                                     {"PickType", "extraPath"},
+                                     {"ShowParticles", false},
+                                     {"CanChangeTexture", false}}})},
+        {"children",
+         json::array({{{"name", "Path"},
+                       {"components",
+                        json::array({{{"type", "ExtraPath"}, {"points", {"Shortcut/Path/P1", "Shortcut/Path/P2"}}}})},
+                       {"children", points}}})}};
     for (const auto answer : {RecordingRewardedVideo::Answer::Refuse, RecordingRewardedVideo::Answer::Grant}) {
         video_.Clear();
         video_.SetAnswer(answer);
@@ -291,12 +309,15 @@ TEST_F(ObstacleTest, ShortcutRidesItsPointsOnlyWhenTheVideoRewards) {
 }
 
 TEST_F(ObstacleTest, AShortcutWithoutPointsSaysSoAndSheRunsOn) {
-    const json entry = {{"name", "Shortcut"},
-                        {"position", {0, 0, 13}},
-                        {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, 0.5}}},
-                                                    {{"type", "Pickable"}, {"PickType", "extraPath"}, {"ShowParticles", false},
-                                                     {"CanChangeTexture", false}}})},
-                        {"children", json::array({{{"name", "Path"}, {"components", json::array({{{"type", "ExtraPath"}}})}}})}};
+    const json entry = {
+        {"name", "Shortcut"},
+        {"position", {0, 0, 13}},
+        {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 2, 0.5}}},
+                                    {{"type", "Pickable"},
+                                     {"PickType", "extraPath"},
+                                     {"ShowParticles", false},
+                                     {"CanChangeTexture", false}}})},
+        {"children", json::array({{{"name", "Path"}, {"components", json::array({{{"type", "ExtraPath"}}})}}})}};
     Play(json::array({entry}), 0.5f);
     Frames(90);
     EXPECT_TRUE(Logged({"has no points"})) << AllLog();
@@ -310,7 +331,8 @@ TEST_F(ObstacleTest, OnlookerRowRollsAlongWithAtMostFourStanding) {
         if (i != 4)
             Write("templates/RandomGuy/Char" + std::to_string(i) + ".json",
                   json({{"root", {{"name", "Char" + std::to_string(i)}}}}).dump());
-    const json row = {{"name", "Row"}, {"components", json::array({{{"type", "SpawnSidePlayer"}, {"FinishPoint", "Finish"}}})}};
+    const json row = {{"name", "Row"},
+                      {"components", json::array({{{"type", "SpawnSidePlayer"}, {"FinishPoint", "Finish"}}})}};
     Play(json::array({row}), 0.5f);
     Frames(1);
     EXPECT_TRUE(Logged({"RandomGuy/Char4", "missing"})) << AllLog();
@@ -342,7 +364,8 @@ TEST_F(ObstacleTest, NoOnlookersOnASmallDevice) {
     services_.device.SetSystemMemoryMb(3 * 1024);
     for (int i = 1; i <= 9; ++i)
         Write("templates/RandomGuy/Char" + std::to_string(i) + ".json", json({{"root", {{"name", "Guy"}}}}).dump());
-    const json row = {{"name", "Row"}, {"components", json::array({{{"type", "SpawnSidePlayer"}, {"FinishPoint", "Finish"}}})}};
+    const json row = {{"name", "Row"},
+                      {"components", json::array({{{"type", "SpawnSidePlayer"}, {"FinishPoint", "Finish"}}})}};
     Play(json::array({row}), 0.5f);
     Frames(1);
     EXPECT_FALSE(Obj("Row")->GetComponent<SpawnSidePlayer>()->SpawningPositions.empty());

@@ -32,11 +32,13 @@ protected:
             json refs = json::array();
             for (int i = 0; i < n; ++i) {
                 const std::string name = type + std::to_string(i);
-                kids.push_back({{"name", name},
-                                {"active", false},
-                                {"rotation", {10, 0, 5}},
-                                {"components", json::array({{{"type", "Pickable"}, {"PickType", type}, {"index", i},
-                                                             {"ShowParticles", false}}})}});
+                kids.push_back(
+                    {{"name", name},
+                     {"active", false},
+                     {"rotation", {10, 0, 5}},
+                     {"components",
+                      json::array(
+                          {{{"type", "Pickable"}, {"PickType", type}, {"index", i}, {"ShowParticles", false}}})}});
                 refs.push_back("./Templates/" + name);
             }
             fields[array] = refs;
@@ -51,10 +53,12 @@ protected:
                                          {{"name", "Level"}, {"children", generators}}})}};
     }
     static json Gen(const std::string& name, const std::string& type, bool same = false, bool positive = false) {
-        return {{"name", name},
-                {"children", json::array({{{"name", "AuthoringMarker"}}})},
-                {"components", json::array({{{"type", "LevelGenerator"}, {"PickType", type}, {"BoothSame", same},
-                                             {"BothPositive", positive}}})}};
+        return {
+            {"name", name},
+            {"children", json::array({{{"name", "AuthoringMarker"}}})},
+            {"components",
+             json::array(
+                 {{{"type", "LevelGenerator"}, {"PickType", type}, {"BoothSame", same}, {"BothPositive", positive}}})}};
     }
     void Load(const json& scene, uint64_t seed = 5) {
         Write("scenes/build.json", R"({"scenes": ["GamePlay"]})");
@@ -236,11 +240,15 @@ TEST_F(PairGeneratorTest, FixObjPutsACopyWhereEachChildStandsAndKeysFillTheirSlo
         keyRefs.push_back("./Key" + std::to_string(i));
     }
     json scene = {{"objects", json::array({
-        {{"name", "Gem"}, {"active", false}},
-        {{"name", "Row"}, {"position", {0, 0, 10}},
-         {"components", json::array({{{"type", "FixObj"}, {"obj", "Gem"}}})}, {"children", markers}},
-        {{"name", "KeyBar"}, {"components", json::array({{{"type", "KeyBarHandler"}, {"Keys", keyRefs}}})}, {"children", keys}},
-    })}};
+                                  {{"name", "Gem"}, {"active", false}},
+                                  {{"name", "Row"},
+                                   {"position", {0, 0, 10}},
+                                   {"components", json::array({{{"type", "FixObj"}, {"obj", "Gem"}}})},
+                                   {"children", markers}},
+                                  {{"name", "KeyBar"},
+                                   {"components", json::array({{{"type", "KeyBarHandler"}, {"Keys", keyRefs}}})},
+                                   {"children", keys}},
+                              })}};
     prefs_.SetInt(GameData::Keys::KeyVal, 2);
     Load(scene);
     EXPECT_TRUE(Obj("KeyBar/Key0")->activeSelf());

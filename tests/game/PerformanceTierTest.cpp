@@ -37,9 +37,8 @@ TEST_F(PerformanceTierTest, TheProfileSetsViewDistanceFogAndTheScreenEffect) {
     // scene's five metres per profile unit. Even the weakest tier's fog starts past the next two
     // pair spots (at most 40 m ahead of her, the camera 6 m behind), and from 4 GB the finish arch
     // (96 m from the camera at the start line) shows through the fog.
-    const Row rows[] = {{2048, 75.0f, 50.0f, 75.0f, false},
-                        {4096, 150.0f, 75.0f, 150.0f, false},
-                        {16384, 250.0f, 75.0f, 250.0f, true}};
+    const Row rows[] = {
+        {2048, 75.0f, 50.0f, 75.0f, false}, {4096, 150.0f, 75.0f, 150.0f, false}, {16384, 250.0f, 75.0f, 250.0f, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.memoryMb);
         LaunchWithMemory(r.memoryMb);
@@ -53,8 +52,7 @@ TEST_F(PerformanceTierTest, TheProfileSetsViewDistanceFogAndTheScreenEffect) {
             // A level's wide view opens to the profile's distance as it comes up.
             if (const GoingCamFarView* widen = c->gameObject().GetComponent<GoingCamFarView>())
                 EXPECT_FLOAT_EQ(widen->TargetFar, r.far) << c->gameObject().name();
-            else
-                EXPECT_FLOAT_EQ(c->farClipPlane, r.far) << c->gameObject().name();
+            else EXPECT_FLOAT_EQ(c->farClipPlane, r.far) << c->gameObject().name();
         }
         const eng::RenderSettings* fog = world().FindObjectOfType<eng::RenderSettings>(true);
         ASSERT_NE(fog, nullptr);

@@ -194,9 +194,10 @@ TEST_F(PetTest, NoThanksRunsTheFinaleWithoutAPet) {
 
 TEST_F(PetTest, PickupSwapsPetsHidesItselfAndCopesWithNoCarrier) {
     json scene = GamePlayScene(1);
-    scene["objects"].push_back({{"name", "PetPickup"},
-                                {"components", json::array({{{"type", "PetsCol"}, {"Pets", {"PetPickup/A", "PetPickup/B"}}}})},
-                                {"children", json::array({{{"name", "A"}}, {{"name", "B"}}})}});
+    scene["objects"].push_back(
+        {{"name", "PetPickup"},
+         {"components", json::array({{{"type", "PetsCol"}, {"Pets", {"PetPickup/A", "PetPickup/B"}}}})},
+         {"children", json::array({{{"name", "A"}}, {{"name", "B"}}})}});
     LoadGamePlay(scene);
     Frames(1);
     EXPECT_FALSE(Active("PetPickup")) << "the pickup hides itself";

@@ -21,22 +21,24 @@ protected:
         json rows = json::array();
         json templates = json::array();
         for (const char* type : {"PickGem", "ThumbUp"}) {
-            templates.push_back({{"name", type},
-                                 {"active", false},
-                                 {"position", {0, 1, 0}},
-                                 {"components", json::array({{{"type", "ParticleSystem"},
-                                                              {"duration", 1.5},
-                                                              {"loop", loopingGem && std::string(type) == "PickGem"}}})}});
+            templates.push_back(
+                {{"name", type},
+                 {"active", false},
+                 {"position", {0, 1, 0}},
+                 {"components", json::array({{{"type", "ParticleSystem"},
+                                              {"duration", 1.5},
+                                              {"loop", loopingGem && std::string(type) == "PickGem"}}})}});
             rows.push_back({{"Type", type},
                             {"Particle", std::string("Effects/") + type},
                             {"AllParticles", {std::string("Effects/") + type}}});
         }
-        LoadGamePlay({{"objects",
-                       json::array({{{"name", "Effects"},
-                                     {"position", {1, 2, 3}},
-                                     {"components", json::array({{{"type", "ParticleManager"}, {"particleData", rows}}})},
-                                     {"children", templates}},
-                                    {{"name", "Holder"}, {"position", {5, 0, 0}}}})}});
+        LoadGamePlay(
+            {{"objects",
+              json::array({{{"name", "Effects"},
+                            {"position", {1, 2, 3}},
+                            {"components", json::array({{{"type", "ParticleManager"}, {"particleData", rows}}})},
+                            {"children", templates}},
+                           {{"name", "Holder"}, {"position", {5, 0, 0}}}})}});
     }
 };
 
@@ -56,7 +58,8 @@ TEST_F(PresentationTest, OneShotEffectsGoTwoSecondsAfterTheirDurationOthersStay)
         ASSERT_TRUE(copy);
         EXPECT_TRUE(copy->activeInHierarchy());
         Frames(12);  // 3.6 s
-        EXPECT_EQ(!copy || !copy->activeInHierarchy(), r.removed) << eng::EnumName(r.type) << (r.looping ? " looping" : "");
+        EXPECT_EQ(!copy || !copy->activeInHierarchy(), r.removed)
+            << eng::EnumName(r.type) << (r.looping ? " looping" : "");
     }
 }
 
@@ -67,7 +70,7 @@ TEST_F(PresentationTest, AnEffectThatHasPlayedIsReusedFromItsStartingPlacement) 
                                                               glm::vec3(0.0f, 90.0f, 0.0f), holder);
     ASSERT_TRUE(first);
     first->transform().SetLocalScale(glm::vec3(0.5f));  // as callers shrink the smell trail
-    Frames(216);  // played out
+    Frames(216);                                        // played out
     ASSERT_TRUE(first);
     ASSERT_FALSE(first->activeInHierarchy());
 
@@ -80,7 +83,8 @@ TEST_F(PresentationTest, AnEffectThatHasPlayedIsReusedFromItsStartingPlacement) 
     EXPECT_TRUE(again->GetComponent<eng::ParticleSystem>()->isPlaying());
 
     // A copy taken away by its owner (or with its parent) is never handed out again.
-    eng::Weak<eng::GameObject> owned = ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f), glm::vec3(0.0f), holder);
+    eng::Weak<eng::GameObject> owned =
+        ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f), glm::vec3(0.0f), holder);
     ASSERT_TRUE(owned);
     EXPECT_NE(owned.Get(), again);
     Frames(216);
@@ -102,7 +106,8 @@ TEST_F(PresentationTest, AZeroPositionKeepsTheTemplatePlacement) {
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->transform().parent(), holder);
     EXPECT_EQ(moved->transform().position(), glm::vec3(1.0f, 3.0f, 3.0f)) << "world placement kept";
-    eng::GameObject* placed = ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f, 0.0f, 9.0f), glm::vec3(0.0f), holder);
+    eng::GameObject* placed =
+        ParticleManager::Spawn(ParticleType::PickGem, glm::vec3(0.0f, 0.0f, 9.0f), glm::vec3(0.0f), holder);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->transform().position(), glm::vec3(0.0f, 0.0f, 9.0f));
     EXPECT_EQ(ParticleManager::Spawn(ParticleType::Hearts, glm::vec3(0.0f), glm::vec3(0.0f), nullptr), nullptr)
@@ -157,7 +162,8 @@ TEST_F(PresentationTest, SoundsReachTheAudioOutputAtThePlayersVolume) {
 }
 
 TEST_F(PresentationTest, TheFirstSoundServiceSurvivesLoadsAndLaterCopiesGo) {
-    const json scene = {{"objects", json::array({{{"name", "Sound"}, {"components", json::array({{{"type", "SoundManager"}}})}}})}};
+    const json scene = {
+        {"objects", json::array({{{"name", "Sound"}, {"components", json::array({{{"type", "SoundManager"}}})}}})}};
     LoadGamePlay(scene);
     const SoundManager* first = SoundManager::Get();
     ASSERT_NE(first, nullptr);

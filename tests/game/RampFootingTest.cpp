@@ -58,7 +58,8 @@ protected:
             glm::vec3 lo(1e9f), hi(-1e9f);
             for (int c = 0; c < 8; ++c) {
                 const glm::vec3 b0 = r->mesh->boundsMin(), b1 = r->mesh->boundsMax();
-                const glm::vec3 w = glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
+                const glm::vec3 w =
+                    glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
                 lo = glm::min(lo, w);
                 hi = glm::max(hi, w);
             }
@@ -120,14 +121,16 @@ protected:
             furthest = std::max(furthest, p.z);
             if (!OnGround(ground, p)) {
                 std::ostringstream s;
-                s << "level " << level + 1 << " (" << pattern.name << "): she stands on air at x " << p.x << ", z " << p.z;
+                s << "level " << level + 1 << " (" << pattern.name << "): she stands on air at x " << p.x << ", z "
+                  << p.z;
                 return s.str();
             }
         }
         world().input().SetKey(eng::Key::Left, false);
         world().input().SetKey(eng::Key::Right, false);
         // Every level's first obstacle stands well past its first 5 m: she must have run that far.
-        if (furthest < startZ + 5.0f) return "level " + std::to_string(level + 1) + " (" + pattern.name + "): she never ran";
+        if (furthest < startZ + 5.0f)
+            return "level " + std::to_string(level + 1) + " (" + pattern.name + "): she never ran";
         return "";
     }
 };

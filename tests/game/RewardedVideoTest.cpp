@@ -19,7 +19,8 @@ using Outcome = eng::LocalAdNetwork::Outcome;
 
 json AdObjects(bool testingInEditor = false, bool forFamily = false) {
     json objects = AdStackObjects({{"TestingInEditor", testingInEditor}, {"IsForFamily", forFamily}});
-    objects.push_back({{"name", "Offer"}, {"components", json::array({{{"type", "RewardedVideoButton"}, {"RewardInteger", 1}}})}});
+    objects.push_back(
+        {{"name", "Offer"}, {"components", json::array({{{"type", "RewardedVideoButton"}, {"RewardInteger", 1}}})}});
     return objects;
 }
 
@@ -76,21 +77,64 @@ TEST_P(RewardedOutcome, ReachesTheRequesterAndThePlayer) {
 INSTANTIATE_TEST_SUITE_P(
     Flow, RewardedOutcome,
     ::testing::Values(
-        OutcomeCase{"MediationWatched", Outcome::Filled, Outcome::Filled, true, 40, 1, 0, {},
+        OutcomeCase{"MediationWatched",
+                    Outcome::Filled,
+                    Outcome::Filled,
+                    true,
+                    40,
+                    1,
+                    0,
+                    {},
                     {"IronSourceRequested", "IronSourceShow"}},
-        OutcomeCase{"OfflineAtTheButton", Outcome::Filled, Outcome::Filled, false, 40, 0, 1, {"No, Network Available"}, {}},
-        OutcomeCase{"NoFillAnywhere", Outcome::NoFill, Outcome::NoFill, true, 40, 0, 1, {"Sorry,No Video Available"},
+        OutcomeCase{
+            "OfflineAtTheButton", Outcome::Filled, Outcome::Filled, false, 40, 0, 1, {"No, Network Available"}, {}},
+        OutcomeCase{"NoFillAnywhere",
+                    Outcome::NoFill,
+                    Outcome::NoFill,
+                    true,
+                    40,
+                    0,
+                    1,
+                    {"Sorry,No Video Available"},
                     {"IronSourceRequested", "IronSourceFailed", "AdmobFailed"}},
         // The second network also says "failed" when its video closes after the reward.
-        OutcomeCase{"SecondNetworkFills", Outcome::NoFill, Outcome::Filled, true, 40, 1, 1, {},
+        OutcomeCase{"SecondNetworkFills",
+                    Outcome::NoFill,
+                    Outcome::Filled,
+                    true,
+                    40,
+                    1,
+                    1,
+                    {},
                     {"IronSourceRequested", "IronSourceFailed", "AdmobShow"}},
         OutcomeCase{"SlowLineGoesToTheSecondNetworkAlone", Outcome::Filled, Outcome::Filled, true, 160, 1, 1, {}, {}},
-        OutcomeCase{"Ping159StillTriesTheMediationFirst", Outcome::Filled, Outcome::Filled, true, 159, 1, 0, {},
+        OutcomeCase{"Ping159StillTriesTheMediationFirst",
+                    Outcome::Filled,
+                    Outcome::Filled,
+                    true,
+                    159,
+                    1,
+                    0,
+                    {},
                     {"IronSourceRequested", "IronSourceShow"}},
-        OutcomeCase{"SlowLineNothingOnTheSecondNetwork", Outcome::Filled, Outcome::NoFill, true, 500, 0, 1,
-                    {"Sorry,No Video Available"}, {}},
+        OutcomeCase{"SlowLineNothingOnTheSecondNetwork",
+                    Outcome::Filled,
+                    Outcome::NoFill,
+                    true,
+                    500,
+                    0,
+                    1,
+                    {"Sorry,No Video Available"},
+                    {}},
         // Closed before the reward: the mediation side tells nobody.
-        OutcomeCase{"MediationClosedEarly", Outcome::Closed, Outcome::Closed, true, 40, 0, 0, {},
+        OutcomeCase{"MediationClosedEarly",
+                    Outcome::Closed,
+                    Outcome::Closed,
+                    true,
+                    40,
+                    0,
+                    0,
+                    {},
                     {"IronSourceRequested", "IronSourceShow"}}),
     [](const ::testing::TestParamInfo<OutcomeCase>& p) { return std::string(p.param.what); });
 
@@ -118,7 +162,8 @@ TEST_F(RewardedVideoTest, ASecondRequestWhileTheProbeRunsIsDropped) {
     Offer().CallRewardedVideo();
     Frames(4);
     EXPECT_EQ(Offer().rewards(), 1);
-    EXPECT_EQ(services_.mediationAds.loadCount(eng::AdFormat::Rewarded), 3) << "first load, then displayed and dismissed";
+    EXPECT_EQ(services_.mediationAds.loadCount(eng::AdFormat::Rewarded), 3)
+        << "first load, then displayed and dismissed";
 }
 
 TEST_F(RewardedVideoTest, AnActionRequestIsCalledOnceAndALaterButtonReplacesIt) {

@@ -18,10 +18,14 @@ TEST_F(SavedDataTest, FreshInstallReadsTheDocumentedDefaults) {
         int def;
     };
     const Row rows[] = {
-        {"PP", GameData::PP, 0},           {"LevelNo", GameData::LevelNo, 0},
-        {"VisibleLevelId", GameData::VisibleLevelId, 0}, {"Coins", GameData::Coins, 0},
-        {"Score", GameData::Score, 0},     {"Vibration", GameData::Vibration, 1},
-        {"SoundVolume", GameData::SoundVolume, 1},       {"IsRated", GameData::IsRated, 0},
+        {"PP", GameData::PP, 0},
+        {"LevelNo", GameData::LevelNo, 0},
+        {"VisibleLevelId", GameData::VisibleLevelId, 0},
+        {"Coins", GameData::Coins, 0},
+        {"Score", GameData::Score, 0},
+        {"Vibration", GameData::Vibration, 1},
+        {"SoundVolume", GameData::SoundVolume, 1},
+        {"IsRated", GameData::IsRated, 0},
     };
     for (const Row& r : rows) EXPECT_EQ(r.get(), r.def) << r.key;
     EXPECT_EQ(GameData::GameDesign(), "New");
@@ -71,7 +75,7 @@ TEST_F(SavedDataTest, TheProfileIsChosenOnceFromTheDeviceMemory) {
     EXPECT_FALSE(PerformanceSettings::CurrentProfile().HighResGame);
     services_.device.SetSystemMemoryMb(16000);
     EXPECT_FALSE(PerformanceSettings::CurrentProfile().HighResGame);  // kept for the run
-    EXPECT_EQ(PerformanceSettings::Ram(), 16);                          // a plain reading
+    EXPECT_EQ(PerformanceSettings::Ram(), 16);                        // a plain reading
 }
 
 TEST_F(SavedDataTest, VibrationsOnlyWhileTheSettingIsOn) {

@@ -42,7 +42,8 @@ protected:
 TEST_F(SettingsAndRatingTest, SwitchesTakeEffectAtOnceAndVibrationIsOffAfterEachLaunch) {
     BootShippedGame();
     ASSERT_TRUE(Tap("SettingsPopup"));
-    EXPECT_EQ(Sprite(std::string(kSwitches) + "/Vibration/VibBtn/State"), "cross") << "every launch starts without vibration";
+    EXPECT_EQ(Sprite(std::string(kSwitches) + "/Vibration/VibBtn/State"), "cross")
+        << "every launch starts without vibration";
     EXPECT_EQ(Sprite(std::string(kSwitches) + "/Music/SoundBtn/State"), "check");
     EXPECT_FALSE(Green(std::string(kSwitches) + "/Vibration/VibBtn")) << "an off switch reads as off by its colour too";
     EXPECT_TRUE(Green(std::string(kSwitches) + "/Music/SoundBtn"));

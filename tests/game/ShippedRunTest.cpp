@@ -92,7 +92,8 @@ TEST_F(ShippedRunTest, AFallHoldsHerAndHerFriendsForItsTimeWithStarsOverHerHead)
     EXPECT_GT(HerZ() - upZ, 2.0f) << "she runs on";
     const std::vector<float> onZ = FriendsZ();
     ASSERT_EQ(onZ.size(), stillZ.size());
-    for (size_t i = 0; i < onZ.size(); ++i) EXPECT_GT(onZ[i] - stillZ[i], 1.0f) << "friend " << i << " follows her again";
+    for (size_t i = 0; i < onZ.size(); ++i)
+        EXPECT_GT(onZ[i] - stillZ[i], 1.0f) << "friend " << i << " follows her again";
 }
 
 TEST_F(ShippedRunTest, AFallThroughTheGlassTakesAllHerFriends) {

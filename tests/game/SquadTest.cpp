@@ -22,12 +22,11 @@ json SquadTemplate(int members) {
     for (int i = 0; i < members; ++i) {
         const std::string n = "Maid" + std::to_string(i + 1);
         kids.push_back({{"name", n},
-                        {"components",
-                         json::array({{{"type", "Animator"}},
-                                      {{"type", "SquadPlayer"},
-                                       {"WalkPosition", {i % 2 ? 0.5 : -0.5, 0, -1.0 - i}},
-                                       {"FinalPos", {1.0 + i, 0, 100}},
-                                       {"FinalRot", {0, 90, 0}}}})}});
+                        {"components", json::array({{{"type", "Animator"}},
+                                                    {{"type", "SquadPlayer"},
+                                                     {"WalkPosition", {i % 2 ? 0.5 : -0.5, 0, -1.0 - i}},
+                                                     {"FinalPos", {1.0 + i, 0, 100}},
+                                                     {"FinalRot", {0, 90, 0}}}})}});
         refs.push_back("Members/" + n);
     }
     return {{"root",
@@ -199,7 +198,8 @@ TEST_F(SquadTest, FriendsHopAWallSheHopsAndNeverPassThroughIt) {
         const glm::mat4& m = r->transform().localToWorld();
         for (int c = 0; c < 8; ++c) {
             const glm::vec3 b0 = r->mesh->boundsMin(), b1 = r->mesh->boundsMax();
-            const glm::vec3 w = glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
+            const glm::vec3 w =
+                glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
             lo = glm::min(lo, w);
             hi = glm::max(hi, w);
         }
@@ -217,7 +217,7 @@ TEST_F(SquadTest, FriendsHopAWallSheHopsAndNeverPassThroughIt) {
     glm::vec3 root = Squad().transform().position();
     for (int frame = 0; frame < 60 * 30 && her.transform().position().z < hi.z + 10.0f && !gm.Isfinished; ++frame) {
         if (gm.score < 10.0f) gm.Update_Score(10.0f - gm.score);  // the whole squad runs
-        her.FatLevel = 0.2f;                                        // and she is slim enough to hop
+        her.FatLevel = 0.2f;                                      // and she is slim enough to hop
         FrameWithSound();
         longestStep = std::max(longestStep, glm::length(Squad().transform().position() - root));
         root = Squad().transform().position();

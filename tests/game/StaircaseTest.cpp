@@ -27,7 +27,8 @@ json StaircaseTemplate(int steps = kSteps, int pathSteps = kSteps, bool renderer
         const bool top = k == steps;
         json o = {{"name", top ? "Landing" : "Step" + std::to_string(k + 1)},
                   {"position", {0, top ? StepTop(steps - 1) + kRise : StepTop(k), top ? StepZ(steps) : StepZ(k)}}};
-        if (renderers) o["components"] = json::array({{{"type", "MeshRenderer"}, {"sharedMaterial", "materials/Step"}}});
+        if (renderers)
+            o["components"] = json::array({{{"type", "MeshRenderer"}, {"sharedMaterial", "materials/Step"}}});
         stepObjs.push_back(o);
         data.push_back({{"obj", "Staircase/Steps/" + o["name"].get<std::string>()}, {"_color", "#FF0000"}});
     }
@@ -35,7 +36,8 @@ json StaircaseTemplate(int steps = kSteps, int pathSteps = kSteps, bool renderer
     for (int k = 0; k < pathSteps; ++k)
         pathObjs.push_back({{"name", "P" + std::to_string(k + 1)}, {"position", {0, StepTop(k), StepZ(k)}}});
     if (pathSteps >= 0)
-        pathObjs.push_back({{"name", "PTop"}, {"position", {0, StepTop(pathSteps - 1) + kRise, StepZ(pathSteps) + 1.0}}});
+        pathObjs.push_back(
+            {{"name", "PTop"}, {"position", {0, StepTop(pathSteps - 1) + kRise, StepZ(pathSteps) + 1.0}}});
     for (const json& p : pathObjs) pathRefs.push_back("./" + p["name"].get<std::string>());
 
     json groom = [](int g) {
@@ -53,33 +55,39 @@ json StaircaseTemplate(int steps = kSteps, int pathSteps = kSteps, bool renderer
     json ref = {{"type", "Ending2Ref"}, {"_stairs", "Staircase"}, {"conffitiParticles", "Confetti"}};
     for (int g = 1; g <= 3; ++g) {
         const std::string n = "G" + std::to_string(g);
-        ref[n] = {{"Obj", "Grooms/" + n}, {"House", "Grooms/" + n + "/House"}, {"status", "Grooms/" + n + "/status"},
+        ref[n] = {{"Obj", "Grooms/" + n},
+                  {"House", "Grooms/" + n + "/House"},
+                  {"status", "Grooms/" + n + "/status"},
                   {"Prefeb", "Model"}};
     }
     ref["G4"] = {{"House", "Staircase/Top/House"}, {"status", "Staircase/Top/status"}};
     json top = {{"name", "Top"},
                 {"position", {0, StepTop(steps - 1) + kRise, StepZ(steps)}},
-                {"children", json::array({{{"name", "Floor"}}, {{"name", "House"}, {"active", false}}, {{"name", "status"}},
-                                          {{"name", "GroomPos"}, {"position", {0, StepTop(steps - 1) + kRise, StepZ(steps) + 2}},
+                {"children", json::array({{{"name", "Floor"}},
+                                          {{"name", "House"}, {"active", false}},
+                                          {{"name", "status"}},
+                                          {{"name", "GroomPos"},
+                                           {"position", {0, StepTop(steps - 1) + kRise, StepZ(steps) + 2}},
                                            {"rotation", {0, 180, 0}}}})}};
-    json staircase = {{"name", "Staircase"},
-                      {"components", json::array({{{"type", "Stairs"}, {"Data", data}, {"StairsPath", "Staircase/Path"}}})},
-                      {"children", json::array({{{"name", "Steps"}, {"children", stepObjs}},
-                                                {{"name", "Path"},
-                                                 {"components", json::array({{{"type", "ExtraPath"}, {"points", pathRefs}}})},
-                                                 {"children", pathObjs}},
-                                                {{"name", "Labels"}},
-                                                {{"name", "Balconies"}},
-                                                top})}};
+    json staircase = {
+        {"name", "Staircase"},
+        {"components", json::array({{{"type", "Stairs"}, {"Data", data}, {"StairsPath", "Staircase/Path"}}})},
+        {"children", json::array({{{"name", "Steps"}, {"children", stepObjs}},
+                                  {{"name", "Path"},
+                                   {"components", json::array({{{"type", "ExtraPath"}, {"points", pathRefs}}})},
+                                   {"children", pathObjs}},
+                                  {{"name", "Labels"}},
+                                  {{"name", "Balconies"}},
+                                  top})}};
     return {{"root",
              {{"name", "Ending 2"},
               {"components", json::array({ref, {{"type", "FinaleGroomMark"}, {"GroomPos", "Staircase/Top/GroomPos"}}})},
-              {"children", json::array({staircase,
-                                        {{"name", "Grooms"}, {"children", grooms}},
-                                        {{"name", "Confetti"}, {"active", false}},
-                                        {{"name", "Model"},
-                                         {"active", false},
-                                         {"components", json::array({{{"type", "Animator"}}})}}})}}}};
+              {"children",
+               json::array(
+                   {staircase,
+                    {{"name", "Grooms"}, {"children", grooms}},
+                    {{"name", "Confetti"}, {"active", false}},
+                    {{"name", "Model"}, {"active", false}, {"components", json::array({{{"type", "Animator"}}})}}})}}}};
 }
 
 class StaircaseTest : public GameFixture {
@@ -93,10 +101,11 @@ protected:
         for (json& o : objects)
             if (o["name"] == "Canvas") o["children"].push_back({{"name", "Endings"}});
         const json groom = {{"name", "Groom"}, {"components", json::array({{{"type", "Animator"}}})}};
-        const json rig = {{"name", "RotatingCam"},
-                          {"active", false},
-                          {"components", json::array({{{"type", "AutoRotate"}, {"enabled", false}}})},
-                          {"children", json::array({{{"name", "Cam"}, {"components", json::array({{{"type", "VirtualCamera"}}})}}})}};
+        const json rig = {
+            {"name", "RotatingCam"},
+            {"active", false},
+            {"components", json::array({{{"type", "AutoRotate"}, {"enabled", false}}})},
+            {"children", json::array({{{"name", "Cam"}, {"components", json::array({{{"type", "VirtualCamera"}}})}}})}};
         objects.insert(objects.begin(), groom);
         if (finaleCamera) objects.insert(objects.begin(), rig);
         json& gm = objects.back()["components"][0];
@@ -260,8 +269,8 @@ TEST_F(StaircaseTest, EachChoiceAtTheTopCompletesTheLevelOnItsOwnTime) {
         const char* name;
         float completesAfter;
     };
-    for (const Row r : {Row{0, "Choise_Kissing_Btn", 3.0f}, Row{1, "Choise_Walk_Btn", 7.0f}, Row{2, "Choise_Lift_Btn", 5.0f},
-                        Row{3, "Choise_Dance_Btn", 5.0f}}) {
+    for (const Row r : {Row{0, "Choise_Kissing_Btn", 3.0f}, Row{1, "Choise_Walk_Btn", 7.0f},
+                        Row{2, "Choise_Lift_Btn", 5.0f}, Row{3, "Choise_Dance_Btn", 5.0f}}) {
         prefs_.DeleteAll();
         trace_.clear();
         LoadStaircaseLevel();
@@ -278,7 +287,8 @@ TEST_F(StaircaseTest, EachChoiceAtTheTopCompletesTheLevelOnItsOwnTime) {
         EXPECT_EQ(ev[1]["groom"], 4);
         EXPECT_TRUE(AnalyticsMention(r.name)) << r.name;
         Frames(1);
-        EXPECT_FALSE(Active("Manager/Ending 2/Staircase/Top/status")) << r.name << ": the top groom's sign leaves the close-up";
+        EXPECT_FALSE(Active("Manager/Ending 2/Staircase/Top/status"))
+            << r.name << ": the top groom's sign leaves the close-up";
         Frames(static_cast<int>(60 * r.completesAfter) - 11);
         EXPECT_FALSE(Active("Canvas/CompleteScreen")) << r.name;
         Frames(20);
@@ -314,7 +324,8 @@ TEST_F(StaircaseTest, TheLiftHoldsThemWhileHeTakesHerUpBeforeTheyWalkOff) {
         EXPECT_GT(her.transform().position().z, stood.z + 2.0f) << "they walk off forward together";
         EXPECT_LT(glm::length(Finale().G4.Obj->position() - her.transform().position()), 0.7f) << "he goes with her";
     }
-    EXPECT_NEAR(setsOff[1] - setsOff[0], 1.8f, 0.15f) << "hand in hand after " << setsOff[0] << " s, lifted after " << setsOff[1];
+    EXPECT_NEAR(setsOff[1] - setsOff[0], 1.8f, 0.15f)
+        << "hand in hand after " << setsOff[0] << " s, lifted after " << setsOff[1];
 }
 
 TEST_F(StaircaseTest, BelowZeroTheLevelFailsAfterThreeSecondsWithoutRevive) {

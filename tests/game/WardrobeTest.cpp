@@ -65,7 +65,11 @@ protected:
         return 0;
     }
     std::string DressTexture(int i) {
-        return Look().Dress[static_cast<size_t>(i)].Object->GetComponent<eng::MeshRenderer>()->drawnMaterial()->mainTexture;
+        return Look()
+            .Dress[static_cast<size_t>(i)]
+            .Object->GetComponent<eng::MeshRenderer>()
+            ->drawnMaterial()
+            ->mainTexture;
     }
     // The generated pickups of the level, by type.
     std::vector<Pickable*> Pickups(PickableType type) {
@@ -88,7 +92,8 @@ protected:
         });
     }
     static int FoodLevel() {  // a slimming item against food
-        return LevelIndexWith([](const eng::test::LevelInfo& l) { return eng::test::PairSpots(l.root, "Fit", true) >= 1; });
+        return LevelIndexWith(
+            [](const eng::test::LevelInfo& l) { return eng::test::PairSpots(l.root, "Fit", true) >= 1; });
     }
 
     RecordingRewardedVideo video_;
@@ -142,8 +147,12 @@ TEST_F(WardrobeTest, ABadDressSoundsAtOnceChangesLaterAndSmellsUntilPickedAgain)
     EXPECT_EQ(DressTexture(2), soiled->mainTexture) << "she wears the pickup's paint";
     EXPECT_TRUE(look.Smells(look.Dress[2].Object));
     ASSERT_EQ(Since(t0, "look").size(), 1u);
-    EXPECT_EQ(Since(t0, "look")[0], (json{{"ev", "look"}, {"slot", "dress"}, {"index", 2}, {"smell", true},
-                                          {"frame", Since(t0, "look")[0]["frame"]}, {"t", Since(t0, "look")[0]["t"]}}));
+    EXPECT_EQ(Since(t0, "look")[0], (json{{"ev", "look"},
+                                          {"slot", "dress"},
+                                          {"index", 2},
+                                          {"smell", true},
+                                          {"frame", Since(t0, "look")[0]["frame"]},
+                                          {"t", Since(t0, "look")[0]["t"]}}));
 
     // The same dress again, good this time: the smell goes and none comes back.
     const size_t t1 = trace_.size();
@@ -229,7 +238,8 @@ TEST_F(WardrobeTest, FatChangesAnimateTheBodyAlongTheCurve) {
     EXPECT_GT(belly.GetBlendShapeWeight(0), 50.0f);
     Frames(20);
     EXPECT_NEAR(belly.GetBlendShapeWeight(0), 100.0f, 0.5f);
-    for (const eng::MeshRenderer* r : look.BlendShapedObjs) EXPECT_FLOAT_EQ(r->GetBlendShapeWeight(0), belly.GetBlendShapeWeight(0));
+    for (const eng::MeshRenderer* r : look.BlendShapedObjs)
+        EXPECT_FLOAT_EQ(r->GetBlendShapeWeight(0), belly.GetBlendShapeWeight(0));
 
     // Slimming twice in quick succession: the second starts where the first got to.
     t = trace_.size();
@@ -271,8 +281,12 @@ TEST_F(WardrobeTest, LowEndChangesTheLookWithoutEffects) {
 }
 
 TEST_F(WardrobeTest, TheShopChoiceIsWornAtEveryLevelStart) {
-    Launch({{GameData::Keys::DressChange, 1}, {GameData::Keys::DressNum, 3}, {GameData::Keys::HairsNum, 2},
-            {GameData::Keys::ShoesNum, 3}, {GameData::Keys::BouqeClick, 1}, {GameData::Keys::BouqeNum, 2}});
+    Launch({{GameData::Keys::DressChange, 1},
+            {GameData::Keys::DressNum, 3},
+            {GameData::Keys::HairsNum, 2},
+            {GameData::Keys::ShoesNum, 3},
+            {GameData::Keys::BouqeClick, 1},
+            {GameData::Keys::BouqeNum, 2}});
     EXPECT_EQ(Shown(Look().Dress), 3);
     EXPECT_EQ(DressTexture(3), Look().Dress[3].cleanMat.front()->mainTexture);
     EXPECT_EQ(Shown(Look().Hairs), 2);
@@ -303,8 +317,12 @@ TEST_F(WardrobeTest, ASavedChoiceOutsideTheListsIsReportedAndStopsTheRestore) {
     EXPECT_EQ(Shown(Look().Hairs), 0);
 
     // Shoes far outside: dress and hair are worn, shoes and bouquet keep the authored look.
-    Launch({{GameData::Keys::DressChange, 1}, {GameData::Keys::DressNum, 1}, {GameData::Keys::HairsNum, 1},
-            {GameData::Keys::ShoesNum, -4}, {GameData::Keys::BouqeClick, 1}, {GameData::Keys::BouqeNum, 3}});
+    Launch({{GameData::Keys::DressChange, 1},
+            {GameData::Keys::DressNum, 1},
+            {GameData::Keys::HairsNum, 1},
+            {GameData::Keys::ShoesNum, -4},
+            {GameData::Keys::BouqeClick, 1},
+            {GameData::Keys::BouqeNum, 3}});
     EXPECT_TRUE(Logged({" Error ex : ", "ShoesNum -4"}));
     EXPECT_EQ(Shown(Look().Dress), 1);
     EXPECT_EQ(Shown(Look().Hairs), 1);
@@ -320,20 +338,23 @@ TEST_F(WardrobeTest, PickupsWearCleanOrSoiledPaintsFromTheWardrobe) {
         const UpdateDress::MakeOver& item = look.Dress[static_cast<size_t>(p->index)];
         const eng::Material* m = p->gameObject().GetComponent<eng::MeshRenderer>()->sharedMaterial;
         const auto& expect = p->Score > 0 ? item.cleanMat : item.badMat;
-        EXPECT_NE(std::find(expect.begin(), expect.end(), m), expect.end()) << p->gameObject().name() << " " << p->Score;
+        EXPECT_NE(std::find(expect.begin(), expect.end(), m), expect.end())
+            << p->gameObject().name() << " " << p->Score;
         ++dresses;
     }
     for (Pickable* p : Pickups(PickableType::Shoes)) {
         const auto& clean = look.shoes[static_cast<size_t>(p->index - 1)].cleanMat;
         std::vector<eng::MeshRenderer*> rs;
         p->gameObject().GetComponentsInChildren(rs);
-        for (const eng::MeshRenderer* r : rs) EXPECT_NE(std::find(clean.begin(), clean.end(), r->sharedMaterial), clean.end());
+        for (const eng::MeshRenderer* r : rs)
+            EXPECT_NE(std::find(clean.begin(), clean.end(), r->sharedMaterial), clean.end());
         ++shoes;
     }
     for (Pickable* p : Pickups(PickableType::Hairs)) {
         const eng::Material* m = p->gameObject().GetComponent<eng::MeshRenderer>()->sharedMaterial;
         const auto& clean = look.Hairs[static_cast<size_t>(p->index)].cleanMat;
-        EXPECT_EQ(std::find(clean.begin(), clean.end(), m) != clean.end(), p->Score > 0) << "a bad wig keeps its messy paint";
+        EXPECT_EQ(std::find(clean.begin(), clean.end(), m) != clean.end(), p->Score > 0)
+            << "a bad wig keeps its messy paint";
     }
     EXPECT_GE(dresses, 4);
     EXPECT_GE(shoes, 2);
@@ -442,7 +463,8 @@ TEST_F(WardrobeTest, GoodPicksDressHerUpAndBadPicksMakeHerSmell) {
     using eng::test::PairSpots;
     const int level = LevelIndexWith([](const eng::test::LevelInfo& l) {
         return PairSpots(l.root, "Dress", true) + PairSpots(l.root, "Hairs", true) + PairSpots(l.root, "Shoes", true) +
-                   PairSpots(l.root, "bouquet", true) >= 5 &&
+                       PairSpots(l.root, "bouquet", true) >=
+                   5 &&
                !eng::test::HasObject("Walker")(l) && !eng::test::HasObject("Hurdle")(l);
     });
     for (const bool good : {true, false}) {

@@ -12,9 +12,9 @@
 namespace eng::test {
 
 struct LevelInfo {
-    int number = 0;               // 1-based place in the catalogue
-    nlohmann::json props;         // the entry's LevelProperties fields
-    nlohmann::json root;          // the level's content template root
+    int number = 0;        // 1-based place in the catalogue
+    nlohmann::json props;  // the entry's LevelProperties fields
+    nlohmann::json root;   // the level's content template root
 };
 
 inline nlohmann::json ReadContentJson(const std::string& relative) {
@@ -26,7 +26,8 @@ inline nlohmann::json ReadContentJson(const std::string& relative) {
 // (the generator numbers them: "GlassWall3"; "GlassWallPieces" is no glass wall).
 inline bool HasObjectNamed(const nlohmann::json& o, const std::string& prefix) {
     const std::string name = o.value("name", "");
-    if (name.rfind(prefix, 0) == 0 && name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) return true;
+    if (name.rfind(prefix, 0) == 0 && name.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+        return true;
     if (o.contains("children"))
         for (const auto& c : o["children"])
             if (HasObjectNamed(c, prefix)) return true;
@@ -43,7 +44,9 @@ inline int PairSpots(const nlohmann::json& o, const std::string& kind, bool mixe
     int n = 0;
     if (o.contains("components"))
         for (const auto& c : o["components"])
-            if (c["type"] == "LevelGenerator" && c.value("PickType", "") == kind && !(mixed && c.value("BoothSame", false))) ++n;
+            if (c["type"] == "LevelGenerator" && c.value("PickType", "") == kind &&
+                !(mixed && c.value("BoothSame", false)))
+                ++n;
     if (o.contains("children"))
         for (const auto& c : o["children"]) n += PairSpots(c, kind, mixed);
     return n;

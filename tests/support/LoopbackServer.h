@@ -32,15 +32,20 @@ public:
     struct Route {
         Route() = default;
         Route(int s, std::string b, std::string loc = {}, size_t stream = 0, bool quiet = false, bool cut = false)
-            : status(s), body(std::move(b)), location(std::move(loc)), streamBytes(stream), silent(quiet), cutShort(cut) {}
+            : status(s),
+              body(std::move(b)),
+              location(std::move(loc)),
+              streamBytes(stream),
+              silent(quiet),
+              cutShort(cut) {}
         int status = 200;
         std::string body;
-        std::string location;            // a redirect's target (status 301/302/307)
-        size_t streamBytes = 0;          // > 0: answer this many bytes of filler, unannounced
-        bool silent = false;             // accept and never answer
-        bool cutShort = false;           // announce the whole body, send half, close
-        std::string raw;                 // not empty: these bytes are the whole answer
-        int delayMs = 0;                 // wait this long before answering
+        std::string location;    // a redirect's target (status 301/302/307)
+        size_t streamBytes = 0;  // > 0: answer this many bytes of filler, unannounced
+        bool silent = false;     // accept and never answer
+        bool cutShort = false;   // announce the whole body, send half, close
+        std::string raw;         // not empty: these bytes are the whole answer
+        int delayMs = 0;         // wait this long before answering
     };
     // One request as it arrived: its path, its body, and the status it was answered with (0 for
     // raw bytes or no answer).
@@ -148,9 +153,13 @@ private:
         }
     }
     static size_t FindNoCase(const std::string& text, const std::string& what, size_t end) {
-        const auto it = std::search(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), what.begin(), what.end(),
-                                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
-        return it == text.begin() + static_cast<std::ptrdiff_t>(end) ? std::string::npos : static_cast<size_t>(it - text.begin());
+        const auto it = std::search(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), what.begin(),
+                                    what.end(), [](char a, char b) {
+                                        return std::tolower(static_cast<unsigned char>(a)) ==
+                                               std::tolower(static_cast<unsigned char>(b));
+                                    });
+        return it == text.begin() + static_cast<std::ptrdiff_t>(end) ? std::string::npos
+                                                                     : static_cast<size_t>(it - text.begin());
     }
     void Serve(int c) {
         std::string req;

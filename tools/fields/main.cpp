@@ -25,11 +25,16 @@ std::string Cell(std::string s) {
 
 const char* ArgText(eng::MethodInfo::Arg a) {
     switch (a) {
-        case eng::MethodInfo::Arg::None: return "";
-        case eng::MethodInfo::Arg::Int: return "(whole number)";
-        case eng::MethodInfo::Arg::Float: return "(number)";
-        case eng::MethodInfo::Arg::Bool: return "(true/false)";
-        case eng::MethodInfo::Arg::String: return "(text)";
+        case eng::MethodInfo::Arg::None:
+            return "";
+        case eng::MethodInfo::Arg::Int:
+            return "(whole number)";
+        case eng::MethodInfo::Arg::Float:
+            return "(number)";
+        case eng::MethodInfo::Arg::Bool:
+            return "(true/false)";
+        case eng::MethodInfo::Arg::String:
+            return "(text)";
     }
     return "";
 }
@@ -53,7 +58,8 @@ void Section(std::ostringstream& out, const eng::TypeInfo& t) {
         out << "\nCalled by name: ";
         bool first = true;
         for (const eng::MethodInfo& m : t.methods) {
-            out << (first ? "" : ", ") << "`" << m.name << "`" << (m.arg == eng::MethodInfo::Arg::None ? "" : " ") << ArgText(m.arg);
+            out << (first ? "" : ", ") << "`" << m.name << "`" << (m.arg == eng::MethodInfo::Arg::None ? "" : " ")
+                << ArgText(m.arg);
             first = false;
         }
         out << ".\n";
@@ -100,8 +106,10 @@ int main(int argc, char** argv) {
         std::stringstream have;
         have << in.rdbuf();
         if (!in || have.str() != text) {
-            std::fprintf(stderr, "%s is not what aisle-fields writes from the component registry: run\n"
-                                 "    build/tools/aisle-fields > docs/field-reference.md\n", argv[2]);
+            std::fprintf(stderr,
+                         "%s is not what aisle-fields writes from the component registry: run\n"
+                         "    build/tools/aisle-fields > docs/field-reference.md\n",
+                         argv[2]);
             return 1;
         }
         return 0;

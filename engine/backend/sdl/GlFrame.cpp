@@ -30,7 +30,6 @@ bool GlFrame::EnsureEffectTarget(int w, int h) {
     return ok;
 }
 
-
 void GlFrame::DestroyTargets() {
     if (effectFbo) glDeleteFramebuffers(1, &effectFbo), effectFbo = 0;
     if (effectColor) glDeleteTextures(1, &effectColor), effectColor = 0;
@@ -122,9 +121,10 @@ int GlFrame::Draw(World& world, int dw, int dh, int configSamples, double now) {
     // Requested resolution (low-end devices): render smaller and scale up.
     int rw = dw, rh = dh;
     if (RenderQuality::resolutionSet()) {
-        const float s = std::clamp(std::min(static_cast<float>(RenderQuality::resolutionWidth()) / static_cast<float>(dw),
-                                            static_cast<float>(RenderQuality::resolutionHeight()) / static_cast<float>(dh)),
-                                   0.25f, 1.0f);
+        const float s =
+            std::clamp(std::min(static_cast<float>(RenderQuality::resolutionWidth()) / static_cast<float>(dw),
+                                static_cast<float>(RenderQuality::resolutionHeight()) / static_cast<float>(dh)),
+                       0.25f, 1.0f);
         rw = std::max(1, static_cast<int>(static_cast<float>(dw) * s));
         rh = std::max(1, static_cast<int>(static_cast<float>(dh) * s));
     }
@@ -136,8 +136,8 @@ int GlFrame::Draw(World& world, int dw, int dh, int configSamples, double now) {
         scene.stats().ui = ui.Draw(world, world.input().screenSize(), glm::ivec2(dw, dh), toasts, now);
         return calls + scene.stats().ui;
     }
-    const int wanted = configSamples >= 0 ? configSamples
-                                          : (RenderQuality::qualityLevel() >= 2 ? std::min(4, maxSamples) : 0);
+    const int wanted =
+        configSamples >= 0 ? configSamples : (RenderQuality::qualityLevel() >= 2 ? std::min(4, maxSamples) : 0);
     if (!EnsureTargets(rw, rh, wanted)) {
         world.LogError("render: the frame buffer could not be created");
         DestroyTargets();
@@ -225,7 +225,8 @@ bool GlFrame::Read(std::vector<unsigned char>& rgba, int& width, int& height) {
     rgba.resize(raw.size());
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+        std::copy_n(raw.data() + static_cast<size_t>(height - 1 - y) * row, row,
+                    rgba.data() + static_cast<size_t>(y) * row);
     // The frame is opaque, whatever blending left in alpha.
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;

@@ -69,19 +69,19 @@ struct Platform::Impl {
     std::unique_ptr<PlatformToastService> toastService;
 
     bool mouseDown = false;
-    bool mouseUpPending = false;  // a click that went down and up within one frame
+    bool mouseUpPending = false;                           // a click that went down and up within one frame
     bool keyUpPending[static_cast<int>(Key::Count)] = {};  // same for a quick key press
     glm::vec2 mouse{0.0f};
     struct Finger {
         SDL_FingerID sdl;
         int id;
         glm::vec2 pos;
-        bool isNew = true;     // came down in this frame's events
-        bool lifted = false;   // went up in the same frame: shown for one frame, then removed
+        bool isNew = true;    // came down in this frame's events
+        bool lifted = false;  // went up in the same frame: shown for one frame, then removed
     };
     std::vector<Finger> fingers;
-    bool pointerFingerDown = false;   // the pointer followed a finger after the last poll
-    SDL_FingerID pointerFinger = 0;   // that finger
+    bool pointerFingerDown = false;  // the pointer followed a finger after the last poll
+    SDL_FingerID pointerFinger = 0;  // that finger
     glm::vec2 pointerFingerPos{0.0f};
     std::vector<Touch> touches;
     Clock::time_point lastPresent = Clock::now();
@@ -124,8 +124,9 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
         const char* driver = SDL_GetCurrentVideoDriver();
         const std::string name = driver ? driver : "";
         if (name == "offscreen" || name == "dummy" || name.empty()) {
-            error = "no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); "
-                    "aisle-dash --headless runs without one";
+            error =
+                "no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); "
+                "aisle-dash --headless runs without one";
             Shutdown();
             return false;
         }
@@ -151,7 +152,9 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     SDL_StopTextInput();  // on until a text field asks (SDL starts it with the video on a desktop)
     m.context = SDL_GL_CreateContext(m.window);
     if (!m.context) {
-        error = std::string(config.offscreen ? "no offscreen OpenGL ES 3.0 context (EGL): " : "no OpenGL ES 3.0 context: ") + SDL_GetError();
+        error = std::string(config.offscreen ? "no offscreen OpenGL ES 3.0 context (EGL): "
+                                             : "no OpenGL ES 3.0 context: ") +
+                SDL_GetError();
         Shutdown();
         return false;
     }
@@ -328,7 +331,8 @@ bool Platform::PumpEvents(eng::Input& input) {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 const glm::vec2 p(e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh));
-                auto it = std::find_if(m.fingers.begin(), m.fingers.end(), [&](const Impl::Finger& f) { return f.sdl == e.tfinger.fingerId; });
+                auto it = std::find_if(m.fingers.begin(), m.fingers.end(),
+                                       [&](const Impl::Finger& f) { return f.sdl == e.tfinger.fingerId; });
                 if (e.type == SDL_FINGERUP) {
                     if (it != m.fingers.end() && it->isNew) it->lifted = true;
                     else if (it != m.fingers.end()) m.fingers.erase(it);
@@ -338,7 +342,9 @@ bool Platform::PumpEvents(eng::Input& input) {
                 } else {
                     // Smallest free id, like phones number fingers.
                     int id = 0;
-                    while (std::any_of(m.fingers.begin(), m.fingers.end(), [&](const Impl::Finger& f) { return f.id == id; })) ++id;
+                    while (std::any_of(m.fingers.begin(), m.fingers.end(),
+                                       [&](const Impl::Finger& f) { return f.id == id; }))
+                        ++id;
                     m.fingers.push_back(Impl::Finger{e.tfinger.fingerId, id, p, true, false});
                 }
                 break;
@@ -347,16 +353,31 @@ bool Platform::PumpEvents(eng::Input& input) {
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
                 switch (e.key.keysym.scancode) {
-                    case SDL_SCANCODE_LEFT: setKey(Key::Left, down); break;
-                    case SDL_SCANCODE_RIGHT: setKey(Key::Right, down); break;
-                    case SDL_SCANCODE_A: setKey(Key::A, down); break;
-                    case SDL_SCANCODE_D: setKey(Key::D, down); break;
+                    case SDL_SCANCODE_LEFT:
+                        setKey(Key::Left, down);
+                        break;
+                    case SDL_SCANCODE_RIGHT:
+                        setKey(Key::Right, down);
+                        break;
+                    case SDL_SCANCODE_A:
+                        setKey(Key::A, down);
+                        break;
+                    case SDL_SCANCODE_D:
+                        setKey(Key::D, down);
+                        break;
                     case SDL_SCANCODE_ESCAPE:
-                    case SDL_SCANCODE_AC_BACK: setKey(Key::Escape, down); break;
-                    case SDL_SCANCODE_BACKSPACE: setKey(Key::Backspace, down); break;
+                    case SDL_SCANCODE_AC_BACK:
+                        setKey(Key::Escape, down);
+                        break;
+                    case SDL_SCANCODE_BACKSPACE:
+                        setKey(Key::Backspace, down);
+                        break;
                     case SDL_SCANCODE_RETURN:
-                    case SDL_SCANCODE_KP_ENTER: setKey(Key::Return, down); break;
-                    default: break;
+                    case SDL_SCANCODE_KP_ENTER:
+                        setKey(Key::Return, down);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             }
@@ -381,7 +402,8 @@ bool Platform::PumpEvents(eng::Input& input) {
     if (!m.fingers.empty()) {
         // Another finger now leads (a quick re-touch, the first finger lifted): the old touch
         // ends and the new one is a fresh press, not a jump of a held pointer.
-        if (m.pointerFingerDown && m.pointerFinger != m.fingers.front().sdl) input.SetPointer(false, m.pointerFingerPos);
+        if (m.pointerFingerDown && m.pointerFinger != m.fingers.front().sdl)
+            input.SetPointer(false, m.pointerFingerPos);
         input.SetPointer(true, m.fingers.front().pos);
         m.pointerFingerDown = true;
         m.pointerFinger = m.fingers.front().sdl;

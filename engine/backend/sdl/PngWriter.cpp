@@ -7,7 +7,8 @@
 
 namespace eng::backend {
 
-bool PngWriter::Write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
+bool PngWriter::Write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                      std::string& error) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         error = "no image to write";
         return false;
@@ -36,7 +37,8 @@ bool PngWriter::Write(const std::string& path, int width, int height, const std:
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4));
+        png_write_row(png,
+                      const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     const bool closed = std::fclose(f) == 0;

@@ -8,7 +8,8 @@ namespace eng::backend {
 // Writes 8-bit RGBA pixels (rows top to bottom) as a PNG file.
 class PngWriter {
 public:
-    static bool Write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+    static bool Write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                      std::string& error);
 };
 
 }  // namespace eng::backend

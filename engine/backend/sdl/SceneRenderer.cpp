@@ -208,7 +208,8 @@ void SetupVertexAttributes() {
     size_t offset = 0;
     for (GLuint i = 0; i < 5; ++i) {
         glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+        glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
         offset += static_cast<size_t>(sizes[i]);
     }
 }
@@ -256,7 +257,8 @@ bool SceneRenderer::Init(SpriteAtlas& atlas, std::string& error) {
     size_t offset = 0;
     for (GLuint i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(i + 1);
-        glVertexAttribPointer(i + 1, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset * sizeof(float)));
+        glVertexAttribPointer(i + 1, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
         glVertexAttribDivisor(i + 1, 1);
         offset += static_cast<size_t>(sizes[i]);
     }
@@ -272,7 +274,8 @@ bool SceneRenderer::Init(SpriteAtlas& atlas, std::string& error) {
     const ProceduralImage shadow = ProceduralImage::Sprite("shadow", 64);
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, shadow.width, shadow.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, shadow.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, shadow.width, shadow.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 shadow.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -297,7 +300,8 @@ bool SceneRenderer::BuildPrograms() {
     if (programs_ != Programs::NotBuilt) return programs_ == Programs::Built;
     std::string error;
     if (lit_.Build(kLitVertex, kLitFragment, error) && sky_.Build(kSkyVertex, kSkyFragment, error) &&
-        particles_.Build(kParticleVertex, kParticleFragment, error) && screen_.Build(kSkyVertex, kScreenFragment, error)) {
+        particles_.Build(kParticleVertex, kParticleFragment, error) &&
+        screen_.Build(kSkyVertex, kScreenFragment, error)) {
         programs_ = Programs::Built;
         return true;
     }
@@ -373,7 +377,8 @@ void SceneRenderer::Prewarm(int width, int height) {
     // A camera a few metres back and up, looking at the origin, as the gameplay camera does.
     cameraPos_ = glm::vec3(0.0f, 3.0f, -4.0f);
     view_ = glm::lookAtLH(cameraPos_, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(std::max(1, height)), 0.1f, 100.0f);
+    const glm::mat4 proj = glm::perspectiveLH_NO(
+        glm::radians(60.0f), static_cast<float>(width) / static_cast<float>(std::max(1, height)), 0.1f, 100.0f);
     int calls = 0;
     DrawSky(glm::inverse(proj * view_), glm::vec3(0.5f, 0.7f, 1.0f), glm::vec3(1.0f), calls);
     const glm::mat4 at = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
@@ -426,15 +431,15 @@ SceneRenderer::GpuMesh& SceneRenderer::Upload(const Mesh& mesh) {
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
         const MeshVertex& m = mesh.vertices[i];
         const glm::vec3 morph = i < mesh.morphDeltas.size() ? mesh.morphDeltas[i] : glm::vec3(0.0f);
-        v.insert(v.end(), {m.position.x, m.position.y, m.position.z, m.normal.x, m.normal.y, m.normal.z, m.color.r, m.color.g,
-                           m.color.b, m.color.a, m.uv.x, m.uv.y, morph.x, morph.y, morph.z});
+        v.insert(v.end(), {m.position.x, m.position.y, m.position.z, m.normal.x, m.normal.y, m.normal.z, m.color.r,
+                           m.color.g, m.color.b, m.color.a, m.uv.x, m.uv.y, morph.x, morph.y, morph.z});
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     SetupVertexAttributes();
     SetupInstanceAttributes(g.vao);
     glBindVertexArray(0);
@@ -483,11 +488,15 @@ void SceneRenderer::Collect(GameObject& o, const glm::mat4& viewProj) {
             const float radius = glm::length(wmax - wmin) * 0.5f;
             bool visible = true;
             for (const glm::vec4& pl : frustum_)
-                if (glm::dot(glm::vec3(pl), centre) + pl.w < -radius) { visible = false; break; }
+                if (glm::dot(glm::vec3(pl), centre) + pl.w < -radius) {
+                    visible = false;
+                    break;
+                }
             if (r->castShadows && !mat->transparent) {
                 const Animator* anim = o.GetComponentInParent<Animator>();
                 const GameObject* root = anim ? &anim->gameObject() : &o;
-                auto it = std::find_if(casters_.begin(), casters_.end(), [&](const Caster& k) { return k.root == root; });
+                auto it =
+                    std::find_if(casters_.begin(), casters_.end(), [&](const Caster& k) { return k.root == root; });
                 if (it == casters_.end()) casters_.push_back(Caster{root, wmin, wmax, root->transform().position().y});
                 else {
                     it->min = glm::min(it->min, wmin);
@@ -666,7 +675,8 @@ void SceneRenderer::DrawItems(std::vector<Item>& items, bool transparent, int& c
             glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                                     reinterpret_cast<const void*>(b.firstIndex * sizeof(uint32_t)), 1);
         } else {
-            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.count));
         }
         ++calls;
         if (recordLabels_)
@@ -701,7 +711,8 @@ void SceneRenderer::DrawShadows(const glm::mat4& viewProj, int& calls) {
     glBindVertexArray(shadowQuad_.vao);
     const GLsizei stride = kInstanceFloats * sizeof(float);
     for (GLuint k = 0; k < 5; ++k)
-        glVertexAttribPointer(5 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(k * 4 * sizeof(float)));
+        glVertexAttribPointer(5 + k, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(k * 4 * sizeof(float)));
     glUniform4f(lit_.Uniform("uColor"), 0.35f, 0.16f, 0.32f, 0.5f);
     glUniform2f(lit_.Uniform("uTiling"), 1.0f, 1.0f);
     glUniform1f(lit_.Uniform("uUnlit"), 1.0f);
@@ -738,8 +749,8 @@ void SceneRenderer::DrawParticles(const glm::mat4& view, const glm::mat4& proj, 
             const Particle& p = ps->particle(i);
             const glm::vec3 w = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
             const Color c = ps->ColorOf(p);
-            particleData_.insert(particleData_.end(), {w.x, w.y, w.z, ps->SizeOf(p) * scale, c.r, c.g, c.b, c.a, r.uv.x, r.uv.y,
-                                                       r.uv.z, r.uv.w, glm::radians(p.rotation)});
+            particleData_.insert(particleData_.end(), {w.x, w.y, w.z, ps->SizeOf(p) * scale, c.r, c.g, c.b, c.a, r.uv.x,
+                                                       r.uv.y, r.uv.z, r.uv.w, glm::radians(p.rotation)});
             ++n;
         }
     }
@@ -796,8 +807,8 @@ void SceneRenderer::DrawScreenEffect(const Material& effect, GLuint sceneColor, 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
     glUniform1i(screen_.Uniform("uScene"), 0);
-    glUniform3f(screen_.Uniform("uKeep"), has("ENABLE_RED_CHANNEL") ? 1.0f : 0.0f, has("ENABLE_GREEN_CHANNEL") ? 1.0f : 0.0f,
-                has("ENABLE_BLUE_CHANNEL") ? 1.0f : 0.0f);
+    glUniform3f(screen_.Uniform("uKeep"), has("ENABLE_RED_CHANNEL") ? 1.0f : 0.0f,
+                has("ENABLE_GREEN_CHANNEL") ? 1.0f : 0.0f, has("ENABLE_BLUE_CHANNEL") ? 1.0f : 0.0f);
     glUniform4f(screen_.Uniform("uTint"), effect.color.r, effect.color.g, effect.color.b, effect.color.a);
     glBindVertexArray(skyVao_);
     glDisable(GL_DEPTH_TEST);
@@ -843,7 +854,8 @@ int SceneRenderer::Draw(World& world, int width, int height) {
                          !(settings_ && settings_->sky);
     if (nothing || !BuildPrograms()) return calls;
 
-    if (settings_ && settings_->sky) DrawSky(glm::inverse(viewProj), Rgb(settings_->skyTopColor), Rgb(settings_->skyHorizonColor), calls);
+    if (settings_ && settings_->sky)
+        DrawSky(glm::inverse(viewProj), Rgb(settings_->skyTopColor), Rgb(settings_->skyHorizonColor), calls);
     stats_.sky = calls;
     DrawLists(proj, calls);
     return calls;

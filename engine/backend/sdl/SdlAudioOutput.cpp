@@ -78,7 +78,8 @@ Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClip& clip, float pitch) {
 
     // Into the device's format; a pitch other than 1 is a change of sample rate, as on tape.
     SDL_AudioCVT cvt;
-    const int sourceRate = static_cast<int>(std::lround(static_cast<double>(AudioClip::kFrequency) * static_cast<double>(hundredths) / 100.0));
+    const int sourceRate = static_cast<int>(
+        std::lround(static_cast<double>(AudioClip::kFrequency) * static_cast<double>(hundredths) / 100.0));
     if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels()), sourceRate, format_,
                           static_cast<Uint8>(channels_), frequency_) < 0)
         return nullptr;

@@ -72,9 +72,9 @@ private:
     uint16_t format_ = 0;
     int channels_ = 0;
     std::unordered_map<uint64_t, Chunk> chunks_;  // key: clip serial and pitch in hundredths
-    std::vector<VoiceId> channelVoice_;         // voice that holds each mixer channel
-    std::vector<uint64_t> channelStarted_;      // order of starts, to find the oldest one-shot
-    std::vector<uint8_t> channelHeld_;          // paused by the game (SetPaused), apart from the output pause
+    std::vector<VoiceId> channelVoice_;           // voice that holds each mixer channel
+    std::vector<uint64_t> channelStarted_;        // order of starts, to find the oldest one-shot
+    std::vector<uint8_t> channelHeld_;            // paused by the game (SetPaused), apart from the output pause
     bool outputPaused_ = false;
     uint64_t starts_ = 0;
     VoiceId next_ = 1;

@@ -25,8 +25,8 @@ std::string AnyTrueType() {
     std::error_code ec;
     for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
         if (!std::filesystem::is_directory(root, ec)) continue;
-        for (auto it = std::filesystem::recursive_directory_iterator(root, ec); it != std::filesystem::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
             if (ec) break;
             if (it->path().extension() == ".ttf") return it->path().string();
         }
@@ -73,16 +73,21 @@ void TextEngine::Init(SpriteAtlas& atlas, std::string& log, const AssetReader* a
             // SDL_ttf reads the face lazily: the bytes stay with the engine while the font is open.
             SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_[i].data(), static_cast<int>(fontBytes_[i].size()));
             if (rw) *faces[i] = TTF_OpenFontRW(rw, 1, 32);
-            if (!*faces[i]) log = std::string("text: ") + assets->Where(kShipped[i]) + " is no usable font (" + TTF_GetError() + ")";
+            if (!*faces[i])
+                log =
+                    std::string("text: ") + assets->Where(kShipped[i]) + " is no usable font (" + TTF_GetError() + ")";
             else if (i == 0) regularPath_ = assets->Where(kShipped[i]);
         }
     }
-    if (!regular_) regularPath_ = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-                                  "/usr/share/fonts/TTF/DejaVuSans.ttf"});
+    if (!regular_)
+        regularPath_ = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                      "/usr/share/fonts/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"});
     if (regularPath_.empty() && !regular_) regularPath_ = AnyTrueType();
-    const std::string boldPath = FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                                "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
-    const std::string cjkPath = FirstExisting({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+    const std::string boldPath =
+        FirstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                       "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"});
+    const std::string cjkPath = FirstExisting({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                                               "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
                                                "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"});
     if (!regular_ && !regularPath_.empty()) regular_ = TTF_OpenFont(regularPath_.c_str(), 32);
     if (!bold_ && !boldPath.empty()) bold_ = TTF_OpenFont(boldPath.c_str(), 32);
@@ -165,7 +170,8 @@ const TextEngine::Glyph& TextEngine::GlyphOf(uint32_t cp, int size, bool bold, b
         if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;
         const int ol = outline ? std::max(1, size / 12) : 0;
         if (ol) TTF_SetFontOutline(f, ol);
-        SDL_Surface* s = (cp == ' ' || cp == '\t') ? nullptr : TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* s =
+            (cp == ' ' || cp == '\t') ? nullptr : TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255});
         if (ol) TTF_SetFontOutline(f, 0);
         if (s) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
@@ -184,9 +190,12 @@ const TextEngine::Glyph& TextEngine::GlyphOf(uint32_t cp, int size, bool bold, b
                     std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
                     SDL_LockSurface(rgba);
                     for (int y = 0; y < rgba->h; ++y) {
-                        const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
+                        const auto* row = static_cast<const uint8_t*>(rgba->pixels) +
+                                          static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch);
                         for (int x = 0; x < rgba->w; ++x) {
-                            uint8_t* d = &px[(static_cast<size_t>(y) * static_cast<size_t>(rgba->w) + static_cast<size_t>(x)) * 4];
+                            uint8_t* d =
+                                &px[(static_cast<size_t>(y) * static_cast<size_t>(rgba->w) + static_cast<size_t>(x)) *
+                                    4];
                             d[0] = d[1] = d[2] = 255;
                             d[3] = row[x * 4 + 3];
                         }

@@ -77,9 +77,9 @@ private:
     TTF_Font* regular_ = nullptr;
     TTF_Font* bold_ = nullptr;
     TTF_Font* fallback_ = nullptr;
-    bool fallbackPending_ = false;   // a fallback face is known but not yet opened
+    bool fallbackPending_ = false;  // a fallback face is known but not yet opened
     const AssetReader* assets_ = nullptr;
-    std::string fallbackPath_;       // the system's, when the content ships none
+    std::string fallbackPath_;  // the system's, when the content ships none
     std::string regularPath_;
     std::string fontBytes_[3];  // faces opened from content bytes (regular, bold, fallback)
     std::unordered_map<uint64_t, Glyph> glyphs_;

@@ -21,9 +21,12 @@ void TextEngine::Decode(std::string_view s, std::vector<uint32_t>& out) {
         uint32_t cp = 0xFFFD;
         size_t n = 1;
         if (c < 0x80) cp = c;
-        else if ((c >> 5) == 0x6 && i + 1 < s.size()) { cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu); n = 2; }
-        else if ((c >> 4) == 0xE && i + 2 < s.size()) {
-            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+        else if ((c >> 5) == 0x6 && i + 1 < s.size()) {
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+            n = 2;
+        } else if ((c >> 4) == 0xE && i + 2 < s.size()) {
+            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
             n = 3;
         } else if ((c >> 3) == 0x1E && i + 3 < s.size()) {
             cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
@@ -35,7 +38,8 @@ void TextEngine::Decode(std::string_view s, std::vector<uint32_t>& out) {
     }
 }
 
-void TextEngine::Draw(std::string_view utf8, const glm::vec2& topLeft, const glm::vec2& size, const Style& style, UiBatch& out) {
+void TextEngine::Draw(std::string_view utf8, const glm::vec2& topLeft, const glm::vec2& size, const Style& style,
+                      UiBatch& out) {
     if (utf8.empty() || style.pixelSize < 1.0f || !atlas_) return;
     const int q = Quantise(style.pixelSize);
     const float scale = style.pixelSize / static_cast<float>(q);
@@ -66,7 +70,8 @@ void TextEngine::Draw(std::string_view utf8, const glm::vec2& topLeft, const glm
                 lines_.push_back({lineStart, lastSpace, widthAtSpace});
                 lineStart = lastSpace + 1;
                 width = 0.0f;
-                for (size_t k = lineStart; k < i; ++k) width += static_cast<float>(GlyphOf(codepoints_[k], q, style.bold, false).advance) * scale;
+                for (size_t k = lineStart; k < i; ++k)
+                    width += static_cast<float>(GlyphOf(codepoints_[k], q, style.bold, false).advance) * scale;
             } else {
                 lines_.push_back({lineStart, i, width});
                 lineStart = i;
@@ -98,15 +103,18 @@ void TextEngine::Draw(std::string_view utf8, const glm::vec2& topLeft, const glm
                     // No font: a box per visible character keeps the layout readable.
                     if (cp != ' ' && !outlinePass) {
                         const float w = static_cast<float>(adv.advance) * scale;
-                        out.Quad({x + w * 0.12f, ly + lineH * 0.2f}, {x + w * 0.88f, ly + lineH * 0.8f}, atlas_->White().uv, colour);
+                        out.Quad({x + w * 0.12f, ly + lineH * 0.2f}, {x + w * 0.88f, ly + lineH * 0.8f},
+                                 atlas_->White().uv, colour);
                     }
                     x += static_cast<float>(adv.advance) * scale;
                     continue;
                 }
                 const Glyph& g = outlinePass ? GlyphOf(cp, q, style.bold, true) : adv;
                 if (g.valid) {
-                    const glm::vec2 p0(x + static_cast<float>(g.offsetX) * scale, ly + static_cast<float>(g.offsetX) * scale);
-                    const glm::vec2 p1 = p0 + glm::vec2(static_cast<float>(g.region.width), static_cast<float>(g.region.height)) * scale;
+                    const glm::vec2 p0(x + static_cast<float>(g.offsetX) * scale,
+                                       ly + static_cast<float>(g.offsetX) * scale);
+                    const glm::vec2 p1 =
+                        p0 + glm::vec2(static_cast<float>(g.region.width), static_cast<float>(g.region.height)) * scale;
                     out.Quad(p0, p1, g.region.uv, colour);
                 }
                 x += static_cast<float>(adv.advance) * scale;

@@ -120,16 +120,19 @@ void UiRenderer::SlicedQuads(const AtlasRegion& r, const glm::vec2& p0, const gl
     const float us[4] = {uv.x, uv.x + bu, uv.z - bu, uv.z};
     const float vs[4] = {uv.y, uv.y + bv, uv.w - bv, uv.w};
     // Position a..b maps to texture ta..tb; t at the clipped position v.
-    auto lerpAt = [](float lo, float hi, float ta, float tb, float v) { return hi > lo ? ta + (tb - ta) * (v - lo) / (hi - lo) : ta; };
+    auto lerpAt = [](float lo, float hi, float ta, float tb, float v) {
+        return hi > lo ? ta + (tb - ta) * (v - lo) / (hi - lo) : ta;
+    };
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             const float x0 = std::max(xs[i], clip0.x), x1 = std::min(xs[i + 1], clip1.x);
             const float y0 = std::max(ys[j], clip0.y), y1 = std::min(ys[j + 1], clip1.y);
             if (x1 <= x0 || y1 <= y0) continue;
-            batch_.Quad({x0, y0}, {x1, y1},
-                        {lerpAt(xs[i], xs[i + 1], us[i], us[i + 1], x0), lerpAt(ys[j], ys[j + 1], vs[j], vs[j + 1], y0),
-                         lerpAt(xs[i], xs[i + 1], us[i], us[i + 1], x1), lerpAt(ys[j], ys[j + 1], vs[j], vs[j + 1], y1)},
-                        colour);
+            batch_.Quad(
+                {x0, y0}, {x1, y1},
+                {lerpAt(xs[i], xs[i + 1], us[i], us[i + 1], x0), lerpAt(ys[j], ys[j + 1], vs[j], vs[j + 1], y0),
+                 lerpAt(xs[i], xs[i + 1], us[i], us[i + 1], x1), lerpAt(ys[j], ys[j + 1], vs[j], vs[j + 1], y1)},
+                colour);
         }
 }
 
@@ -177,7 +180,8 @@ void UiRenderer::DrawImage(const Image& img, const glm::vec2& p0In, const glm::v
             const int steps = std::max(2, static_cast<int>(48.0f * f));
             glm::vec2 prev = OnRectEdge(c, half, 0.0f);
             for (int i = 1; i <= steps; ++i) {
-                const glm::vec2 next = OnRectEdge(c, half, 2.0f * kPi * f * static_cast<float>(i) / static_cast<float>(steps));
+                const glm::vec2 next =
+                    OnRectEdge(c, half, 2.0f * kPi * f * static_cast<float>(i) / static_cast<float>(steps));
                 batch_.Vertex(c, uvAt(c), colour);
                 batch_.Vertex(prev, uvAt(prev), colour);
                 batch_.Vertex(next, uvAt(next), colour);
@@ -193,15 +197,18 @@ void UiRenderer::DrawImage(const Image& img, const glm::vec2& p0In, const glm::v
     batch_.Quad(p0, p1, uv, colour);
 }
 
-void UiRenderer::DrawText(const Text& t, const glm::vec2& p0, const glm::vec2& p1, float scale, const glm::vec4& colour) {
+void UiRenderer::DrawText(const Text& t, const glm::vec2& p0, const glm::vec2& p1, float scale,
+                          const glm::vec4& colour) {
     TextEngine::Style st;
     st.pixelSize = t.fontSize * scale;
     st.bold = t.bold;
     st.outline = t.outline;
     st.color = colour;
     const int a = static_cast<int>(t.alignment);
-    st.h = (a % 3 == 0) ? TextEngine::HAlign::Left : (a % 3 == 1 ? TextEngine::HAlign::Center : TextEngine::HAlign::Right);
-    st.v = (a / 3 == 0) ? TextEngine::VAlign::Top : (a / 3 == 1 ? TextEngine::VAlign::Middle : TextEngine::VAlign::Bottom);
+    st.h =
+        (a % 3 == 0) ? TextEngine::HAlign::Left : (a % 3 == 1 ? TextEngine::HAlign::Center : TextEngine::HAlign::Right);
+    st.v =
+        (a / 3 == 0) ? TextEngine::VAlign::Top : (a / 3 == 1 ? TextEngine::VAlign::Middle : TextEngine::VAlign::Bottom);
     text_->Draw(t.text, p0, p1 - p0, st, batch_);
 }
 
@@ -226,7 +233,8 @@ void UiRenderer::DrawTree(const GameObject& o, float scale, float screenH) {
                 if (colour.a <= 0.001f) continue;
                 borderScale_ = scale * toFb_.y;
                 if (const auto* img = dynamic_cast<const Image*>(g)) DrawImage(*img, p0, p1, colour);
-                else if (const auto* txt = dynamic_cast<const Text*>(g)) DrawText(*txt, p0, p1, scale * toFb_.y, colour);
+                else if (const auto* txt = dynamic_cast<const Text*>(g))
+                    DrawText(*txt, p0, p1, scale * toFb_.y, colour);
             }
         }
     }
@@ -261,7 +269,8 @@ void UiRenderer::DrawToasts(const std::vector<Toast>& toasts, double now, const 
     (void)uiSize;
 }
 
-int UiRenderer::Draw(World& world, const glm::ivec2& uiSize, const glm::ivec2& fbSize, const std::vector<Toast>& toasts, double now) {
+int UiRenderer::Draw(World& world, const glm::ivec2& uiSize, const glm::ivec2& fbSize, const std::vector<Toast>& toasts,
+                     double now) {
     calls_ = 0;
     fbSize_ = glm::max(fbSize, glm::ivec2(1));
     const glm::ivec2 ui = glm::max(uiSize, glm::ivec2(1));

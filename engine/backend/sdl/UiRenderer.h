@@ -37,7 +37,8 @@ public:
 
     // `uiSize` is the screen size the UI is laid out for (the input's screen size); it is
     // stretched onto the framebuffer of `fbSize`.
-    int Draw(World& world, const glm::ivec2& uiSize, const glm::ivec2& fbSize, const std::vector<Toast>& toasts, double now);
+    int Draw(World& world, const glm::ivec2& uiSize, const glm::ivec2& fbSize, const std::vector<Toast>& toasts,
+             double now);
 
     std::vector<std::string>& pendingLog() { return log_; }
 

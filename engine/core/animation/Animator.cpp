@@ -54,9 +54,15 @@ void Animator::SetTrigger(std::string_view name) {
     Ensure(name, AnimatorController::ParamType::Trigger).value = 1.0f;
     triggerLog_.emplace_back(name);
 }
-void Animator::ResetTrigger(std::string_view name) { Ensure(name, AnimatorController::ParamType::Trigger).value = 0.0f; }
-void Animator::SetBool(std::string_view name, bool v) { Ensure(name, AnimatorController::ParamType::Bool).value = v ? 1.0f : 0.0f; }
-void Animator::SetFloat(std::string_view name, float v) { Ensure(name, AnimatorController::ParamType::Float).value = v; }
+void Animator::ResetTrigger(std::string_view name) {
+    Ensure(name, AnimatorController::ParamType::Trigger).value = 0.0f;
+}
+void Animator::SetBool(std::string_view name, bool v) {
+    Ensure(name, AnimatorController::ParamType::Bool).value = v ? 1.0f : 0.0f;
+}
+void Animator::SetFloat(std::string_view name, float v) {
+    Ensure(name, AnimatorController::ParamType::Float).value = v;
+}
 void Animator::SetInteger(std::string_view name, int v) {
     Ensure(name, AnimatorController::ParamType::Int).value = static_cast<float>(v);
 }
@@ -103,11 +109,15 @@ float Animator::GetLayerWeight(int layer) const {
 
 const std::string& Animator::CurrentStateName(int layer) const {
     if (!controller || layer < 0 || layer >= layerCount()) return kEmpty;
-    return controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)].name;
+    return controller->layers[static_cast<size_t>(layer)]
+        .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)]
+        .name;
 }
 const std::string& Animator::CurrentPose(int layer) const {
     if (!controller || layer < 0 || layer >= layerCount()) return kEmpty;
-    return controller->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)].pose;
+    return controller->layers[static_cast<size_t>(layer)]
+        .states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].state)]
+        .pose;
 }
 const std::string& Animator::PreviousPose(int layer) const {
     if (!controller || layer < 0 || layer >= layerCount()) return kEmpty;
@@ -135,8 +145,8 @@ void Animator::FireEvents(const AnimatorController::State& st, float from, float
     const auto fire = [&](const AnimatorController::Event& e) {
         if (!gameObject().SendMessage(e.call) && warnedEvents_ < 8) {
             ++warnedEvents_;
-            world().LogWarning("Animator: nothing on " + gameObject().name() + " takes the event \"" + e.call + "\" of state \"" +
-                               st.name + "\"");
+            world().LogWarning("Animator: nothing on " + gameObject().name() + " takes the event \"" + e.call +
+                               "\" of state \"" + st.name + "\"");
         }
     };
     if (!st.loop) {
@@ -158,12 +168,18 @@ bool Animator::Holds(const AnimatorController::Condition& c) const {
     const float v = p ? p->value : 0.0f;
     using M = AnimatorController::Mode;
     switch (c.mode) {
-        case M::If: return v != 0.0f;
-        case M::IfNot: return v == 0.0f;
-        case M::Greater: return v > c.threshold;
-        case M::Less: return v < c.threshold;
-        case M::Equals: return v == c.threshold;
-        case M::NotEqual: return v != c.threshold;
+        case M::If:
+            return v != 0.0f;
+        case M::IfNot:
+            return v == 0.0f;
+        case M::Greater:
+            return v > c.threshold;
+        case M::Less:
+            return v < c.threshold;
+        case M::Equals:
+            return v == c.threshold;
+        case M::NotEqual:
+            return v != c.threshold;
     }
     return false;
 }
@@ -194,7 +210,8 @@ void Animator::Update() {
             if (!ok) continue;
             // Triggers used by a transition are consumed.
             for (const auto& c : tr.conditions)
-                if (Param* p = FindParam(c.param); p && p->type == AnimatorController::ParamType::Trigger) p->value = 0.0f;
+                if (Param* p = FindParam(c.param); p && p->type == AnimatorController::ParamType::Trigger)
+                    p->value = 0.0f;
             // An any-state transition into the state already playing does not restart it; its
             // triggers are still used up, or they would pull the character back later, after a
             // transition elsewhere.

@@ -48,9 +48,10 @@ bool AnimatorController::Parse(const std::string& text, std::string& error) {
     // The limits of every content file: its size and how deep it nests.
     auto parsed = ResourceStore::ParseJsonText(text, "the file");
     if (!parsed.first) {
-        error = parsed.second.find("larger than") != std::string::npos || parsed.second.find("nested") != std::string::npos
-                    ? parsed.second
-                    : "not a JSON object (" + parsed.second + ")";
+        error =
+            parsed.second.find("larger than") != std::string::npos || parsed.second.find("nested") != std::string::npos
+                ? parsed.second
+                : "not a JSON object (" + parsed.second + ")";
         return false;
     }
     const nlohmann::json& j = *parsed.first;
@@ -130,7 +131,8 @@ bool AnimatorController::Parse(const std::string& text, std::string& error) {
                 tr.exitTime = t.value("exitTime", -1.0f);
                 tr.duration = t.value("duration", 0.15f);
                 const nlohmann::json* conditions = nullptr;
-                if (!listOf(t, "conditions", "transition " + from + " -> " + to + ": conditions", conditions)) return false;
+                if (!listOf(t, "conditions", "transition " + from + " -> " + to + ": conditions", conditions))
+                    return false;
                 for (const auto& c : *conditions) {
                     Condition cond;
                     cond.param = c.at("param").get<std::string>();

@@ -18,17 +18,18 @@ uint64_t NextSerial() {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<int16_t> samples)
-    : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), frames_(0), samples_(std::move(samples)), serial_(NextSerial()) {
+    : name_(std::move(name)),
+      channels_(channels == 2 ? 2 : 1),
+      frames_(0),
+      samples_(std::move(samples)),
+      serial_(NextSerial()) {
     // A stereo clip always holds whole frames.
     if (channels_ == 2 && samples_.size() % 2 != 0) samples_.push_back(0);
     frames_ = samples_.size() / static_cast<size_t>(channels_);
 }
 
 AudioClip::AudioClip(std::string name, int channels, size_t frames, std::function<std::vector<int16_t>()> make)
-    : name_(std::move(name)),
-      channels_(channels == 2 ? 2 : 1),
-      frames_(frames),
-      serial_(NextSerial()) {
+    : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), frames_(frames), serial_(NextSerial()) {
     try {
         pending_ = RunWhenNeeded(make);
     } catch (const std::system_error&) {

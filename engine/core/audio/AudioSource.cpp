@@ -95,7 +95,8 @@ void AudioSource::SetVolume(float value) {
     if (!out) return;
     if (voice_ != AudioOutput::kNoVoice) out->SetVolume(voice_, volume);
     for (const OneShot& s : oneShots_)
-        if (s.voice != AudioOutput::kNoVoice && out->IsPlaying(s.voice)) out->SetVolume(s.voice, ClampVolume(volume * s.scale));
+        if (s.voice != AudioOutput::kNoVoice && out->IsPlaying(s.voice))
+            out->SetVolume(s.voice, ClampVolume(volume * s.scale));
 }
 
 }  // namespace eng

@@ -69,8 +69,8 @@ struct Rng {
 };
 
 struct Voice {
-    double start = 0.0;   // seconds into the clip
-    float hold = 0.1f;    // seconds before the release
+    double start = 0.0;  // seconds into the clip
+    float hold = 0.1f;   // seconds before the release
     float freq = 440.0f;
     float volume = 1.0f;
     float pitchShift = 1.0f;  // random spread of a repeat; moves the filter along
@@ -420,7 +420,8 @@ std::unique_ptr<AudioClip> Synth::RenderInBackground(const SynthRecipe& recipe, 
     });
 }
 
-std::unique_ptr<AudioClip> Synth::RenderJson(const nlohmann::json& doc, std::string name, std::string& error, bool inBackground) {
+std::unique_ptr<AudioClip> Synth::RenderJson(const nlohmann::json& doc, std::string name, std::string& error,
+                                             bool inBackground) {
     auto recipe = SynthRecipe::Parse(doc, error);
     if (!recipe) return nullptr;
     return inBackground ? RenderInBackground(*recipe, std::move(name), error) : Render(*recipe, std::move(name), error);

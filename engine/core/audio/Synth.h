@@ -26,7 +26,8 @@ public:
     static std::unique_ptr<AudioClip> Render(const SynthRecipe& recipe, std::string name, std::string& error);
     // The clip at once, its samples made on a worker thread (see AudioClip); errors in the
     // recipe are still found here. Same samples as Render.
-    static std::unique_ptr<AudioClip> RenderInBackground(const SynthRecipe& recipe, std::string name, std::string& error);
+    static std::unique_ptr<AudioClip> RenderInBackground(const SynthRecipe& recipe, std::string name,
+                                                         std::string& error);
     // Parse and render in one go; `error` names the field at fault.
     static std::unique_ptr<AudioClip> RenderJson(const nlohmann::json& doc, std::string name, std::string& error,
                                                  bool inBackground = false);

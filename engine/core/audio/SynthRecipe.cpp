@@ -15,9 +15,7 @@ struct RecipeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-    throw RecipeError(where + ": " + what);
-}
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw RecipeError(where + ": " + what); }
 
 std::string Join(const std::string& where, const std::string& key) { return where.empty() ? key : where + "." + key; }
 
@@ -162,10 +160,9 @@ void ReadNotes(const std::string& text, const std::string& where, std::optional<
 }
 
 SynthRecipe::Layer ReadLayer(const json& j, const std::string& where, int channels) {
-    CheckKeys(j, where,
-              {"wave", "start", "volume", "pan", "freq", "note", "duration", "freqEnd", "notes", "step", "gate",
-               "transpose", "slide", "slideTime", "duty", "partials", "vibrato", "envelope", "filter", "echo",
-               "repeat"});
+    CheckKeys(j, where, {"wave",    "start",    "volume",  "pan",      "freq",      "note",  "duration",
+                         "freqEnd", "notes",    "step",    "gate",     "transpose", "slide", "slideTime",
+                         "duty",    "partials", "vibrato", "envelope", "filter",    "echo",  "repeat"});
     SynthRecipe::Layer l;
     l.wave = ReadWave(j, where);
     const bool noise = l.wave == SynthRecipe::Wave::Noise;
@@ -212,7 +209,8 @@ SynthRecipe::Layer ReadLayer(const json& j, const std::string& where, int channe
     if (auto it = j.find("partials"); it != j.end()) {
         const std::string at = Join(where, "partials");
         if (l.wave != SynthRecipe::Wave::Sine) Fail(at, "only a sine layer has partials");
-        if (!it->is_array() || it->empty() || it->size() > 16) Fail(at, "must be a list of 1 to 16 [ratio, amplitude] pairs");
+        if (!it->is_array() || it->empty() || it->size() > 16)
+            Fail(at, "must be a list of 1 to 16 [ratio, amplitude] pairs");
         for (size_t k = 0; k < it->size(); ++k) {
             const json& p = (*it)[k];
             const std::string pa = at + "[" + std::to_string(k) + "]";

@@ -72,8 +72,8 @@ struct SynthRecipe {
     };
     // One sounding pitch set of a layer, in step units (single tones use seconds, step 1).
     struct Note {
-        float at = 0.0f;       // steps from the layer start
-        float length = 1.0f;   // steps
+        float at = 0.0f;           // steps from the layer start
+        float length = 1.0f;       // steps
         std::vector<float> freqs;  // Hz; a chord holds several
     };
     struct Repeat {

@@ -44,7 +44,8 @@ std::vector<std::string> FileAssetReader::List(const std::string& folder, const 
     const fs::path root = fs::path(root_) / folder;
     std::error_code ec;
     if (!fs::is_directory(root, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (ec) break;
         if (it->is_regular_file(ec) && it->path().extension() == extension)
             out.push_back(fs::relative(it->path(), root_, ec).generic_string());

@@ -22,11 +22,14 @@ public:
     T* Remap(T* source) const {
         if (!source) return nullptr;
         if (!sorted_) {
-            std::sort(map_.begin(), map_.end(), [](const Entry& a, const Entry& b) { return std::less<const Object*>()(a.first, b.first); });
+            std::sort(map_.begin(), map_.end(),
+                      [](const Entry& a, const Entry& b) { return std::less<const Object*>()(a.first, b.first); });
             sorted_ = true;
         }
         const Object* key = static_cast<const Object*>(source);
-        auto it = std::lower_bound(map_.begin(), map_.end(), key, [](const Entry& e, const Object* k) { return std::less<const Object*>()(e.first, k); });
+        auto it = std::lower_bound(map_.begin(), map_.end(), key, [](const Entry& e, const Object* k) {
+            return std::less<const Object*>()(e.first, k);
+        });
         return it == map_.end() || it->first != key ? source : static_cast<T*>(it->second);
     }
     void Reserve(size_t n) { map_.reserve(n); }

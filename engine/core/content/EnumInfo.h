@@ -38,18 +38,18 @@ private:
     std::vector<std::pair<std::string, int>> members_;
 };
 
-#define AISLE_ENUM(Name, Underlying, ...)                                                        \
-    enum class Name : Underlying { __VA_ARGS__ };                                                \
-    inline const ::eng::EnumInfo& DescribeEnum(Name*) {                                         \
+#define AISLE_ENUM(Name, Underlying, ...)                                                          \
+    enum class Name : Underlying { __VA_ARGS__ };                                                  \
+    inline const ::eng::EnumInfo& DescribeEnum(Name*) {                                            \
         static const ::eng::EnumInfo info = ::eng::EnumInfo::FromEnumerators(#Name, #__VA_ARGS__); \
-        return info;                                                                             \
+        return info;                                                                               \
     }
 
-#define AISLE_NESTED_ENUM(Name, Underlying, ...)                                                 \
-    enum class Name : Underlying { __VA_ARGS__ };                                                \
-    friend const ::eng::EnumInfo& DescribeEnum(Name*) {                                         \
+#define AISLE_NESTED_ENUM(Name, Underlying, ...)                                                   \
+    enum class Name : Underlying { __VA_ARGS__ };                                                  \
+    friend const ::eng::EnumInfo& DescribeEnum(Name*) {                                            \
         static const ::eng::EnumInfo info = ::eng::EnumInfo::FromEnumerators(#Name, #__VA_ARGS__); \
-        return info;                                                                             \
+        return info;                                                                               \
     }
 
 template <typename E>

@@ -66,8 +66,12 @@ struct FieldDoc {
         else if constexpr (std::is_pointer_v<M> && std::is_base_of_v<Component, std::remove_pointer_t<M>>) {
             const std::string n = DocComponentName(typeid(std::remove_pointer_t<M>));
             return (n.empty() ? std::string("component") : "`" + n + "`") + " on the object at a path in the file";
-        } else if constexpr (std::is_pointer_v<M> && std::is_base_of_v<Asset, std::remove_pointer_t<M>>) return "asset path";
-        else if constexpr (requires { typename M::value_type; requires std::is_same_v<M, std::vector<typename M::value_type>>; })
+        } else if constexpr (std::is_pointer_v<M> && std::is_base_of_v<Asset, std::remove_pointer_t<M>>)
+            return "asset path";
+        else if constexpr (requires {
+                               typename M::value_type;
+                               requires std::is_same_v<M, std::vector<typename M::value_type>>;
+                           })
             return "list of " + FieldDoc<typename M::value_type>::Kind();
         else if constexpr (std::is_class_v<M>) return "table of: " + DocFieldNames(RecordInfo<M>());
         else return "value";
@@ -76,8 +80,8 @@ struct FieldDoc {
         if constexpr (std::is_same_v<M, bool>) return v ? "true" : "false";
         else if constexpr (std::is_arithmetic_v<M>) return NumberText(v);
         else if constexpr (std::is_same_v<M, std::string>) return DocText(v);
-        else if constexpr (std::is_same_v<M, glm::vec2> || std::is_same_v<M, glm::vec3> || std::is_same_v<M, glm::vec4> ||
-                           std::is_same_v<M, glm::ivec2>) {
+        else if constexpr (std::is_same_v<M, glm::vec2> || std::is_same_v<M, glm::vec3> ||
+                           std::is_same_v<M, glm::vec4> || std::is_same_v<M, glm::ivec2>) {
             std::string out = "[";
             for (int i = 0; i < M::length(); ++i) out += (i ? ", " : "") + NumberText(v[i]);
             return out + "]";
@@ -89,7 +93,10 @@ struct FieldDoc {
             const char* n = EnumInfoOf<M>().NameOf(static_cast<int>(v));
             return n ? n : NumberText(static_cast<int64_t>(v));
         } else if constexpr (std::is_pointer_v<M>) return v ? "set" : "none";
-        else if constexpr (requires { typename M::value_type; requires std::is_same_v<M, std::vector<typename M::value_type>>; })
+        else if constexpr (requires {
+                               typename M::value_type;
+                               requires std::is_same_v<M, std::vector<typename M::value_type>>;
+                           })
             return v.empty() ? "[]" : NumberText(static_cast<int64_t>(v.size())) + " entries";
         else return "";
     }

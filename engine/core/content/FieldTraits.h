@@ -59,7 +59,8 @@ struct FieldTraits<M, std::enable_if_t<std::is_arithmetic_v<M> && !std::is_same_
             const bool fits = j.is_number_unsigned()
                                   ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<M>::max())
                                   : (j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<M>::min()) &&
-                                     (std::is_unsigned_v<M> || j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<M>::max())));
+                                     (std::is_unsigned_v<M> ||
+                                      j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<M>::max())));
             if (!fits) {
                 ctx.Fail("expected a whole number from " + std::to_string(std::numeric_limits<M>::min()) + " to " +
                          std::to_string(std::numeric_limits<M>::max()));
@@ -167,7 +168,10 @@ struct FieldTraits<std::vector<M>> {
 template <>
 struct FieldTraits<GameObject*> {
     static void Read(GameObject*& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) { out = nullptr; return; }
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
         ctx.DeferReference(j, [&out](GameObject& t, LoadContext&) { out = &t; });
     }
     static void Copy(GameObject* const& s, GameObject*& d, const CloneMap& m) { d = m.Remap(s); }
@@ -175,7 +179,10 @@ struct FieldTraits<GameObject*> {
 template <>
 struct FieldTraits<Transform*> {
     static void Read(Transform*& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) { out = nullptr; return; }
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
         ctx.DeferReference(j, [&out](GameObject& t, LoadContext&) { out = &t.transform(); });
     }
     static void Copy(Transform* const& s, Transform*& d, const CloneMap& m) {
@@ -185,7 +192,10 @@ struct FieldTraits<Transform*> {
 template <typename C>
 struct FieldTraits<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     static void Read(C*& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) { out = nullptr; return; }
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
         ctx.DeferReference(j, [&out](GameObject& t, LoadContext& c) {
             out = t.GetComponent<C>();
             if (!out) c.Fail("object \"" + t.name() + "\" has no component of the referenced type");
@@ -197,7 +207,10 @@ struct FieldTraits<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
 template <typename A>
 struct FieldTraits<A*, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static void Read(A*& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (j.is_null()) { out = nullptr; return; }
+        if (j.is_null()) {
+            out = nullptr;
+            return;
+        }
         if (!j.is_string()) ctx.Fail("expected an asset path");
         out = static_cast<A*>(LoadAssetForField(ctx.resources(), typeid(A), j.get<std::string>(), ctx));
     }

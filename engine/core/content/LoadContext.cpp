@@ -65,7 +65,10 @@ void LoadContext::ResolveReferences(const std::vector<GameObject*>& roots) {
             const std::string_view head = path.substr(0, slash);
             const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
             for (GameObject* r : roots)
-                if (r->name() == head) { target = Walk(r, rest); break; }
+                if (r->name() == head) {
+                    target = Walk(r, rest);
+                    break;
+                }
             // A template's paths may also start below its single root.
             if (!target && roots.size() == 1) target = Walk(roots[0], path);
         }

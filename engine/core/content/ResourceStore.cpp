@@ -23,7 +23,8 @@ bool ResourceStore::IsSafeRelative(std::string_view p) {
     size_t start = 0;
     while (start <= p.size()) {
         const size_t slash = p.find('/', start);
-        const std::string_view part = p.substr(start, slash == std::string_view::npos ? p.size() - start : slash - start);
+        const std::string_view part =
+            p.substr(start, slash == std::string_view::npos ? p.size() - start : slash - start);
         if (part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -62,7 +63,7 @@ bool WithinDepth(const std::string& text, int limit) {
 }  // namespace
 
 std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonFile(const AssetReader& reader,
-                                                                                  const std::string& path) {
+                                                                                   const std::string& path) {
     std::string text, error;
     if (!reader.Read(path, text, error)) return {std::nullopt, error};
     return ParseJsonText(text, reader.Where(path));
@@ -74,7 +75,8 @@ std::pair<std::optional<nlohmann::json>, std::string> ResourceStore::ParseJsonTe
         return {std::nullopt, name + ": larger than " + std::to_string(ContentLimits::kMaxFileBytes >> 20) + " MiB"};
     }
     if (!WithinDepth(text, ContentLimits::kMaxJsonDepth)) {
-        return {std::nullopt, name + ": nested deeper than " + std::to_string(ContentLimits::kMaxJsonDepth) + " levels"};
+        return {std::nullopt,
+                name + ": nested deeper than " + std::to_string(ContentLimits::kMaxJsonDepth) + " levels"};
     }
     auto j = nlohmann::json::parse(text, nullptr, false, true);
     if (j.is_discarded()) return {std::nullopt, name + ": not valid JSON"};
@@ -233,8 +235,7 @@ std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_vi
     }
     const std::string file = "templates/" + key + ".json";
     const AssetReader* reader = reader_;
-    pending_.push_back(
-        PendingRequest{req, RunInBackground([reader, file] { return ParseJsonFile(*reader, file); })});
+    pending_.push_back(PendingRequest{req, RunInBackground([reader, file] { return ParseJsonFile(*reader, file); })});
     return req;
 }
 

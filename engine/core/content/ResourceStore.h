@@ -51,7 +51,8 @@ public:
 
     // Shared assets. A loader turns a path into an asset; a failed load yields the loader's
     // placeholder (one log line), so a missing file shows as a stand-in instead of crashing.
-    using AssetLoader = std::function<std::unique_ptr<Asset>(ResourceStore&, const std::string& path, std::string& error)>;
+    using AssetLoader =
+        std::function<std::unique_ptr<Asset>(ResourceStore&, const std::string& path, std::string& error)>;
     using PlaceholderMaker = std::function<std::unique_ptr<Asset>()>;
     void RegisterLoader(const std::type_info& type, AssetLoader loader, PlaceholderMaker placeholder);
     template <typename A>
@@ -118,7 +119,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<GameObject>> templates_;
     std::unordered_map<std::string, bool> missingTemplates_;
     std::vector<std::unique_ptr<GameObject>> replacedTemplates_;  // older versions after a reload
-    std::vector<std::string> building_;  // templates being built, outermost first
+    std::vector<std::string> building_;                           // templates being built, outermost first
     std::vector<PendingRequest> pending_;
     struct Loader {
         AssetLoader load;

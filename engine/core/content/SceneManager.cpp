@@ -160,7 +160,8 @@ void SceneManager::Activate(Pending& p) {
         if (cloneReloads_ && reload) {
             // The second load builds the prototype; every load copies it.
             auto proto = prototypes_.find(p.op->name);
-            if (proto == prototypes_.end()) proto = prototypes_.emplace(p.op->name, BuildRoots(*p.doc, p.op->name)).first;
+            if (proto == prototypes_.end())
+                proto = prototypes_.emplace(p.op->name, BuildRoots(*p.doc, p.op->name)).first;
             // The copy and what its objects instantiate while the scene starts live in one
             // arena, given back whole when the scene goes (none free: the heap, as always).
             std::shared_ptr<SceneArena> arena = SceneArena::Create();
@@ -210,7 +211,8 @@ SceneManager::Roots SceneManager::BuildRoots(const nlohmann::json& doc, const st
     return roots;
 }
 
-void SceneManager::InstallRoots(Roots roots, int buildIndex, const std::string& name, std::shared_ptr<SceneArena> arena) {
+void SceneManager::InstallRoots(Roots roots, int buildIndex, const std::string& name,
+                                std::shared_ptr<SceneArena> arena) {
     std::vector<GameObject*> rootPtrs;
     rootPtrs.reserve(roots.size());
     for (const auto& r : roots) rootPtrs.push_back(r.get());

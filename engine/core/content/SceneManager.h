@@ -72,7 +72,8 @@ private:
     void Activate(Pending& p);
     using Roots = std::vector<std::unique_ptr<GameObject>>;
     Roots BuildRoots(const nlohmann::json& doc, const std::string& name);
-    void InstallRoots(Roots roots, int buildIndex, const std::string& name, std::shared_ptr<SceneArena> arena = nullptr);
+    void InstallRoots(Roots roots, int buildIndex, const std::string& name,
+                      std::shared_ptr<SceneArena> arena = nullptr);
 
     World& world_;
     std::vector<std::string> buildOrder_;

@@ -65,8 +65,7 @@ public:
 
     // A number field with its own range: content outside [lo, hi] is refused.
     template <typename M, typename C>
-        requires std::is_arithmetic_v<M>
-    TypeBuilder& Field(const char* name, M C::*member, M lo, M hi) {
+    requires std::is_arithmetic_v<M> TypeBuilder& Field(const char* name, M C::*member, M lo, M hi) {
         Field(name, member);
         FindOwn(name)->range = eng::NumberText(lo) + " to " + eng::NumberText(hi);
         FindOwn(name)->read = [member, lo, hi](void* obj, const nlohmann::json& j, LoadContext& ctx) {
@@ -126,7 +125,10 @@ public:
 private:
     TypeBuilder& Add(const char* name, MethodInfo::Arg arg, std::function<void(void*, const MethodArg&)> call) {
         for (auto& m : info_.methods)
-            if (m.name == name && m.arg == arg) { m.call = std::move(call); return *this; }
+            if (m.name == name && m.arg == arg) {
+                m.call = std::move(call);
+                return *this;
+            }
         info_.methods.push_back(MethodInfo{name, arg, std::move(call)});
         return *this;
     }
@@ -137,7 +139,10 @@ private:
     }
     void Replace(FieldInfo f) {
         for (auto& e : info_.fields)
-            if (e.name == f.name) { e = std::move(f); return; }
+            if (e.name == f.name) {
+                e = std::move(f);
+                return;
+            }
         info_.fields.push_back(std::move(f));
     }
     TypeInfo& info_;
@@ -161,15 +166,17 @@ const TypeInfo& RecordInfo() {
 }
 
 template <typename R>
-struct FieldTraits<R, std::enable_if_t<std::is_class_v<R> && !std::is_base_of_v<Component, R> &&
-                                       requires(TypeBuilder<R>& b) { R::Describe(b); }>> {
-    static void Read(R& out, const nlohmann::json& j, LoadContext& ctx) {
-        if (!j.is_object()) ctx.Fail("expected an object");
-        ReadDescribedFields(RecordInfo<R>(), &out, j, ctx, {});
-    }
-    static void Copy(const R& s, R& d, const CloneMap& map) {
-        for (const FieldInfo& f : RecordInfo<R>().fields) f.copy(&s, &d, map);
-    }
-};
+    struct FieldTraits < R,
+    std::enable_if_t < std::is_class_v<R> && !std::is_base_of_v<Component, R> && requires(TypeBuilder<R> & b) {
+    R::Describe(b);
+} >> {static void Read(R & out, const nlohmann::json& j,
+                       LoadContext& ctx){if (!j.is_object()) ctx.Fail("expected an object");
+ReadDescribedFields(RecordInfo<R>(), &out, j, ctx, {});
+}  // namespace eng
+static void Copy(const R& s, R& d, const CloneMap& map) {
+    for (const FieldInfo& f : RecordInfo<R>().fields) f.copy(&s, &d, map);
+}
+}
+;
 
 }  // namespace eng

@@ -36,8 +36,8 @@ float Curve::Evaluate(float time) const {
     if (time >= keys_.back().time) return keys_.back().value;
 
     // First key strictly after `time`; the segment starts at the key before it, so dt > 0.
-    const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);
     if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;

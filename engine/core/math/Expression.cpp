@@ -10,9 +10,38 @@
 namespace eng {
 
 enum class Expression::Op : uint8_t {
-    Const, Load, Neg, Add, Sub, Mul, Div, Lt, Le, Gt, Ge, Select,
-    Sin, Cos, Abs, Sqrt, Floor, Fract, Sign, Smooth, Min, Max, Pow, Atan2, Length, Clamp, Lerp,
-    Circle, Heart, Box, Segment, Star,
+    Const,
+    Load,
+    Neg,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    Select,
+    Sin,
+    Cos,
+    Abs,
+    Sqrt,
+    Floor,
+    Fract,
+    Sign,
+    Smooth,
+    Min,
+    Max,
+    Pow,
+    Atan2,
+    Length,
+    Clamp,
+    Lerp,
+    Circle,
+    Heart,
+    Box,
+    Segment,
+    Star,
 };
 
 namespace {
@@ -25,20 +54,33 @@ struct Function {
     Op op;
 };
 constexpr Function kFunctions[] = {
-    {"sin", 1, Op::Sin},       {"cos", 1, Op::Cos},         {"abs", 1, Op::Abs},       {"sqrt", 1, Op::Sqrt},
-    {"floor", 1, Op::Floor},   {"fract", 1, Op::Fract},     {"sign", 1, Op::Sign},     {"smooth", 1, Op::Smooth},
-    {"min", 2, Op::Min},       {"max", 2, Op::Max},         {"pow", 2, Op::Pow},       {"atan2", 2, Op::Atan2},
-    {"length", 2, Op::Length}, {"clamp", 3, Op::Clamp},     {"lerp", 3, Op::Lerp},     {"circle", 3, Op::Circle},
-    {"heart", 2, Op::Heart},   {"box", 5, Op::Box},         {"segment", 7, Op::Segment}, {"star", 5, Op::Star},
+    {"sin", 1, Op::Sin},       {"cos", 1, Op::Cos},     {"abs", 1, Op::Abs},         {"sqrt", 1, Op::Sqrt},
+    {"floor", 1, Op::Floor},   {"fract", 1, Op::Fract}, {"sign", 1, Op::Sign},       {"smooth", 1, Op::Smooth},
+    {"min", 2, Op::Min},       {"max", 2, Op::Max},     {"pow", 2, Op::Pow},         {"atan2", 2, Op::Atan2},
+    {"length", 2, Op::Length}, {"clamp", 3, Op::Clamp}, {"lerp", 3, Op::Lerp},       {"circle", 3, Op::Circle},
+    {"heart", 2, Op::Heart},   {"box", 5, Op::Box},     {"segment", 7, Op::Segment}, {"star", 5, Op::Star},
 };
 
 int ArityOf(Op op) {
     switch (op) {
-        case Op::Const: case Op::Load: return 0;
-        case Op::Neg: return 1;
-        case Op::Add: case Op::Sub: case Op::Mul: case Op::Div: case Op::Lt: case Op::Le: case Op::Gt: case Op::Ge: return 2;
-        case Op::Select: return 3;
-        default: break;
+        case Op::Const:
+        case Op::Load:
+            return 0;
+        case Op::Neg:
+            return 1;
+        case Op::Add:
+        case Op::Sub:
+        case Op::Mul:
+        case Op::Div:
+        case Op::Lt:
+        case Op::Le:
+        case Op::Gt:
+        case Op::Ge:
+            return 2;
+        case Op::Select:
+            return 3;
+        default:
+            break;
     }
     for (const Function& f : kFunctions)
         if (f.op == op) return f.arity;
@@ -193,9 +235,11 @@ private:
             if (!std::isfinite(v)) return Fail("number out of range");
             return Emit(Op::Const, v);
         }
-        if (!std::isalpha(static_cast<unsigned char>(c)) && c != '_') return Fail("unexpected \"" + std::string(1, c) + "\"");
+        if (!std::isalpha(static_cast<unsigned char>(c)) && c != '_')
+            return Fail("unexpected \"" + std::string(1, c) + "\"");
         const size_t start = pos_;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_')) ++pos_;
+        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+            ++pos_;
         const std::string_view name = text_.substr(start, pos_ - start);
         if (Eat('(')) {
             const Function* fn = nullptr;
@@ -208,10 +252,12 @@ private:
                     Choice();
                     ++args;
                 } while (error_.empty() && Eat(','));
-                if (error_.empty() && !Eat(')')) return Fail("expected \")\" after the arguments of " + std::string(name));
+                if (error_.empty() && !Eat(')'))
+                    return Fail("expected \")\" after the arguments of " + std::string(name));
             }
             if (error_.empty() && args != fn->arity)
-                return Fail(std::string(name) + " takes " + std::to_string(fn->arity) + " values, not " + std::to_string(args));
+                return Fail(std::string(name) + " takes " + std::to_string(fn->arity) + " values, not " +
+                            std::to_string(args));
             return Emit(fn->op);
         }
         for (size_t i = 0; i < names_.size(); ++i)
@@ -262,46 +308,112 @@ float Expression::Evaluate(const float* slots) const {
     int sp = 0;
     for (const Step& s : code_) {
         switch (s.op) {
-            case Op::Const: stack[sp++] = s.value; continue;
-            case Op::Load: stack[sp++] = slots[s.slot]; continue;
-            case Op::Neg: stack[sp - 1] = -stack[sp - 1]; continue;
-            default: break;
+            case Op::Const:
+                stack[sp++] = s.value;
+                continue;
+            case Op::Load:
+                stack[sp++] = slots[s.slot];
+                continue;
+            case Op::Neg:
+                stack[sp - 1] = -stack[sp - 1];
+                continue;
+            default:
+                break;
         }
         const int n = ArityOf(s.op);
         sp -= n;
         const float* a = stack + sp;
         float r = 0.0f;
         switch (s.op) {
-            case Op::Add: r = a[0] + a[1]; break;
-            case Op::Sub: r = a[0] - a[1]; break;
-            case Op::Mul: r = a[0] * a[1]; break;
-            case Op::Div: r = a[0] / a[1]; break;
-            case Op::Lt: r = a[0] < a[1] ? 1.0f : 0.0f; break;
-            case Op::Le: r = a[0] <= a[1] ? 1.0f : 0.0f; break;
-            case Op::Gt: r = a[0] > a[1] ? 1.0f : 0.0f; break;
-            case Op::Ge: r = a[0] >= a[1] ? 1.0f : 0.0f; break;
-            case Op::Select: r = a[0] != 0.0f ? a[1] : a[2]; break;
-            case Op::Sin: r = portable::sin(a[0]); break;
-            case Op::Cos: r = portable::cos(a[0]); break;
-            case Op::Abs: r = std::abs(a[0]); break;
-            case Op::Sqrt: r = std::sqrt(a[0]); break;
-            case Op::Floor: r = std::floor(a[0]); break;
-            case Op::Fract: r = a[0] - std::floor(a[0]); break;
-            case Op::Sign: r = a[0] > 0.0f ? 1.0f : (a[0] < 0.0f ? -1.0f : 0.0f); break;
-            case Op::Smooth: r = Smoothstep(a[0]); break;
-            case Op::Min: r = std::min(a[0], a[1]); break;
-            case Op::Max: r = std::max(a[0], a[1]); break;
-            case Op::Pow: r = std::pow(a[0], a[1]); break;
-            case Op::Atan2: r = portable::atan2(a[0], a[1]); break;
-            case Op::Length: r = Len(a[0], a[1]); break;
-            case Op::Clamp: r = std::min(std::max(a[0], a[1]), a[2]); break;
-            case Op::Lerp: r = a[0] + (a[1] - a[0]) * a[2]; break;
-            case Op::Circle: r = Len(a[0], a[1]) - a[2]; break;
-            case Op::Heart: r = SdHeart(a[0], a[1]); break;
-            case Op::Box: r = SdBox(a[0], a[1], a[2], a[3], a[4]); break;
-            case Op::Segment: r = SdSegment(a[0], a[1], a[2], a[3], a[4], a[5], a[6]); break;
-            case Op::Star: r = SdStar(a[0], a[1], a[2], a[3], a[4]); break;
-            default: break;
+            case Op::Add:
+                r = a[0] + a[1];
+                break;
+            case Op::Sub:
+                r = a[0] - a[1];
+                break;
+            case Op::Mul:
+                r = a[0] * a[1];
+                break;
+            case Op::Div:
+                r = a[0] / a[1];
+                break;
+            case Op::Lt:
+                r = a[0] < a[1] ? 1.0f : 0.0f;
+                break;
+            case Op::Le:
+                r = a[0] <= a[1] ? 1.0f : 0.0f;
+                break;
+            case Op::Gt:
+                r = a[0] > a[1] ? 1.0f : 0.0f;
+                break;
+            case Op::Ge:
+                r = a[0] >= a[1] ? 1.0f : 0.0f;
+                break;
+            case Op::Select:
+                r = a[0] != 0.0f ? a[1] : a[2];
+                break;
+            case Op::Sin:
+                r = portable::sin(a[0]);
+                break;
+            case Op::Cos:
+                r = portable::cos(a[0]);
+                break;
+            case Op::Abs:
+                r = std::abs(a[0]);
+                break;
+            case Op::Sqrt:
+                r = std::sqrt(a[0]);
+                break;
+            case Op::Floor:
+                r = std::floor(a[0]);
+                break;
+            case Op::Fract:
+                r = a[0] - std::floor(a[0]);
+                break;
+            case Op::Sign:
+                r = a[0] > 0.0f ? 1.0f : (a[0] < 0.0f ? -1.0f : 0.0f);
+                break;
+            case Op::Smooth:
+                r = Smoothstep(a[0]);
+                break;
+            case Op::Min:
+                r = std::min(a[0], a[1]);
+                break;
+            case Op::Max:
+                r = std::max(a[0], a[1]);
+                break;
+            case Op::Pow:
+                r = std::pow(a[0], a[1]);
+                break;
+            case Op::Atan2:
+                r = portable::atan2(a[0], a[1]);
+                break;
+            case Op::Length:
+                r = Len(a[0], a[1]);
+                break;
+            case Op::Clamp:
+                r = std::min(std::max(a[0], a[1]), a[2]);
+                break;
+            case Op::Lerp:
+                r = a[0] + (a[1] - a[0]) * a[2];
+                break;
+            case Op::Circle:
+                r = Len(a[0], a[1]) - a[2];
+                break;
+            case Op::Heart:
+                r = SdHeart(a[0], a[1]);
+                break;
+            case Op::Box:
+                r = SdBox(a[0], a[1], a[2], a[3], a[4]);
+                break;
+            case Op::Segment:
+                r = SdSegment(a[0], a[1], a[2], a[3], a[4], a[5], a[6]);
+                break;
+            case Op::Star:
+                r = SdStar(a[0], a[1], a[2], a[3], a[4]);
+                break;
+            default:
+                break;
         }
         stack[sp++] = r;
     }

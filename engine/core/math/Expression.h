@@ -18,7 +18,7 @@ namespace eng {
 // Compiled once (names to slots), evaluated many times without touching the heap.
 class Expression {
 public:
-    static constexpr int kMaxDepth = 32;     // the deepest nesting of operands a text may need
+    static constexpr int kMaxDepth = 32;      // the deepest nesting of operands a text may need
     static constexpr size_t kMaxText = 4096;  // longest text accepted
 
     // Compiles `text`; each name it uses must be in `names` (its index is its slot). On failure

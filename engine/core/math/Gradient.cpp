@@ -15,8 +15,8 @@ Value Sample(const std::vector<Key>& keys, float t, GradientMode mode, Value fal
     if (t <= keys.front().time) return get(keys.front());
     if (t >= keys.back().time) return get(keys.back());
     // First key at or after t; the one before it is strictly earlier.
-    const auto next = std::lower_bound(keys.begin(), keys.end(), t,
-                                       [](const Key& k, float value) { return k.time < value; });
+    const auto next =
+        std::lower_bound(keys.begin(), keys.end(), t, [](const Key& k, float value) { return k.time < value; });
     if (mode == GradientMode::Fixed) return get(*next);
     const Key& k0 = *(next - 1);
     const Key& k1 = *next;
@@ -27,8 +27,7 @@ Value Sample(const std::vector<Key>& keys, float t, GradientMode mode, Value fal
 
 }  // namespace
 
-Gradient::Gradient()
-    : Gradient({{Color::White(), 0.0f}, {Color::White(), 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}}) {}
+Gradient::Gradient() : Gradient({{Color::White(), 0.0f}, {Color::White(), 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}}) {}
 
 Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys, GradientMode mode)
     : mode_(mode) {

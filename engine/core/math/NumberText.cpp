@@ -17,9 +17,13 @@ namespace {
 template <typename T>
 T ReadBack(const char* text);
 template <>
-float ReadBack<float>(const char* text) { return std::strtof(text, nullptr); }
+float ReadBack<float>(const char* text) {
+    return std::strtof(text, nullptr);
+}
 template <>
-double ReadBack<double>(const char* text) { return std::strtod(text, nullptr); }
+double ReadBack<double>(const char* text) {
+    return std::strtod(text, nullptr);
+}
 
 template <typename T>
 std::string ShortestByPrintf(T value) {
@@ -58,7 +62,8 @@ std::string ShortestByPrintf(T value) {
         std::snprintf(whole, sizeof whole, "%.0f", std::fabs(static_cast<double>(value)));
         fixed = whole;
     } else {
-        fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+        fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<size_t>(exponent + 1));
     }
     const std::string& best = fixed.size() <= scientific.size() ? fixed : scientific;
     return negative ? "-" + best : best;

@@ -16,8 +16,7 @@ std::string NumberTextByPrintf(double value);
 }  // namespace detail
 
 template <typename I>
-    requires std::is_integral_v<I> && (!std::is_same_v<I, bool>)
-std::string NumberText(I value) {
+requires std::is_integral_v<I> &&(!std::is_same_v<I, bool>)std::string NumberText(I value) {
     return std::to_string(value);
 }
 

@@ -80,10 +80,14 @@ double SinD(double x) {
     int q = 0;
     const double r = Reduce(x, q);
     switch (q) {
-        case 0: return SinSmall(r);
-        case 1: return CosSmall(r);
-        case 2: return -SinSmall(r);
-        default: return -CosSmall(r);
+        case 0:
+            return SinSmall(r);
+        case 1:
+            return CosSmall(r);
+        case 2:
+            return -SinSmall(r);
+        default:
+            return -CosSmall(r);
     }
 }
 
@@ -91,10 +95,14 @@ double CosD(double x) {
     int q = 0;
     const double r = Reduce(x, q);
     switch (q) {
-        case 0: return CosSmall(r);
-        case 1: return -SinSmall(r);
-        case 2: return -CosSmall(r);
-        default: return SinSmall(r);
+        case 0:
+            return CosSmall(r);
+        case 1:
+            return -SinSmall(r);
+        case 2:
+            return -CosSmall(r);
+        default:
+            return SinSmall(r);
     }
 }
 

@@ -40,9 +40,7 @@ int Random::Range(int min, int max) {
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(r % span));
 }
 
-float Random::Range(float min, float max) {
-    return min + (max - min) * Value01();
-}
+float Random::Range(float min, float max) { return min + (max - min) * Value01(); }
 
 float Random::Value01() { return UnitFromBits(NextUInt()); }
 

@@ -84,7 +84,7 @@ public:
     // Hierarchy.
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
-    GameObject* FindChild(std::string_view name) const;  // direct child by name
+    GameObject* FindChild(std::string_view name) const;       // direct child by name
     GameObject* FindDescendant(std::string_view path) const;  // "a/b/c"
 
     // Calls every live component's message handler of that name (registered by its type).

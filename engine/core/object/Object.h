@@ -35,7 +35,10 @@ class Weak {
 public:
     Weak() = default;
     Weak(T* p) { Reset(p); }  // NOLINT: implicit by design, like assigning a pointer
-    Weak& operator=(T* p) { Reset(p); return *this; }
+    Weak& operator=(T* p) {
+        Reset(p);
+        return *this;
+    }
 
     void Reset(T* p) {
         ptr_ = p;

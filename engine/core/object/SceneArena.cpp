@@ -44,7 +44,8 @@ void ReserveRange() {
     g_rangeTried = true;
 #if defined(AISLE_ARENA_RANGE)
     if (sizeof(void*) < 8) return;  // no room for the range in a 32-bit address space
-    void* p = mmap(nullptr, kSlotBytes * kSlots, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p =
+        mmap(nullptr, kSlotBytes * kSlots, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) return;
     g_rangeBegin.store(reinterpret_cast<uintptr_t>(p), std::memory_order_release);
     g_rangeEnd.store(reinterpret_cast<uintptr_t>(p) + kSlotBytes * kSlots, std::memory_order_release);

@@ -123,7 +123,8 @@ GameObject* World::Find(std::string_view name) const {
         for (const Scene* s : {active_.get(), persistent_.get()})
             for (const auto& r : s->roots())
                 if (r->activeInHierarchy() && r->name() == name.substr(0, slash))
-                    if (GameObject* o = r->FindDescendant(name.substr(slash + 1)); o && o->activeInHierarchy()) return o;
+                    if (GameObject* o = r->FindDescendant(name.substr(slash + 1)); o && o->activeInHierarchy())
+                        return o;
         return nullptr;
     }
     std::function<GameObject*(GameObject&)> walk = [&](GameObject& o) -> GameObject* {
@@ -370,7 +371,8 @@ void World::DestroyNow(GameObject& object) {
                     pendingComponentDestroy_.end());
         }
         if (o.pendingDestroy_)
-            pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), &o), pendingDestroy_.end());
+            pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), &o),
+                                  pendingDestroy_.end());
         o.MarkDead();
     };
     finish(object);

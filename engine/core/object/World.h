@@ -41,10 +41,10 @@ public:
 };
 
 struct WorldConfig {
-    std::string contentDir;             // root of content/
+    std::string contentDir;               // root of content/
     const AssetReader* assets = nullptr;  // where content is read; null: plain files below contentDir
-    Services* services = nullptr;       // required
-    PreferenceStore* prefs = nullptr;   // required
+    Services* services = nullptr;         // required
+    PreferenceStore* prefs = nullptr;     // required
     unsigned long long seed = 0;
 };
 
@@ -98,7 +98,7 @@ public:
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                             Transform* parent = nullptr);
-    void Destroy(GameObject* object);          // at the end of the frame
+    void Destroy(GameObject* object);  // at the end of the frame
     void Destroy(GameObject* object, float delaySeconds);
     void Destroy(Component* component);
     void DestroyImmediate(GameObject* object);

@@ -30,7 +30,9 @@ void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
 }
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
     DescribeCollider(t);
-    t.Field("radius", &CapsuleCollider::radius, 0.0f, 10000.0f).Field("height", &CapsuleCollider::height, 0.0f, 10000.0f).Field("direction", &CapsuleCollider::direction);
+    t.Field("radius", &CapsuleCollider::radius, 0.0f, 10000.0f)
+        .Field("height", &CapsuleCollider::height, 0.0f, 10000.0f)
+        .Field("direction", &CapsuleCollider::direction);
 }
 
 namespace {

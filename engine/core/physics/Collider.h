@@ -22,9 +22,9 @@ struct WorldShape {
     enum class Kind { Box, Sphere, Capsule } kind = Kind::Box;
     glm::vec3 center{0.0f};
     glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // box: unit axes
-    glm::vec3 halfExtents{0.5f};                         // box
-    float radius = 0.5f;                                 // sphere, capsule
-    glm::vec3 segA{0.0f}, segB{0.0f};                    // capsule core segment
+    glm::vec3 halfExtents{0.5f};                            // box
+    float radius = 0.5f;                                    // sphere, capsule
+    glm::vec3 segA{0.0f}, segB{0.0f};                       // capsule core segment
 };
 
 // A volume for trigger detection. Triggers report enter/stay/exit to the components of both

@@ -146,9 +146,15 @@ void PhysicsWorld::Dispatch(const Event& e) {
             Component* c = obj.components()[k].get();
             if (!c->isActiveAndEnabled()) continue;
             switch (e.kind) {
-                case EventKind::Enter: c->OnTriggerEnter(*other); break;
-                case EventKind::Stay: c->OnTriggerStay(*other); break;
-                case EventKind::Exit: c->OnTriggerExit(*other); break;
+                case EventKind::Enter:
+                    c->OnTriggerEnter(*other);
+                    break;
+                case EventKind::Stay:
+                    c->OnTriggerStay(*other);
+                    break;
+                case EventKind::Exit:
+                    c->OnTriggerExit(*other);
+                    break;
             }
         }
     };

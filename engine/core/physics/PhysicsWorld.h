@@ -65,8 +65,8 @@ private:
         uint32_t idA, idB;
     };
     bool Live(int32_t slot, uint32_t id) const {
-        return slot >= 0 && static_cast<size_t>(slot) < entries_.size() && entries_[static_cast<size_t>(slot)].collider &&
-               entries_[static_cast<size_t>(slot)].id == id;
+        return slot >= 0 && static_cast<size_t>(slot) < entries_.size() &&
+               entries_[static_cast<size_t>(slot)].collider && entries_[static_cast<size_t>(slot)].id == id;
     }
     void Dispatch(const Event& e);
     void RefreshBodies();

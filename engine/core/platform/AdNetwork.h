@@ -32,21 +32,21 @@ struct AdNetworkEvent {
 struct ShowingAd {
     AdFormat format = AdFormat::Interstitial;
     std::string unit;
-    int creative = 0;          // which of the network's ads is playing
-    double elapsed = 0.0;      // since it came on screen
-    double length = 0.0;       // rewarded: the video's length; interstitial: 0
+    int creative = 0;      // which of the network's ads is playing
+    double elapsed = 0.0;  // since it came on screen
+    double length = 0.0;   // rewarded: the video's length; interstitial: 0
     double closableAfter = 0.0;
-    bool rewarded = false;     // the reward has been granted
+    bool rewarded = false;  // the reward has been granted
     bool closable() const { return elapsed >= closableAfter; }
 };
 
 // The banner strip as whoever draws it sees it.
 struct BannerState {
-    bool exists = false;   // created (loading or loaded)
+    bool exists = false;  // created (loading or loaded)
     bool loaded = false;
     bool visible = false;  // shown by the game (drawn only once loaded)
     int creative = 0;
-    bool top = false;      // at the top of the screen instead of the bottom
+    bool top = false;  // at the top of the screen instead of the bottom
     int heightDp = 50;
 };
 

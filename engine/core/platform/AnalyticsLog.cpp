@@ -19,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxLineBytes = 64 * 1024;  // a longer line is a fault of the caller: dropped with a note
-[[maybe_unused]] constexpr size_t kMaxAnswerBytes = 64 * 1024;  // the collector's answer is not used; a longer one is a fault
+[[maybe_unused]] constexpr size_t kMaxAnswerBytes =
+    64 * 1024;  // the collector's answer is not used; a longer one is a fault
 
 // The "seq" of the last line of a JSON-lines file, or -1 (also for anything that is not a file).
 long long LastSequence(const fs::path& file) {
@@ -90,7 +91,9 @@ AnalyticsLog::AnalyticsLog(Settings settings) : settings_(std::move(settings)), 
     // and comes back just below).
     if (!logBroken_) {
         const long long cut = CutPartialLine(filePath());
-        if (cut > 0) Note("analytics: analytics.jsonl ended in a partial line (" + std::to_string(cut) + " bytes); it was cut off");
+        if (cut > 0)
+            Note("analytics: analytics.jsonl ended in a partial line (" + std::to_string(cut) +
+                 " bytes); it was cut off");
     }
     if (!settings_.collectorUrl.empty() && !queueBroken_) {
         RepairQueue();
@@ -395,7 +398,8 @@ void AnalyticsLog::RecoverLogFromQueue() {
     for (long long want = 64 * 1024;; want *= 2) {
         const long long from = std::max(0LL, size - want);
         tail.assign(static_cast<size_t>(size - from), '\0');
-        if (std::fseek(in, static_cast<long>(from), SEEK_SET) != 0 || std::fread(tail.data(), 1, tail.size(), in) != tail.size()) {
+        if (std::fseek(in, static_cast<long>(from), SEEK_SET) != 0 ||
+            std::fread(tail.data(), 1, tail.size(), in) != tail.size()) {
             tail.clear();
             break;
         }
@@ -405,7 +409,8 @@ void AnalyticsLog::RecoverLogFromQueue() {
             firstWhole = nl == std::string::npos ? tail.size() : nl + 1;
         }
         const size_t nl = tail.find('\n', firstWhole);
-        const long long firstSeq = nl == std::string::npos ? -1 : seqOf(std::string_view(tail).substr(firstWhole, nl - firstWhole));
+        const long long firstSeq =
+            nl == std::string::npos ? -1 : seqOf(std::string_view(tail).substr(firstWhole, nl - firstWhole));
         if (from == 0 || (firstSeq >= 0 && firstSeq <= logLast)) break;
     }
     std::fclose(in);
@@ -442,7 +447,8 @@ uint64_t AnalyticsLog::ReadOffset() {
     unsigned long long v = 0;
     int used = 0;
     bool good = n < sizeof text - 1 && std::sscanf(text, "%llu%n", &v, &used) == 1;
-    for (size_t i = static_cast<size_t>(used); good && i < n; ++i) good = text[i] == '\n' || text[i] == ' ' || text[i] == '\r';
+    for (size_t i = static_cast<size_t>(used); good && i < n; ++i)
+        good = text[i] == '\n' || text[i] == ' ' || text[i] == '\r';
     if (!good) {
         Note("analytics: the upload queue's offset file is damaged; the queue is sent from its start");
         return 0;
@@ -489,7 +495,8 @@ bool AnalyticsLog::SendBatch(bool& sentAny) {
         size_t bytes = 0;
         while (lines < settings_.batchSize) {
             const DataFile::Line got = DataFile::ReadLine(in, line, kMaxLineBytes, bytes);
-            if (got == DataFile::Line::End || got == DataFile::Line::Partial) break;  // no line break yet: not a whole line
+            if (got == DataFile::Line::End || got == DataFile::Line::Partial)
+                break;  // no line break yet: not a whole line
             end += bytes;
             // A damaged line (not an object, or too long) is skipped, with a note, so one bad byte cannot stop the queue.
             if (got == DataFile::Line::TooLong || line.size() < 2 || line.front() != '{' || line.back() != '}') {

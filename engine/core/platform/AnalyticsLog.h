@@ -31,13 +31,13 @@ class AnalyticsLog {
 public:
     struct Settings {
         std::filesystem::path dataDir;
-        std::string collectorUrl;     // empty: the file only; http or https only
-        int batchSize = 50;           // events a post at most
-        int timeoutMs = 10000;        // a post that takes longer counts as failed
+        std::string collectorUrl;  // empty: the file only; http or https only
+        int batchSize = 50;        // events a post at most
+        int timeoutMs = 10000;     // a post that takes longer counts as failed
         double firstRetrySeconds = 1.0;
         double maxRetrySeconds = 60.0;
         uint64_t maxFileBytes = 1024 * 1024;   // analytics.jsonl rotates past this
-        int keepFiles = 3;                      // rotated files kept beside it
+        int keepFiles = 3;                     // rotated files kept beside it
         uint64_t maxQueueBytes = 1024 * 1024;  // the upload queue drops its oldest events past this
     };
 
@@ -64,7 +64,9 @@ public:
     std::filesystem::path queuePath() const { return settings_.dataDir / "analytics-queue.jsonl"; }
     std::filesystem::path offsetPath() const { return settings_.dataDir / "analytics-queue.offset"; }
     // The n-th rotated log (1 the newest).
-    std::filesystem::path rotatedPath(int n) const { return settings_.dataDir / ("analytics.jsonl." + std::to_string(n)); }
+    std::filesystem::path rotatedPath(int n) const {
+        return settings_.dataDir / ("analytics.jsonl." + std::to_string(n));
+    }
     // Events the collector has accepted in this run.
     long long sent() const { return sent_; }
 
@@ -99,16 +101,16 @@ private:
     bool SendBatch(bool& sentAny);
 
     Settings settings_;
-    std::mutex mutex_;              // pending_, written_, stopping_, notes_
+    std::mutex mutex_;  // pending_, written_, stopping_, notes_
     std::condition_variable wake_;
     std::condition_variable written_cv_;
     std::vector<std::string> pending_;
     size_t pendingCount_ = 0;
-    uint64_t recorded_ = 0;         // lines handed to Record
-    uint64_t written_ = 0;          // lines on disk
+    uint64_t recorded_ = 0;  // lines handed to Record
+    uint64_t written_ = 0;   // lines on disk
     std::atomic<bool> stopping_{false};
     std::vector<std::string> notes_;
-    std::mutex queueMutex_;         // the queue file and its offset
+    std::mutex queueMutex_;  // the queue file and its offset
     std::condition_variable uploadWake_;
     bool queueGrew_ = false;
     std::atomic<bool> uploadIdle_{true};
@@ -119,7 +121,7 @@ private:
     bool queueBroken_ = false;
     std::atomic<long long> sent_{0};
     std::atomic<uint64_t> nextSeq_{0};
-    std::FILE* file_ = nullptr;   // kept open by the writer: no allocation per write
+    std::FILE* file_ = nullptr;  // kept open by the writer: no allocation per write
     std::FILE* queue_ = nullptr;
     std::string block_;
     std::thread writer_;

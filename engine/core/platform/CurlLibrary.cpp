@@ -20,21 +20,18 @@ Loaded Load() {
     SharedLibrary lib;
     if (!lib.Open("libcurl", {"libcurl.so.4", "libcurl.so"}, l.why)) return l;
     CurlLibrary& a = l.api;
-    const bool all = lib.Find("curl_global_init", a.global_init, l.why) &&
-                     lib.Find("curl_easy_init", a.easy_init, l.why) &&
-                     lib.Find("curl_easy_setopt", a.easy_setopt, l.why) &&
-                     lib.Find("curl_easy_getinfo", a.easy_getinfo, l.why) &&
-                     lib.Find("curl_easy_cleanup", a.easy_cleanup, l.why) &&
-                     lib.Find("curl_easy_strerror", a.easy_strerror, l.why) &&
-                     lib.Find("curl_multi_init", a.multi_init, l.why) &&
-                     lib.Find("curl_multi_add_handle", a.multi_add_handle, l.why) &&
-                     lib.Find("curl_multi_remove_handle", a.multi_remove_handle, l.why) &&
-                     lib.Find("curl_multi_perform", a.multi_perform, l.why) &&
-                     lib.Find("curl_multi_poll", a.multi_poll, l.why) &&
-                     lib.Find("curl_multi_info_read", a.multi_info_read, l.why) &&
-                     lib.Find("curl_multi_cleanup", a.multi_cleanup, l.why) &&
-                     lib.Find("curl_slist_append", a.slist_append, l.why) &&
-                     lib.Find("curl_slist_free_all", a.slist_free_all, l.why);
+    const bool all =
+        lib.Find("curl_global_init", a.global_init, l.why) && lib.Find("curl_easy_init", a.easy_init, l.why) &&
+        lib.Find("curl_easy_setopt", a.easy_setopt, l.why) && lib.Find("curl_easy_getinfo", a.easy_getinfo, l.why) &&
+        lib.Find("curl_easy_cleanup", a.easy_cleanup, l.why) &&
+        lib.Find("curl_easy_strerror", a.easy_strerror, l.why) && lib.Find("curl_multi_init", a.multi_init, l.why) &&
+        lib.Find("curl_multi_add_handle", a.multi_add_handle, l.why) &&
+        lib.Find("curl_multi_remove_handle", a.multi_remove_handle, l.why) &&
+        lib.Find("curl_multi_perform", a.multi_perform, l.why) && lib.Find("curl_multi_poll", a.multi_poll, l.why) &&
+        lib.Find("curl_multi_info_read", a.multi_info_read, l.why) &&
+        lib.Find("curl_multi_cleanup", a.multi_cleanup, l.why) &&
+        lib.Find("curl_slist_append", a.slist_append, l.why) &&
+        lib.Find("curl_slist_free_all", a.slist_free_all, l.why);
     if (!all) return l;  // the handle stays open: a half-loaded library is never closed under a thread
     const CURLcode rc = a.global_init(CURL_GLOBAL_DEFAULT);
     if (rc != CURLE_OK) {

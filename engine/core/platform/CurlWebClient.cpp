@@ -32,7 +32,9 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return cancel->load() ? 1 : 0;  // non-zero aborts, so shutting down never waits for a slow server
 }
 
-bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 // One request and its answer, redirects not followed. Fills `result` and, for a redirect, `next`.
 void PerformOnce(const CurlLibrary& lib, const CurlWebClient::Transfer& t, const std::string& url, long timeoutMs,
@@ -48,7 +50,8 @@ void PerformOnce(const CurlLibrary& lib, const CurlWebClient::Transfer& t, const
     Sink sink{&result.body, t.maxBytes, false};
     char errorText[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
-    if (t.post && !t.contentType.empty()) headers = lib.slist_append(nullptr, ("Content-Type: " + t.contentType).c_str());
+    if (t.post && !t.contentType.empty())
+        headers = lib.slist_append(nullptr, ("Content-Type: " + t.contentType).c_str());
     // Every option must take: an older libcurl that does not know one (the protocol limits above
     // all) would otherwise run the transfer without it.
     CURLcode setup = CURLE_OK;
@@ -173,7 +176,8 @@ WebRequest CurlWebClient::Perform(const Transfer& t, const std::atomic<bool>& ca
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string url = t.url, next;
     for (int hop = 0;; ++hop) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             result.ok = false;
             result.body.clear();

@@ -19,7 +19,8 @@ public:
     void Add(T entry) {
         if (limit_ == 0) return;
         if (entries_.capacity() < limit_) entries_.reserve(limit_);
-        if (entries_.size() >= limit_) entries_.erase(entries_.begin(), entries_.begin() + static_cast<long>((limit_ + 1) / 2));
+        if (entries_.size() >= limit_)
+            entries_.erase(entries_.begin(), entries_.begin() + static_cast<long>((limit_ + 1) / 2));
         entries_.push_back(std::move(entry));
     }
     // The kept entries, oldest first.

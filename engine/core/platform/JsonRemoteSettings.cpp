@@ -32,7 +32,8 @@ const KnownKey* FindKnown(std::string_view key) {
 
 bool FitsInt(const nlohmann::json& v) {
     if (!v.is_number_integer()) return false;
-    if (v.is_number_unsigned()) return v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max());
+    if (v.is_number_unsigned())
+        return v.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max());
     const auto i = v.get<long long>();
     return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
 }
@@ -45,7 +46,8 @@ bool Readable(Kind kind, const nlohmann::json& v) {
         case Kind::Text:
             return v.is_string();
         case Kind::Flag:
-            return v.is_boolean() || (v.is_number_integer() && FitsInt(v) && (v.get<long long>() == 0 || v.get<long long>() == 1));
+            return v.is_boolean() ||
+                   (v.is_number_integer() && FitsInt(v) && (v.get<long long>() == 0 || v.get<long long>() == 1));
         case Kind::Plain:
             return true;  // any number, flag or short text
     }
@@ -54,10 +56,14 @@ bool Readable(Kind kind, const nlohmann::json& v) {
 
 const char* KindName(Kind kind) {
     switch (kind) {
-        case Kind::Number: return "a whole number";
-        case Kind::Text: return "a text";
-        case Kind::Flag: return "true, false, 0 or 1";
-        case Kind::Plain: return "a number, flag or text";
+        case Kind::Number:
+            return "a whole number";
+        case Kind::Text:
+            return "a text";
+        case Kind::Flag:
+            return "true, false, 0 or 1";
+        case Kind::Plain:
+            return "a number, flag or text";
     }
     return "";
 }
@@ -77,7 +83,8 @@ bool ReadFile(const std::filesystem::path& path, std::string& out, size_t maxByt
 
 bool JsonRemoteSettings::IsKnownKey(std::string_view key) { return FindKnown(key) != nullptr; }
 
-JsonRemoteSettings::JsonRemoteSettings(std::string source, std::filesystem::path cacheFile, WebClient* web, LogSink* log)
+JsonRemoteSettings::JsonRemoteSettings(std::string source, std::filesystem::path cacheFile, WebClient* web,
+                                       LogSink* log)
     : source_(std::move(source)), cacheFile_(std::move(cacheFile)), web_(web), log_(log) {
     std::string cached;
     if (ReadFile(cacheFile_, cached, kMaxBytes) && !cached.empty()) Accept(cached, "the cache");
@@ -103,7 +110,8 @@ bool JsonRemoteSettings::Accept(const std::string& text, const char* from) {
     int usable = 0;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const nlohmann::json& v = it.value();
-        const bool plain = v.is_boolean() || v.is_number() || (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxText);
+        const bool plain =
+            v.is_boolean() || v.is_number() || (v.is_string() && v.get_ref<const std::string&>().size() <= kMaxText);
         if (!plain) {
             Log("\"" + it.key() + "\" from " + from + " is not a number, flag or short text; its default stays");
             continue;
@@ -136,7 +144,8 @@ void JsonRemoteSettings::Fetch() {
     }
     const auto colon = source_.find("://");
     if (colon != std::string::npos) {
-        Log("the address \"" + source_.substr(0, colon) + "://...\" is neither http, https nor a file; the cache serves");
+        Log("the address \"" + source_.substr(0, colon) +
+            "://...\" is neither http, https nor a file; the cache serves");
         return;
     }
     std::string text;
@@ -180,7 +189,8 @@ int JsonRemoteSettings::GetInt(std::string_view key, int defaultValue) const {
     if (!v || !v->is_number_integer()) return defaultValue;
     if (v->is_number_unsigned()) {
         const auto u = v->get<unsigned long long>();
-        return u <= static_cast<unsigned long long>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : defaultValue;
+        return u <= static_cast<unsigned long long>(std::numeric_limits<int>::max()) ? static_cast<int>(u)
+                                                                                     : defaultValue;
     }
     const auto i = v->get<long long>();
     if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return defaultValue;

@@ -9,9 +9,12 @@ namespace eng {
 namespace {
 const char* FormatName(AdFormat f) {
     switch (f) {
-        case AdFormat::Interstitial: return "Interstitial";
-        case AdFormat::Rewarded: return "Rewarded";
-        case AdFormat::Banner: return "Banner";
+        case AdFormat::Interstitial:
+            return "Interstitial";
+        case AdFormat::Rewarded:
+            return "Rewarded";
+        case AdFormat::Banner:
+            return "Banner";
     }
     return "?";
 }
@@ -50,7 +53,8 @@ void LocalAdNetwork::Note(const char* what, AdFormat format, std::string_view un
     calls_.push_back(std::string(what) + " " + FormatName(format) + " " + std::string(unit));
 }
 
-void LocalAdNetwork::Emit(AdNetworkEvent::Kind kind, AdFormat format, std::string_view unit, int code, std::string error) {
+void LocalAdNetwork::Emit(AdNetworkEvent::Kind kind, AdFormat format, std::string_view unit, int code,
+                          std::string error) {
     AdNetworkEvent e;
     e.kind = kind;
     e.format = format;
@@ -99,7 +103,8 @@ void LocalAdNetwork::Show(AdFormat format, std::string_view unit) {
     for (Slot& slot : slots_)
         if (slot.format == format && slot.unit == unit) s = &slot;
     if (!s || !s->ready || showing_) {
-        Emit(AdNetworkEvent::Kind::DisplayFailed, format, unit, -2, showing_ ? "Another ad is on screen" : "Ad not ready");
+        Emit(AdNetworkEvent::Kind::DisplayFailed, format, unit, -2,
+             showing_ ? "Another ad is on screen" : "Ad not ready");
         return;
     }
     s->ready = false;
@@ -159,8 +164,10 @@ void LocalAdNetwork::ClickBanner() {
 int LocalAdNetwork::DrawLoadResult() {
     if (!Online()) return -1009;
     switch (outcome_) {
-        case Outcome::NoFill: return 204;
-        case Outcome::Failed: return -1;
+        case Outcome::NoFill:
+            return 204;
+        case Outcome::Failed:
+            return -1;
         case Outcome::Random: {
             std::uniform_real_distribution<double> u(0.0, 1.0);
             const double r = u(random_);
@@ -168,7 +175,8 @@ int LocalAdNetwork::DrawLoadResult() {
             if (r < settings_.noFillRate + settings_.failRate) return -1;
             return 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

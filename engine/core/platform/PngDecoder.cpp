@@ -14,8 +14,8 @@ namespace {
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 uint32_t Be32(const unsigned char* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
-           static_cast<uint32_t>(p[3]);
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
 }
 
 uint32_t Crc32(const unsigned char* data, size_t n) {
@@ -84,7 +84,8 @@ struct Huffman {
         }
         std::array<uint16_t, 16> offs{};
         for (int len = 1; len < 15; ++len)
-            offs[static_cast<size_t>(len + 1)] = static_cast<uint16_t>(offs[static_cast<size_t>(len)] + counts[static_cast<size_t>(len)]);
+            offs[static_cast<size_t>(len + 1)] =
+                static_cast<uint16_t>(offs[static_cast<size_t>(len)] + counts[static_cast<size_t>(len)]);
         for (int i = 0; i < n; ++i)
             if (lengths[i]) symbols[offs[lengths[i]]++] = static_cast<uint16_t>(i);
         return true;
@@ -107,10 +108,15 @@ struct Huffman {
     }
 };
 
-constexpr uint16_t kLengthBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t kDistBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 class Inflater {
 public:
@@ -180,7 +186,8 @@ private:
     }
     bool Dynamic(std::string& error) {
         uint32_t hlit = 0, hdist = 0, hclen = 0;
-        if (!in_.Read(5, hlit) || !in_.Read(5, hdist) || !in_.Read(4, hclen)) return Fail(error, "the picture data ends early");
+        if (!in_.Read(5, hlit) || !in_.Read(5, hdist) || !in_.Read(4, hclen))
+            return Fail(error, "the picture data ends early");
         hlit += 257;
         hdist += 1;
         hclen += 4;
@@ -222,7 +229,8 @@ private:
         }
         if (lengths[256] == 0) return Fail(error, "the picture data has a bad code table");
         Huffman lit, dist;
-        if (!lit.Build(lengths.data(), static_cast<int>(hlit)) || !dist.Build(lengths.data() + hlit, static_cast<int>(hdist)))
+        if (!lit.Build(lengths.data(), static_cast<int>(hlit)) ||
+            !dist.Build(lengths.data() + hlit, static_cast<int>(hdist)))
             return Fail(error, "the picture data has a bad code table");
         return Codes(lit, dist, error);
     }
@@ -263,12 +271,18 @@ struct Header {
     int depth = 0, colorType = 0, interlace = 0;
     int Channels() const {
         switch (colorType) {
-            case 0: return 1;
-            case 2: return 3;
-            case 3: return 1;
-            case 4: return 2;
-            case 6: return 4;
-            default: return 0;
+            case 0:
+                return 1;
+            case 2:
+                return 3;
+            case 3:
+                return 1;
+            case 4:
+                return 2;
+            case 6:
+                return 4;
+            default:
+                return 0;
         }
     }
     size_t RowBytes(uint32_t w) const { return (static_cast<size_t>(w) * Channels() * depth + 7) / 8; }
@@ -276,10 +290,16 @@ struct Header {
 
 bool ValidDepth(int colorType, int depth) {
     switch (colorType) {
-        case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-        case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-        case 2: case 4: case 6: return depth == 8 || depth == 16;
-        default: return false;
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2:
+        case 4:
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
     }
 }
 
@@ -308,7 +328,8 @@ struct Chunks {
 };
 
 // Walks the chunks: the header first and checked against the limits; with `headerOnly` it stops there.
-bool ReadChunks(std::string_view bytes, const PngReader::Limits& limits, bool headerOnly, Chunks& c, std::string& error) {
+bool ReadChunks(std::string_view bytes, const PngReader::Limits& limits, bool headerOnly, Chunks& c,
+                std::string& error) {
     if (bytes.size() > limits.maxFileBytes) {
         error = "the picture file is " + std::to_string(bytes.size()) + " bytes, more than the " +
                 std::to_string(limits.maxFileBytes) + " allowed";
@@ -408,12 +429,22 @@ bool Unfilter(uint8_t* data, uint32_t rows, size_t rowBytes, size_t bpp) {
             const int b = prev ? prev[i] : 0;
             const int c = (prev && i >= bpp) ? prev[i - bpp] : 0;
             switch (filter) {
-                case 0: break;
-                case 1: px[i] = static_cast<uint8_t>(px[i] + a); break;
-                case 2: px[i] = static_cast<uint8_t>(px[i] + b); break;
-                case 3: px[i] = static_cast<uint8_t>(px[i] + ((a + b) >> 1)); break;
-                case 4: px[i] = static_cast<uint8_t>(px[i] + Paeth(a, b, c)); break;
-                default: return false;
+                case 0:
+                    break;
+                case 1:
+                    px[i] = static_cast<uint8_t>(px[i] + a);
+                    break;
+                case 2:
+                    px[i] = static_cast<uint8_t>(px[i] + b);
+                    break;
+                case 3:
+                    px[i] = static_cast<uint8_t>(px[i] + ((a + b) >> 1));
+                    break;
+                case 4:
+                    px[i] = static_cast<uint8_t>(px[i] + Paeth(a, b, c));
+                    break;
+                default:
+                    return false;
             }
         }
         prev = px;
@@ -444,7 +475,9 @@ void PutPixel(const Chunks& c, const uint8_t* row, uint32_t x, uint8_t* out) {
             const uint8_t g = Sample(row, x, h.depth, true);
             out[0] = out[1] = out[2] = g;
             out[3] = 255;
-            if (c.trns.size() >= 2 && RawSample(row, x, h.depth) == ((static_cast<uint32_t>(c.trns[0]) << 8) | c.trns[1])) out[3] = 0;
+            if (c.trns.size() >= 2 &&
+                RawSample(row, x, h.depth) == ((static_cast<uint32_t>(c.trns[0]) << 8) | c.trns[1]))
+                out[3] = 0;
             break;
         }
         case 2: {
@@ -486,12 +519,14 @@ void PutPixel(const Chunks& c, const uint8_t* row, uint32_t x, uint8_t* out) {
 struct Pass {
     uint32_t x0, y0, dx, dy;
 };
-constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 constexpr Pass kWhole[1] = {{0, 0, 1, 1}};
 
 }  // namespace
 
-bool PngDecoder::Probe(std::string_view bytes, const PngReader::Limits& limits, int& width, int& height, std::string& error) {
+bool PngDecoder::Probe(std::string_view bytes, const PngReader::Limits& limits, int& width, int& height,
+                       std::string& error) {
     Chunks c;
     if (!ReadChunks(bytes, limits, true, c, error)) return false;
     width = static_cast<int>(c.header.width);
@@ -499,7 +534,8 @@ bool PngDecoder::Probe(std::string_view bytes, const PngReader::Limits& limits, 
     return true;
 }
 
-std::optional<DecodedImage> PngDecoder::Decode(std::string_view bytes, const PngReader::Limits& limits, std::string& error) {
+std::optional<DecodedImage> PngDecoder::Decode(std::string_view bytes, const PngReader::Limits& limits,
+                                               std::string& error) {
     Chunks c;
     if (!ReadChunks(bytes, limits, false, c, error)) return std::nullopt;
     const Header& h = c.header;

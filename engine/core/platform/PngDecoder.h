@@ -16,8 +16,10 @@ namespace eng {
 // is checked.
 class PngDecoder {
 public:
-    static std::optional<DecodedImage> Decode(std::string_view bytes, const PngReader::Limits& limits, std::string& error);
-    static bool Probe(std::string_view bytes, const PngReader::Limits& limits, int& width, int& height, std::string& error);
+    static std::optional<DecodedImage> Decode(std::string_view bytes, const PngReader::Limits& limits,
+                                              std::string& error);
+    static bool Probe(std::string_view bytes, const PngReader::Limits& limits, int& width, int& height,
+                      std::string& error);
 };
 
 }  // namespace eng

@@ -26,7 +26,8 @@ bool TcpConnectivityCheck::Start(Answer answer) {
     probe_ = std::make_shared<Probe>();
     probe_->hostPort = hostPort_;
     probe_->timeoutMs = timeoutMs_;
-    probe_->thread.Start(probe_, [](Probe& p) { p.pingMs = TcpProbeMs(p.hostPort, p.timeoutMs, &p.thread.stopFlag()); });
+    probe_->thread.Start(probe_,
+                         [](Probe& p) { p.pingMs = TcpProbeMs(p.hostPort, p.timeoutMs, &p.thread.stopFlag()); });
     return true;
 }
 

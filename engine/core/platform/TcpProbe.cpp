@@ -30,11 +30,13 @@ int TcpProbeMs(const std::string& hostPort, int timeoutMs, const std::atomic<boo
         int rc = connect(fd, a->ai_addr, a->ai_addrlen);
         const auto elapsed = [&] {
             return static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                    .count());
         };
         if (rc != 0) {
             // Waited on in short slices, so a cancel is heard at once whatever the time-out.
-            for (int left = timeoutMs - elapsed(); left > 0 && !(cancel && cancel->load()); left = timeoutMs - elapsed()) {
+            for (int left = timeoutMs - elapsed(); left > 0 && !(cancel && cancel->load());
+                 left = timeoutMs - elapsed()) {
                 pollfd p{fd, POLLOUT, 0};
                 const int ready = poll(&p, 1, std::min(left, 20));
                 if (ready < 0) break;

@@ -68,7 +68,8 @@ std::string UrlCheck::RefuseRedirect(int status, bool post, std::string_view fro
     const std::string next = Origin(to);
     const std::string where = next.empty() ? std::string("an address that is not http or https") : next;
     if (post) return code + ": the server sent the post on to " + where + "; a post follows no redirect";
-    if (next.empty() || next != Origin(from)) return code + ": redirected to another origin (" + where + "); not followed";
+    if (next.empty() || next != Origin(from))
+        return code + ": redirected to another origin (" + where + "); not followed";
     if (hop >= maxHops) return code + ": more than " + std::to_string(maxHops) + " redirects; not followed";
     return {};
 }

@@ -28,8 +28,8 @@ std::string NewRowId() {
 
 // What makes two rows the same review: where it goes and its cells, not its id.
 std::string RowKey(const json& j) {
-    return json{{"sheet", j.value("sheet", json())}, {"worksheet", j.value("worksheet", json())}, {"row", j["row"]}}.dump(
-        -1, ' ', false, json::error_handler_t::replace);
+    return json{{"sheet", j.value("sheet", json())}, {"worksheet", j.value("worksheet", json())}, {"row", j["row"]}}
+        .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -191,7 +191,8 @@ void WebSpreadsheetClient::Poll() {
         flushing_ = nullptr;
     }
     if (!flushing_ && !flushStopped_ && !queue_.empty() && web_ && !settings_.url.empty())
-        flushing_ = web_->Post(settings_.url, "application/json", Body(queue_.front()), settings_.timeoutMs, kMaxAnswerBytes);
+        flushing_ =
+            web_->Post(settings_.url, "application/json", Body(queue_.front()), settings_.timeoutMs, kMaxAnswerBytes);
 }
 
 }  // namespace eng

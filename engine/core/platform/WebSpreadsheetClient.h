@@ -59,9 +59,9 @@ private:
     LogSink* log_;
     std::deque<std::string> queue_;  // rows of earlier runs, as JSON lines without the token
     std::vector<Pending> pending_;
-    WebClient::Request flushing_;    // the oldest queued row, on its way
+    WebClient::Request flushing_;                                     // the oldest queued row, on its way
     std::vector<std::shared_ptr<SpreadsheetAppend>> flushFollowers_;  // the same row appended meanwhile
-    bool flushStopped_ = false;      // the sheet failed once this run: the rest waits for the next
+    bool flushStopped_ = false;  // the sheet failed once this run: the rest waits for the next
 };
 
 }  // namespace eng

@@ -69,9 +69,9 @@ public:
     sqlite3_stmt* Get() const { return stmt_; }
     std::string Text(int column) const {
         const auto* text = sqlite3_column_text(stmt_, column);
-        return text != nullptr
-                   ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
-                   : std::string();
+        return text != nullptr ? std::string(reinterpret_cast<const char*>(text),
+                                             static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                               : std::string();
     }
 
 private:
@@ -149,12 +149,14 @@ void SqlitePreferenceStore::Open() {
         const std::filesystem::path target = DataFile::MoveAside(side, moveWhy);
         if (target.empty()) {
             writeFailing_ = true;
-            Log(LogKind::Problem, "Preferences: " + side.string() + " is " + what + ", not a file, and cannot be moved aside (" +
-                                      moveWhy + "); changes of this run are kept in memory only");
+            Log(LogKind::Problem, "Preferences: " + side.string() + " is " + what +
+                                      ", not a file, and cannot be moved aside (" + moveWhy +
+                                      "); changes of this run are kept in memory only");
             sideFileStuck_ = true;
             return;
         }
-        Log(LogKind::SetAside, "Preferences: " + side.string() + " was " + what + ", not a file; moved it to " + target.string());
+        Log(LogKind::SetAside,
+            "Preferences: " + side.string() + " was " + what + ", not a file; moved it to " + target.string());
     }
     OpenResult result = IsCutShort(why) ? OpenResult::Damaged : TryOpen(why, rows);
     if (result == OpenResult::ForeignLog) {
@@ -171,8 +173,9 @@ void SqlitePreferenceStore::Open() {
             result = OpenResult::Unavailable;
             why += "; it cannot be moved aside (" + moveWhy + ")";
         } else if ((result = TryOpen(retryWhy, rows)) == OpenResult::Ok) {
-            Log(LogKind::SetAside, "Preferences: the log " + wal.string() + " does not belong to " + path_.string() + " (" +
-                                       why + "); moved it to " + target.string() + " and read the database without it");
+            Log(LogKind::SetAside, "Preferences: the log " + wal.string() + " does not belong to " + path_.string() +
+                                       " (" + why + "); moved it to " + target.string() +
+                                       " and read the database without it");
         } else {
             why = retryWhy;
         }
@@ -232,8 +235,9 @@ void SqlitePreferenceStore::Open() {
     }
     Close();
     writeFailing_ = true;
-    Log(LogKind::Problem, "Preferences: cannot use " + name + " (" + why + ")" + moved + "; a new database failed too (" +
-                              retryWhy + "); changes are kept in memory and saved once it can be opened");
+    Log(LogKind::Problem, "Preferences: cannot use " + name + " (" + why + ")" + moved +
+                              "; a new database failed too (" + retryWhy +
+                              "); changes are kept in memory and saved once it can be opened");
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Classify(int rc, std::string& why) const {
@@ -270,7 +274,8 @@ bool SqlitePreferenceStore::IsCutShort(std::string& why) const {
     // The page count is only meaningful when the header says it was written with the last change.
     const bool countValid = be32(92) == be32(24) && pages != 0;
     if (size % pageSize != 0 || (countValid && pages * pageSize > size)) {
-        why = "the file is cut short: " + std::to_string(size) + " bytes, not whole pages of " + std::to_string(pageSize) +
+        why = "the file is cut short: " + std::to_string(size) + " bytes, not whole pages of " +
+              std::to_string(pageSize) +
               (countValid ? " bytes for the " + std::to_string(pages) + " pages its header names" : " bytes");
         return true;
     }
@@ -278,7 +283,7 @@ bool SqlitePreferenceStore::IsCutShort(std::string& why) const {
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(std::string& why, Cache& rows, int& version,
-                                                              bool& tableExists, std::string& storeId) {
+                                                               bool& tableExists, std::string& storeId) {
     rows.clear();
     storeId.clear();
     {
@@ -303,9 +308,13 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(std::string& why,
     }
     {
         // The table must be exactly ours; an older or foreign table with the same name is not.
-        struct Column { const char* name; const char* type; int pk; };
-        constexpr std::array<Column, 4> expected{{{"key", "TEXT", 1}, {"kind", "INTEGER", 0},
-                                                   {"ivalue", "INTEGER", 0}, {"svalue", "TEXT", 0}}};
+        struct Column {
+            const char* name;
+            const char* type;
+            int pk;
+        };
+        constexpr std::array<Column, 4> expected{
+            {{"key", "TEXT", 1}, {"kind", "INTEGER", 0}, {"ivalue", "INTEGER", 0}, {"svalue", "TEXT", 0}}};
         Statement info(db_, "PRAGMA table_info(prefs)");
         if (!info.Prepared()) return Classify(info.Rc(), why);
         size_t count = 0;
@@ -343,8 +352,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& wh
         return OpenResult::Unavailable;
     }
     const bool logHasCommits = LogHasCommits();
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return Classify(rc, why);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -403,8 +412,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& wh
     };
     if ((rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, ivalue, svalue) VALUES(?1, 0, ?2, NULL)", upsertInt_)) !=
             SQLITE_OK ||
-        (rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, ivalue, svalue) VALUES(?1, 1, NULL, ?2)", upsertText_)) !=
-            SQLITE_OK ||
+        (rc = prepare("INSERT OR REPLACE INTO prefs(key, kind, ivalue, svalue) VALUES(?1, 1, NULL, ?2)",
+                      upsertText_)) != SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs WHERE key = ?1", delete_)) != SQLITE_OK ||
         (rc = prepare("DELETE FROM prefs WHERE key <> ?1", deleteAll_)) != SQLITE_OK) {
         return Classify(rc, why);
@@ -423,13 +432,14 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& wh
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::ReadWith(const char* query, Cache& rows, std::string& storeId,
-                                                                 std::string& why) {
+                                                                  std::string& why) {
     // A connection of its own; the store's own (if open) is left as it is.
     sqlite3* const own = db_;
     db_ = nullptr;
     OpenResult result = OpenResult::Unavailable;
     const std::string name = FileUri(readPath_.empty() ? path_ : readPath_, query);
-    const int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -723,7 +733,8 @@ bool SqlitePreferenceStore::RetryUnsaved() {
 void SqlitePreferenceStore::ReportWriteFailure() {
     if (writeFailing_) return;  // one line per run of failures, not one per write
     writeFailing_ = true;
-    const std::string why = db_ != nullptr ? Describe(db_, sqlite3_errcode(db_)) : std::string("the database is closed");
+    const std::string why =
+        db_ != nullptr ? Describe(db_, sqlite3_errcode(db_)) : std::string("the database is closed");
     Log(LogKind::Problem, "Preferences: cannot save to " + path_.string() + " (" + why +
                               "); changes are kept in memory and saved with a later change");
 }

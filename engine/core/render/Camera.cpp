@@ -75,8 +75,8 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     const glm::vec4 clip = ProjectionMatrix(aspect) * view;
     if (std::abs(clip.w) < 1e-6f) return glm::vec3(0.0f, 0.0f, view.z);
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-    return glm::vec3((ndc.x * 0.5f + 0.5f) * static_cast<float>(screen.x), (0.5f - ndc.y * 0.5f) * static_cast<float>(screen.y),
-                     view.z);
+    return glm::vec3((ndc.x * 0.5f + 0.5f) * static_cast<float>(screen.x),
+                     (0.5f - ndc.y * 0.5f) * static_cast<float>(screen.y), view.z);
 }
 
 }  // namespace eng

@@ -42,17 +42,24 @@ bool Material::Parse(const nlohmann::json& j, std::string& error) {
         if (k == "color") {
             if (v.is_string()) {
                 auto c = Color::FromHex(v.get<std::string>());
-                if (!c) { error = "\"color\" must be \"#RRGGBB\" or \"#RRGGBBAA\""; return false; }
+                if (!c) {
+                    error = "\"color\" must be \"#RRGGBB\" or \"#RRGGBBAA\"";
+                    return false;
+                }
                 color = *c;
             } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
                        std::all_of(v.begin(), v.end(), [](const nlohmann::json& e) { return e.is_number(); })) {
-                color = Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
+                color = Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+                              v.size() == 4 ? v[3].get<float>() : 1.0f);
             } else {
                 error = "\"color\" must be \"#RRGGBB\" or [r, g, b(, a)]";
                 return false;
             }
         } else if (k == "mainTexture") {
-            if (!v.is_string()) { error = "\"mainTexture\" must be a text"; return false; }
+            if (!v.is_string()) {
+                error = "\"mainTexture\" must be a text";
+                return false;
+            }
             mainTexture = v.get<std::string>();
         } else if (k == "tiling") {
             if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
@@ -61,16 +68,28 @@ bool Material::Parse(const nlohmann::json& j, std::string& error) {
             }
             tiling = glm::vec2(v[0].get<float>(), v[1].get<float>());
         } else if (k == "transparent" || k == "unlit") {
-            if (!v.is_boolean()) { error = "\"" + k + "\" must be true or false"; return false; }
+            if (!v.is_boolean()) {
+                error = "\"" + k + "\" must be true or false";
+                return false;
+            }
             (k == "transparent" ? transparent : unlit) = v.get<bool>();
         } else if (k == "smoothness") {
-            if (!v.is_number()) { error = "\"smoothness\" must be a number"; return false; }
+            if (!v.is_number()) {
+                error = "\"smoothness\" must be a number";
+                return false;
+            }
             smoothness = std::clamp(v.get<float>(), 0.0f, 1.0f);
         } else if (k == "keywords") {
-            if (!v.is_array()) { error = "\"keywords\" must be a list of texts"; return false; }
+            if (!v.is_array()) {
+                error = "\"keywords\" must be a list of texts";
+                return false;
+            }
             keywords.clear();
             for (const auto& e : v) {
-                if (!e.is_string()) { error = "\"keywords\" must be a list of texts"; return false; }
+                if (!e.is_string()) {
+                    error = "\"keywords\" must be a list of texts";
+                    return false;
+                }
                 keywords.push_back(e.get<std::string>());
             }
         } else if (k != "comment") {

@@ -20,7 +20,7 @@ bool PointInTriangle(const glm::vec2& p, const glm::vec2& a, const glm::vec2& b,
         return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
     };
     const float d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
-    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
@@ -38,7 +38,10 @@ std::vector<uint32_t> Triangulate(const std::vector<glm::vec2>& poly) {
             if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) <= 0.0f) continue;  // reflex
             bool inside = false;
             for (uint32_t k : idx)
-                if (k != ia && k != ib && k != ic && PointInTriangle(poly[k], a, b, c)) { inside = true; break; }
+                if (k != ia && k != ib && k != ic && PointInTriangle(poly[k], a, b, c)) {
+                    inside = true;
+                    break;
+                }
             if (inside) continue;
             out.insert(out.end(), {ia, ib, ic});
             idx.erase(idx.begin() + static_cast<long>(i));
@@ -68,7 +71,9 @@ uint32_t MeshBuilder::AddVertex(const glm::vec3& p, const glm::vec3& n, const gl
     return static_cast<uint32_t>(mesh_.vertices.size() - 1);
 }
 
-void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c) { mesh_.indices.insert(mesh_.indices.end(), {a, b, c}); }
+void MeshBuilder::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
+    mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
+}
 
 void MeshBuilder::AddDisk(const std::vector<glm::vec3>& ring, const glm::vec3& centre, const glm::vec3& normal) {
     const uint32_t c = AddVertex(centre, normal, glm::vec2(0.5f));
@@ -93,7 +98,8 @@ void MeshBuilder::RoundedBox(const glm::vec3& size, float radius, int segments) 
         std::vector<float> c;
         const float in = half - r;
         if (r <= 0.0f) return std::vector<float>{-half, half};
-        for (int k = 0; k <= s; ++k) c.push_back(-in - r * eng::portable::cos(static_cast<float>(k) / static_cast<float>(s) * kPi * 0.5f));
+        for (int k = 0; k <= s; ++k)
+            c.push_back(-in - r * eng::portable::cos(static_cast<float>(k) / static_cast<float>(s) * kPi * 0.5f));
         for (int k = s; k >= 0; --k) {
             const float v = in + r * eng::portable::cos(static_cast<float>(k) / static_cast<float>(s) * kPi * 0.5f);
             if (v > c.back() + 1e-6f) c.push_back(v);
@@ -187,7 +193,8 @@ void MeshBuilder::Lathe(const std::vector<glm::vec2>& profileIn, int segments) {
         }
         return r;
     };
-    if (profile.front().x > 1e-4f) AddDisk(ring(profile.front()), glm::vec3(0, profile.front().y, 0), glm::vec3(0, -1, 0));
+    if (profile.front().x > 1e-4f)
+        AddDisk(ring(profile.front()), glm::vec3(0, profile.front().y, 0), glm::vec3(0, -1, 0));
     if (profile.back().x > 1e-4f) AddDisk(ring(profile.back()), glm::vec3(0, profile.back().y, 0), glm::vec3(0, 1, 0));
 }
 
@@ -259,13 +266,15 @@ void MeshBuilder::Torus(float radius, float tube, int segments, int tubeSegments
             const float u = end ? arc : 0.0f;
             const glm::vec3 centre(eng::portable::cos(u) * radius, eng::portable::sin(u) * radius, 0.0f);
             const glm::vec3 out(eng::portable::cos(u), eng::portable::sin(u), 0.0f);
-            const glm::vec3 facing = end ? glm::vec3(-eng::portable::sin(u), eng::portable::cos(u), 0.0f) : glm::vec3(eng::portable::sin(u), -eng::portable::cos(u), 0.0f);
+            const glm::vec3 facing = end ? glm::vec3(-eng::portable::sin(u), eng::portable::cos(u), 0.0f)
+                                         : glm::vec3(eng::portable::sin(u), -eng::portable::cos(u), 0.0f);
             const uint32_t c = AddVertex(centre, facing, glm::vec2(0.5f));
             std::vector<uint32_t> ids;
             for (int j = 0; j <= tubeSegments; ++j) {
                 const float v = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(tubeSegments);
-                ids.push_back(AddVertex(centre + (out * eng::portable::cos(v) + glm::vec3(0, 0, 1) * eng::portable::sin(v)) * tube, facing,
-                                        glm::vec2(0.5f)));
+                ids.push_back(AddVertex(
+                    centre + (out * eng::portable::cos(v) + glm::vec3(0, 0, 1) * eng::portable::sin(v)) * tube, facing,
+                    glm::vec2(0.5f)));
             }
             for (size_t j = 0; j + 1 < ids.size(); ++j) {
                 if (end) AddTriangle(c, ids[j], ids[j + 1]);
@@ -339,7 +348,8 @@ std::vector<glm::vec2> MeshBuilder::HeartOutline(float size, int steps) {
     for (int i = 0; i < steps; ++i) {
         const float t = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(steps);
         const float x = 16.0f * std::pow(eng::portable::sin(t), 3.0f);
-        const float y = 13.0f * eng::portable::cos(t) - 5.0f * eng::portable::cos(2 * t) - 2.0f * eng::portable::cos(3 * t) - eng::portable::cos(4 * t);
+        const float y = 13.0f * eng::portable::cos(t) - 5.0f * eng::portable::cos(2 * t) -
+                        2.0f * eng::portable::cos(3 * t) - eng::portable::cos(4 * t);
         o.emplace_back(x / 32.0f * size, (y + 2.0f) / 32.0f * size);
     }
     // Drop near-duplicate points at the cusps so the triangulation stays clean.
@@ -350,8 +360,11 @@ std::vector<glm::vec2> MeshBuilder::HeartOutline(float size, int steps) {
 }
 
 std::vector<glm::vec2> MeshBuilder::DiamondOutline(float width, float height) {
-    return {{0, -height * 0.5f}, {width * 0.5f, height * 0.15f}, {width * 0.3f, height * 0.5f},
-            {-width * 0.3f, height * 0.5f}, {-width * 0.5f, height * 0.15f}};
+    return {{0, -height * 0.5f},
+            {width * 0.5f, height * 0.15f},
+            {width * 0.3f, height * 0.5f},
+            {-width * 0.3f, height * 0.5f},
+            {-width * 0.5f, height * 0.15f}};
 }
 
 std::vector<glm::vec2> MeshBuilder::CircleOutline(float radius, int steps) {

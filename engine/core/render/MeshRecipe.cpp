@@ -45,7 +45,8 @@ glm::vec3 Vec3(const nlohmann::json& p, const char* key, const glm::vec3& def) {
     if (!it->is_array() || it->size() != 3) throw RecipeError(std::string("\"") + key + "\" must be [x, y, z]");
     glm::vec3 v;
     for (int i = 0; i < 3; ++i) {
-        if (!(*it)[static_cast<size_t>(i)].is_number()) throw RecipeError(std::string("\"") + key + "\" must hold numbers");
+        if (!(*it)[static_cast<size_t>(i)].is_number())
+            throw RecipeError(std::string("\"") + key + "\" must hold numbers");
         v[i] = InRange((*it)[static_cast<size_t>(i)], key);
     }
     return v;
@@ -97,8 +98,8 @@ void BuildShape(MeshBuilder& b, const nlohmann::json& p) {
         b.RoundedBox(Vec3(p, "size", glm::vec3(1.0f)), Num(p, "radius", 0.1f), Count(p, "segments", 3, 1, 16));
     } else if (shape == "cylinder") {
         const float r = Num(p, "radius", 0.5f);
-        b.Cylinder(Num(p, "radiusBottom", r), Num(p, "radiusTop", r), Num(p, "height", 1.0f), Count(p, "segments", 16, 3, 128),
-                   p.value("caps", true));
+        b.Cylinder(Num(p, "radiusBottom", r), Num(p, "radiusTop", r), Num(p, "height", 1.0f),
+                   Count(p, "segments", 16, 3, 128), p.value("caps", true));
     } else if (shape == "cone") {
         b.Cylinder(Num(p, "radius", 0.5f), 0.0f, Num(p, "height", 1.0f), Count(p, "segments", 16, 3, 128));
     } else if (shape == "sphere") {
@@ -106,8 +107,8 @@ void BuildShape(MeshBuilder& b, const nlohmann::json& p) {
     } else if (shape == "capsule") {
         b.Capsule(Num(p, "radius", 0.25f), Num(p, "height", 1.0f), Count(p, "segments", 16, 3, 128));
     } else if (shape == "torus") {
-        b.Torus(Num(p, "radius", 0.5f), Num(p, "tube", 0.1f), Count(p, "segments", 24, 3, 256), Count(p, "tubeSegments", 8, 3, 64),
-                Num(p, "arc", 360.0f));
+        b.Torus(Num(p, "radius", 0.5f), Num(p, "tube", 0.1f), Count(p, "segments", 24, 3, 256),
+                Count(p, "tubeSegments", 8, 3, 64), Num(p, "arc", 360.0f));
     } else if (shape == "lathe") {
         auto it = p.find("profile");
         if (it == p.end()) throw RecipeError("a lathe needs a \"profile\"");
@@ -120,10 +121,14 @@ void BuildShape(MeshBuilder& b, const nlohmann::json& p) {
         std::vector<glm::vec2> outline;
         if (it->is_string()) {
             const std::string kind = it->get<std::string>();
-            if (kind == "star") outline = MeshBuilder::StarOutline(Count(p, "points", 5, 3, 32), Num(p, "size", 0.5f), Num(p, "inner", 0.22f));
+            if (kind == "star")
+                outline = MeshBuilder::StarOutline(Count(p, "points", 5, 3, 32), Num(p, "size", 0.5f),
+                                                   Num(p, "inner", 0.22f));
             else if (kind == "heart") outline = MeshBuilder::HeartOutline(Num(p, "size", 1.0f), 48);
-            else if (kind == "diamond") outline = MeshBuilder::DiamondOutline(Num(p, "width", 1.0f), Num(p, "height", 1.0f));
-            else if (kind == "circle") outline = MeshBuilder::CircleOutline(Num(p, "size", 0.5f), Count(p, "segments", 24, 6, 128));
+            else if (kind == "diamond")
+                outline = MeshBuilder::DiamondOutline(Num(p, "width", 1.0f), Num(p, "height", 1.0f));
+            else if (kind == "circle")
+                outline = MeshBuilder::CircleOutline(Num(p, "size", 0.5f), Count(p, "segments", 24, 6, 128));
             else throw RecipeError("unknown outline \"" + kind + "\"");
         } else {
             outline = Points(*it, "outline");

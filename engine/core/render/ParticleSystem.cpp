@@ -72,7 +72,8 @@ void ParticleSystem::Play(bool withChildren) {
         emitCarry_ = 0.0f;
         nextBurst_ = 0;
         delayLeft_ = std::max(0.0f, startDelay);
-        std::sort(bursts.begin(), bursts.end(), [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
+        std::sort(bursts.begin(), bursts.end(),
+                  [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
     }
     playing_ = emitting_ = true;
     if (withChildren) {
@@ -122,7 +123,8 @@ void ParticleSystem::Emit(int n) {
             case Shape::Cone: {
                 // Opens along local +y (the up of the effect object).
                 const float a = rnd.Range(0.0f, 6.2831853f);
-                const float spread = portable::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f))) * std::sqrt(rnd.Value01());
+                const float spread =
+                    portable::tan(glm::radians(std::clamp(shapeAngle, 0.0f, 89.0f))) * std::sqrt(rnd.Value01());
                 dir = glm::normalize(glm::vec3(eng::portable::cos(a) * spread, 1.0f, eng::portable::sin(a) * spread));
                 const float rr = shapeRadius * std::sqrt(rnd.Value01());
                 pos = glm::vec3(eng::portable::cos(a) * rr, 0.0f, eng::portable::sin(a) * rr);

@@ -25,8 +25,8 @@ public:
     using Pose = PoseSet::Pose;
 
     PoseSet* poses = nullptr;
-    float walkCycleSeconds = 1.0f;   // one full stride (two steps), the poses' `cycle`
-    float rootMotionSpeed = 1.6f;    // metres per second a root-motion pose carries her
+    float walkCycleSeconds = 1.0f;  // one full stride (two steps), the poses' `cycle`
+    float rootMotionSpeed = 1.6f;   // metres per second a root-motion pose carries her
     // The animator float the poses read as `style` (a walk's look, say); empty: always 1.
     std::string styleParameter;
 

@@ -47,8 +47,9 @@ bool ReadTriple(const nlohmann::json& j, std::string* out, const std::string& wh
 }  // namespace
 
 const char* PoseSet::BoneName(Bone b) {
-    static const char* names[kBoneCount] = {"Hips",      "Spine",     "Head",      "UpperArmL", "LowerArmL", "UpperArmR",
-                                            "LowerArmR", "UpperLegL", "LowerLegL", "UpperLegR", "LowerLegR"};
+    static const char* names[kBoneCount] = {"Hips",      "Spine",     "Head",      "UpperArmL",
+                                            "LowerArmL", "UpperArmR", "LowerArmR", "UpperLegL",
+                                            "LowerLegL", "UpperLegR", "LowerLegR"};
     return names[b];
 }
 
@@ -80,7 +81,8 @@ bool PoseSet::Compile(Entry& e, std::string& error) const {
     };
     for (int b = 0; b < kBoneCount; ++b)
         if (e.bones[static_cast<size_t>(b)].set &&
-            !compile(e.bones[static_cast<size_t>(b)], &e.boneTexts[static_cast<size_t>(b) * 3], BoneName(static_cast<Bone>(b))))
+            !compile(e.bones[static_cast<size_t>(b)], &e.boneTexts[static_cast<size_t>(b) * 3],
+                     BoneName(static_cast<Bone>(b))))
             return false;
     if (e.hips.set && !compile(e.hips, e.hipsTexts.data(), "hips")) return false;
     return true;
@@ -117,9 +119,11 @@ bool PoseSet::Parse(const nlohmann::json& doc, std::string& error) {
             }
         if (p.contains("base")) {
             const nlohmann::json& base = p["base"];
-            const auto it = base.is_string() ? std::find_if(poses.begin(), poses.end(),
-                                                            [&](const Entry& o) { return SameName(o.name, base.get<std::string>()); })
-                                             : poses.end();
+            const auto it =
+                base.is_string()
+                    ? std::find_if(poses.begin(), poses.end(),
+                                   [&](const Entry& o) { return SameName(o.name, base.get<std::string>()); })
+                    : poses.end();
             if (it == poses.end()) {
                 error = where + ": \"base\" must name an earlier pose";
                 return false;
@@ -175,7 +179,8 @@ bool PoseSet::Parse(const nlohmann::json& doc, std::string& error) {
                     error = where + ": no bone named \"" + it.key() + "\"";
                     return false;
                 }
-                if (!ReadTriple(it.value(), &e.boneTexts[static_cast<size_t>(bone) * 3], where + ", " + it.key(), error))
+                if (!ReadTriple(it.value(), &e.boneTexts[static_cast<size_t>(bone) * 3], where + ", " + it.key(),
+                                error))
                     return false;
                 e.bones[static_cast<size_t>(bone)].set = true;
             }

@@ -31,7 +31,20 @@ namespace eng {
 //              {"name": "wave", "base": "idle", "bones": {"UpperArmL": [-10, 0, "150 + 10 * sin(t * 6) * style"]}}]}
 class PoseSet final : public Asset {
 public:
-    enum Bone { Hips, Spine, Head, UpperArmL, LowerArmL, UpperArmR, LowerArmR, UpperLegL, LowerLegL, UpperLegR, LowerLegR, kBoneCount };
+    enum Bone {
+        Hips,
+        Spine,
+        Head,
+        UpperArmL,
+        LowerArmL,
+        UpperArmR,
+        LowerArmR,
+        UpperLegL,
+        LowerLegL,
+        UpperLegR,
+        LowerLegR,
+        kBoneCount
+    };
     static const char* BoneName(Bone b);
 
     static constexpr size_t kMaxPoses = 256;

@@ -32,7 +32,8 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 }
 
 float Hash(int x, int y, int seed) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(seed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
 }
@@ -41,7 +42,9 @@ float Hash(int x, int y, int seed) {
 float Noise(float x, float y, int period, int seed) {
     const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
     const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
-    auto h = [&](int a, int b) { return Hash(((a % period) + period) % period, ((b % period) + period) % period, seed); };
+    auto h = [&](int a, int b) {
+        return Hash(((a % period) + period) % period, ((b % period) + period) % period, seed);
+    };
     const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
     return glm::mix(glm::mix(h(xi, yi), h(xi + 1, yi), u), glm::mix(h(xi, yi + 1), h(xi + 1, yi + 1), u), v);
 }
@@ -73,7 +76,8 @@ float SdStar(glm::vec2 p, float r, int n, float inner) {
 }
 float SdHeart(glm::vec2 p) {
     p.x = std::abs(p.x);
-    if (p.y + p.x > 1.0f) return std::sqrt(glm::dot(p - glm::vec2(0.25f, 0.75f), p - glm::vec2(0.25f, 0.75f))) - std::sqrt(2.0f) / 4.0f;
+    if (p.y + p.x > 1.0f)
+        return std::sqrt(glm::dot(p - glm::vec2(0.25f, 0.75f), p - glm::vec2(0.25f, 0.75f))) - std::sqrt(2.0f) / 4.0f;
     const glm::vec2 a = p - glm::vec2(0.0f, 1.0f);
     const float m = 0.5f * std::max(p.x + p.y, 0.0f);
     const glm::vec2 b = p - glm::vec2(m);
@@ -94,11 +98,27 @@ struct SpriteDef {
 
 const std::vector<SpriteDef>& Sprites() {
     static const std::vector<SpriteDef> defs = {
-        {"square", 0, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.0f); }, false},
-        {"rounded", 40, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.55f); }, false},
+        {"square", 0,
+         [](glm::vec2 p) {
+             return SdBox(p, {0.98f, 0.98f}, 0.0f);
+         },
+         false},
+        {"rounded", 40,
+         [](glm::vec2 p) {
+             return SdBox(p, {0.98f, 0.98f}, 0.55f);
+         },
+         false},
         // The outline of "rounded": a frame laid over a picture.
-        {"frame", 40, [](glm::vec2 p) { return std::abs(SdBox(p, {0.92f, 0.92f}, 0.5f)) - 0.06f; }, false},
-        {"bar", 62, [](glm::vec2 p) { return SdBox(p, {0.98f, 0.98f}, 0.97f); }, false},
+        {"frame", 40,
+         [](glm::vec2 p) {
+             return std::abs(SdBox(p, {0.92f, 0.92f}, 0.5f)) - 0.06f;
+         },
+         false},
+        {"bar", 62,
+         [](glm::vec2 p) {
+             return SdBox(p, {0.98f, 0.98f}, 0.97f);
+         },
+         false},
         {"circle", 0, [](glm::vec2 p) { return SdCircle(p, 0.96f); }, false},
         {"ring", 0, [](glm::vec2 p) { return std::abs(SdCircle(p, 0.8f)) - 0.16f; }, false},
         {"star", 0, [](glm::vec2 p) { return SdStar(p + glm::vec2(0, 0.06f), 0.98f, 5, 0.48f) - 0.02f; }, false},
@@ -117,9 +137,23 @@ const std::vector<SpriteDef>& Sprites() {
              return Union(d, SdBox(p - glm::vec2(0.05f, -0.35f), {0.85f, 0.22f}, 0.2f));
          },
          false},
-        {"confetti", 0, [](glm::vec2 p) { return SdBox(p, {0.45f, 0.9f}, 0.08f); }, false},
-        {"check", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.17f), SdSegment(p, {-0.15f, -0.5f}, {0.7f, 0.55f}, 0.17f)); }, false},
-        {"cross", 0, [](glm::vec2 p) { return Union(SdSegment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.17f), SdSegment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.17f)); }, false},
+        {"confetti", 0,
+         [](glm::vec2 p) {
+             return SdBox(p, {0.45f, 0.9f}, 0.08f);
+         },
+         false},
+        {"check", 0,
+         [](glm::vec2 p) {
+             return Union(SdSegment(p, {-0.6f, 0.0f}, {-0.15f, -0.5f}, 0.17f),
+                          SdSegment(p, {-0.15f, -0.5f}, {0.7f, 0.55f}, 0.17f));
+         },
+         false},
+        {"cross", 0,
+         [](glm::vec2 p) {
+             return Union(SdSegment(p, {-0.6f, -0.6f}, {0.6f, 0.6f}, 0.17f),
+                          SdSegment(p, {-0.6f, 0.6f}, {0.6f, -0.6f}, 0.17f));
+         },
+         false},
         {"arrow", 0,
          [](glm::vec2 p) {
              const float head = std::max(std::abs(p.x) * 1.1f + p.y - 0.9f, -p.y - 0.05f);
@@ -134,7 +168,8 @@ const std::vector<SpriteDef>& Sprites() {
 
 void Put(ProceduralImage& img, int x, int y, const glm::vec4& c) {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
-    for (int k = 0; k < 4; ++k) img.rgba[i + static_cast<size_t>(k)] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+    for (int k = 0; k < 4; ++k)
+        img.rgba[i + static_cast<size_t>(k)] = static_cast<uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 glm::vec4 ParseColour(const std::string& s, const glm::vec4& def, bool& ok) {
@@ -164,7 +199,7 @@ bool ProceduralImage::IsKnownSprite(const std::string& name) {
 }
 
 bool ProceduralImage::IsKnownTexture(const std::string& name) {
-    static const char* patterns[] = {"solid", "checker", "stripes", "dots", "lace", "hearts", "noise",
+    static const char* patterns[] = {"solid",  "checker",  "stripes", "dots",  "lace",  "hearts", "noise",
                                      "stains", "gradient", "glitter", "tiles", "plaid", "flowers"};
     const std::string pattern = Split(name, ':')[0];
     return std::any_of(std::begin(patterns), std::end(patterns), [&](const char* p) { return pattern == p; });
@@ -281,14 +316,18 @@ ProceduralImage ProceduralImage::Texture(const std::string& name, int size) {
                 const float petals = std::abs(eng::portable::cos(portable::atan2(c.y, c.x) * 4.0f)) * 0.35f;
                 t = (ring < 0.07f || glm::length(c) < petals) ? 1.0f : 0.0f;
             } else if (pattern == "hearts") t = SdHeart((c + glm::vec2(0, 0.7f)) * 0.85f) < 0.0f ? 1.0f : 0.0f;
-            else if (pattern == "noise") t = Noise(u * n * 2.0f, v * n * 2.0f, repeats * 2, 7) * 0.7f + Noise(u * n * 6.0f, v * n * 6.0f, repeats * 6, 3) * 0.3f;
+            else if (pattern == "noise")
+                t = Noise(u * n * 2.0f, v * n * 2.0f, repeats * 2, 7) * 0.7f +
+                    Noise(u * n * 6.0f, v * n * 6.0f, repeats * 6, 3) * 0.3f;
             else if (pattern == "stains") {
-                const float s = Noise(u * n, v * n, repeats, 11) * 0.65f + Noise(u * n * 3.0f, v * n * 3.0f, repeats * 3, 5) * 0.35f;
+                const float s = Noise(u * n, v * n, repeats, 11) * 0.65f +
+                                Noise(u * n * 3.0f, v * n * 3.0f, repeats * 3, 5) * 0.35f;
                 t = s > 0.58f ? 1.0f : s * 0.35f;
             } else if (pattern == "gradient") t = v;
             else if (pattern == "glitter") t = Hash(x, y, 1) > 0.93f ? 1.0f : 0.0f;
             else if (pattern == "tiles") t = (cell.x < 0.06f || cell.y < 0.06f) ? 1.0f : 0.0f;
-            else if (pattern == "plaid") t = ((cell.x > 0.4f && cell.x < 0.6f) ? 0.5f : 0.0f) + ((cell.y > 0.4f && cell.y < 0.6f) ? 0.5f : 0.0f);
+            else if (pattern == "plaid")
+                t = ((cell.x > 0.4f && cell.x < 0.6f) ? 0.5f : 0.0f) + ((cell.y > 0.4f && cell.y < 0.6f) ? 0.5f : 0.0f);
             else if (pattern == "flowers") {
                 const float r = glm::length(c), ang = portable::atan2(c.y, c.x);
                 t = (r < 0.5f + 0.18f * eng::portable::cos(ang * 5.0f)) ? (r < 0.18f ? 0.4f : 1.0f) : 0.0f;

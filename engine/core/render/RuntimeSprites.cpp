@@ -44,7 +44,8 @@ DecodedImage RuntimeSprites::FitToSquare(const DecodedImage& src) {
     out.width = kSize;
     out.height = kSize;
     out.rgba.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
-    if (src.width <= 0 || src.height <= 0 || src.rgba.size() < static_cast<size_t>(src.width) * src.height * 4) return out;
+    if (src.width <= 0 || src.height <= 0 || src.rgba.size() < static_cast<size_t>(src.width) * src.height * 4)
+        return out;
     const double scale = std::min(static_cast<double>(kSize) / src.width, static_cast<double>(kSize) / src.height);
     const int w = std::max(1, static_cast<int>(src.width * scale));
     const int h = std::max(1, static_cast<int>(src.height * scale));

@@ -70,7 +70,8 @@ VirtualCamera* VirtualCamera::Live(const World& world) {
     VirtualCamera* best = nullptr;
     for (VirtualCamera* v : Enabled()) {
         if (&v->world() != &world || !v->isActiveAndEnabled()) continue;
-        if (!best || v->priority > best->priority || (v->priority == best->priority && v->stamp_ > best->stamp_)) best = v;
+        if (!best || v->priority > best->priority || (v->priority == best->priority && v->stamp_ > best->stamp_))
+            best = v;
     }
     return best;
 }

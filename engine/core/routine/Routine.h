@@ -23,12 +23,12 @@ namespace coro = std::experimental;
 
 // How a suspended routine waits. The scheduler reads this from the outermost routine.
 enum class WaitKind : unsigned char {
-    None,        // not suspended on anything (just created)
-    NextFrame,   // resume in the next frame's routine phase
-    Seconds,     // scaled game time
-    RealSeconds, // real (unscaled) time
-    FixedStep,   // after the next physics step
-    Until,       // once a condition holds, checked every frame
+    None,         // not suspended on anything (just created)
+    NextFrame,    // resume in the next frame's routine phase
+    Seconds,      // scaled game time
+    RealSeconds,  // real (unscaled) time
+    FixedStep,    // after the next physics step
+    Until,        // once a condition holds, checked every frame
 };
 
 // A timed routine: a C++20 coroutine hosted by a component. It runs on the main loop
@@ -57,9 +57,9 @@ public:
         Handle leaf;
         coro::coroutine_handle<> continuation;  // the routine that awaits this one
         WaitKind wait = WaitKind::None;
-        double wakeAt = 0.0;                   // for Seconds / RealSeconds
+        double wakeAt = 0.0;  // for Seconds / RealSeconds
         long long frameSuspended = -1;
-        std::function<bool()> condition;       // for Until
+        std::function<bool()> condition;  // for Until
         bool finished = false;
 
         // Frames come from a recycling pool: starting a routine in a steady frame allocates nothing.
@@ -87,7 +87,10 @@ public:
     explicit Routine(Handle h) : h_(h) {}
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Reset(); h_ = std::exchange(o.h_, {}); }
+        if (this != &o) {
+            Reset();
+            h_ = std::exchange(o.h_, {});
+        }
         return *this;
     }
     ~Routine() { Reset(); }
@@ -110,7 +113,8 @@ public:
         // Back in the parent: it is the innermost routine again.
         if (h_) {
             promise_type* root = h_.promise().root;
-            root->leaf = h_.promise().continuation ? Handle::from_address(h_.promise().continuation.address()) : Handle{};
+            root->leaf =
+                h_.promise().continuation ? Handle::from_address(h_.promise().continuation.address()) : Handle{};
         }
     }
 

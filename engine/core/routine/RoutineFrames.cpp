@@ -32,7 +32,7 @@ void MakeReady() {
         const std::size_t bytes = (c + 1) * RoutineFrames::kGranule;
         // One block per size class, cut into frames; like every pooled frame they are never
         // given back to the heap.
-        char* block = static_cast<char*>(::operator new(bytes * kReadyPerClass));
+        char* block = static_cast<char*>(::operator new(bytes* kReadyPerClass));
         for (std::size_t i = 0; i < kReadyPerClass; ++i) {
             FreeFrame* f = reinterpret_cast<FreeFrame*>(block + i * bytes);
             f->next = t_free[c];

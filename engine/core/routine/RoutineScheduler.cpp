@@ -54,7 +54,10 @@ void RoutineScheduler::Resume(size_t index) {
 void RoutineScheduler::Stop(RoutineHandle handle) {
     if (!handle) return;
     for (Entry& e : entries_)
-        if (e.id == handle.id) { Finish(e); break; }
+        if (e.id == handle.id) {
+            Finish(e);
+            break;
+        }
     if (depth_ == 0) Compact();
 }
 
@@ -79,13 +82,17 @@ void RoutineScheduler::Clear() {
 bool RoutineScheduler::Due(const Routine::promise_type& p, bool fixedPhase) const {
     if (fixedPhase) return p.wait == WaitKind::FixedStep;
     switch (p.wait) {
-        case WaitKind::NextFrame: return time_.frameCount() > p.frameSuspended;
-        case WaitKind::Seconds: return time_.frameCount() > p.frameSuspended && time_.time() >= p.wakeAt - 1e-9;
+        case WaitKind::NextFrame:
+            return time_.frameCount() > p.frameSuspended;
+        case WaitKind::Seconds:
+            return time_.frameCount() > p.frameSuspended && time_.time() >= p.wakeAt - 1e-9;
         case WaitKind::RealSeconds:
             return time_.frameCount() > p.frameSuspended && time_.realtimeSinceStartup() >= p.wakeAt - 1e-9;
-        case WaitKind::Until: return time_.frameCount() > p.frameSuspended && p.condition && p.condition();
+        case WaitKind::Until:
+            return time_.frameCount() > p.frameSuspended && p.condition && p.condition();
         case WaitKind::FixedStep:
-        case WaitKind::None: return false;
+        case WaitKind::None:
+            return false;
     }
     return false;
 }

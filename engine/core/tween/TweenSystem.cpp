@@ -96,16 +96,22 @@ size_t TweenSystem::liveCount() const {
 
 float TweenSystem::Evaluate(Ease e, float x) {
     switch (e) {
-        case Ease::Linear: return x;
-        case Ease::InQuad: return x * x;
-        case Ease::OutQuad: return 1.0f - (1.0f - x) * (1.0f - x);
-        case Ease::InOutQuad: return x < 0.5f ? 2.0f * x * x : 1.0f - std::pow(-2.0f * x + 2.0f, 2.0f) * 0.5f;
+        case Ease::Linear:
+            return x;
+        case Ease::InQuad:
+            return x * x;
+        case Ease::OutQuad:
+            return 1.0f - (1.0f - x) * (1.0f - x);
+        case Ease::InOutQuad:
+            return x < 0.5f ? 2.0f * x * x : 1.0f - std::pow(-2.0f * x + 2.0f, 2.0f) * 0.5f;
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1.0f;
             return 1.0f + c3 * std::pow(x - 1.0f, 3.0f) + c1 * std::pow(x - 1.0f, 2.0f);
         }
-        case Ease::OutCubic: return 1.0f - std::pow(1.0f - x, 3.0f);
-        case Ease::InOutSine: return -(eng::portable::cos(3.14159265f * x) - 1.0f) * 0.5f;
+        case Ease::OutCubic:
+            return 1.0f - std::pow(1.0f - x, 3.0f);
+        case Ease::InOutSine:
+            return -(eng::portable::cos(3.14159265f * x) - 1.0f) * 0.5f;
     }
     return x;
 }
@@ -114,13 +120,27 @@ void TweenSystem::Apply(Tween& t, float k) {
     const glm::vec3 v = t.from_ + (t.to_ - t.from_) * k;
     GameObject* o = t.target_.Get();
     switch (t.prop_) {
-        case Tween::Prop::Scale: o->transform().SetLocalScale(v); break;
-        case Tween::Prop::Position: o->transform().SetPosition(v); break;
-        case Tween::Prop::LocalPosition: o->transform().SetLocalPosition(v); break;
-        case Tween::Prop::AnchoredPosition: static_cast<RectTransform*>(t.component_)->anchoredPosition = glm::vec2(v); break;
-        case Tween::Prop::AnchoredY: static_cast<RectTransform*>(t.component_)->anchoredPosition.y = v.y; break;
-        case Tween::Prop::Fill: static_cast<Image*>(t.component_)->fillAmount = v.x; break;
-        case Tween::Prop::Value: if (t.setter_) t.setter_(v.x); break;
+        case Tween::Prop::Scale:
+            o->transform().SetLocalScale(v);
+            break;
+        case Tween::Prop::Position:
+            o->transform().SetPosition(v);
+            break;
+        case Tween::Prop::LocalPosition:
+            o->transform().SetLocalPosition(v);
+            break;
+        case Tween::Prop::AnchoredPosition:
+            static_cast<RectTransform*>(t.component_)->anchoredPosition = glm::vec2(v);
+            break;
+        case Tween::Prop::AnchoredY:
+            static_cast<RectTransform*>(t.component_)->anchoredPosition.y = v.y;
+            break;
+        case Tween::Prop::Fill:
+            static_cast<Image*>(t.component_)->fillAmount = v.x;
+            break;
+        case Tween::Prop::Value:
+            if (t.setter_) t.setter_(v.x);
+            break;
     }
 }
 
@@ -144,17 +164,26 @@ void TweenSystem::Update(float dt, float unscaledDt) {
         if (!t.started_) {
             GameObject* o = t.target_.Get();
             switch (t.prop_) {
-                case Tween::Prop::Scale: t.from_ = o->transform().localScale(); break;
-                case Tween::Prop::Position: t.from_ = o->transform().position(); break;
-                case Tween::Prop::LocalPosition: t.from_ = o->transform().localPosition(); break;
+                case Tween::Prop::Scale:
+                    t.from_ = o->transform().localScale();
+                    break;
+                case Tween::Prop::Position:
+                    t.from_ = o->transform().position();
+                    break;
+                case Tween::Prop::LocalPosition:
+                    t.from_ = o->transform().localPosition();
+                    break;
                 case Tween::Prop::AnchoredPosition:
                     t.from_ = glm::vec3(static_cast<RectTransform*>(t.component_)->anchoredPosition, 0.0f);
                     break;
                 case Tween::Prop::AnchoredY:
                     t.from_ = glm::vec3(0.0f, static_cast<RectTransform*>(t.component_)->anchoredPosition.y, 0.0f);
                     break;
-                case Tween::Prop::Fill: t.from_ = glm::vec3(static_cast<Image*>(t.component_)->fillAmount, 0, 0); break;
-                case Tween::Prop::Value: break;
+                case Tween::Prop::Fill:
+                    t.from_ = glm::vec3(static_cast<Image*>(t.component_)->fillAmount, 0, 0);
+                    break;
+                case Tween::Prop::Value:
+                    break;
             }
             t.started_ = true;
         }

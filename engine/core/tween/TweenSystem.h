@@ -23,12 +23,28 @@ enum class LoopType { Restart, Yoyo };
 // still moving picks up from wherever it is.
 class Tween {
 public:
-    Tween& SetEase(Ease e) { ease_ = e; return *this; }
+    Tween& SetEase(Ease e) {
+        ease_ = e;
+        return *this;
+    }
     // loops: -1 for endless; LoopType::Yoyo goes back and forth (each leg is one loop).
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }
-    Tween& SetDelay(float s) { delay_ = s; return *this; }
-    Tween& SetUnscaled(bool u) { unscaled_ = u; return *this; }
-    Tween& OnComplete(std::function<void()> f) { onComplete_ = std::move(f); return *this; }
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        loops_ = loops;
+        loopType_ = type;
+        return *this;
+    }
+    Tween& SetDelay(float s) {
+        delay_ = s;
+        return *this;
+    }
+    Tween& SetUnscaled(bool u) {
+        unscaled_ = u;
+        return *this;
+    }
+    Tween& OnComplete(std::function<void()> f) {
+        onComplete_ = std::move(f);
+        return *this;
+    }
     void Kill() { killed_ = true; }
     bool active() const { return !killed_ && !completed_; }
 

@@ -38,7 +38,9 @@ public:
     void AddTypedText(std::string_view utf8) { typed_.append(utf8); }
     // Text fields that are focused ask for text input: on a phone the platform then shows the
     // on-screen keyboard, and hides it when none asks any more.
-    void RequestTextInput(bool on) { textInputRequests_ = on ? textInputRequests_ + 1 : (textInputRequests_ > 0 ? textInputRequests_ - 1 : 0); }
+    void RequestTextInput(bool on) {
+        textInputRequests_ = on ? textInputRequests_ + 1 : (textInputRequests_ > 0 ? textInputRequests_ - 1 : 0);
+    }
     bool textInputWanted() const { return textInputRequests_ > 0; }
 
     void BeginFrame() {

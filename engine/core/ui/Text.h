@@ -8,8 +8,8 @@ namespace eng {
 // A UTF-8 label drawn with a TrueType font.
 class Text final : public Graphic {
 public:
-    AISLE_NESTED_ENUM(Alignment, int, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter,
-        MiddleRight, LowerLeft, LowerCenter, LowerRight)
+    AISLE_NESTED_ENUM(Alignment, int, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                      LowerLeft, LowerCenter, LowerRight)
 
     std::string text;
     std::string font;  // empty: the game's default font

@@ -87,9 +87,7 @@ float Canvas::ScaleFactor(const glm::ivec2& screen) const {
     return std::exp2(w + (h - w) * m);
 }
 
-glm::vec2 Canvas::CanvasSize(const glm::ivec2& screen) const {
-    return glm::vec2(screen) / ScaleFactor(screen);
-}
+glm::vec2 Canvas::CanvasSize(const glm::ivec2& screen) const { return glm::vec2(screen) / ScaleFactor(screen); }
 
 void Image::Describe(TypeBuilder<Image>& t) {
     DescribeGraphic(t);

@@ -3,8 +3,8 @@
 namespace eng {
 
 RecordingServices::RecordingServices()
-    : services{&log, &vibrator, &toast, &urlOpener, &reachability, &device, &app, &remoteSettings, &web, &audio,
-               &mediationAds, &secondAds, &connectivity, &share, &settings, &spreadsheet} {
+    : services{&log, &vibrator, &toast,        &urlOpener, &reachability, &device, &app,      &remoteSettings,
+               &web, &audio,    &mediationAds, &secondAds, &connectivity, &share,  &settings, &spreadsheet} {
     mediationAds.SetOutcome(LocalAdNetwork::Outcome::Filled);
     secondAds.SetOutcome(LocalAdNetwork::Outcome::Filled);
 }

@@ -29,8 +29,7 @@ extern const Time* g_clock;
 extern World* g_currentWorld;
 }  // namespace detail
 
-World::World(const WorldConfig& config)
-    : routines_(time_), services_(config.services), prefs_(config.prefs) {
+World::World(const WorldConfig& config) : routines_(time_), services_(config.services), prefs_(config.prefs) {
     assert(services_ && prefs_);
     detail::g_currentWorld = this;
     detail::g_clock = &time_;
@@ -48,7 +47,7 @@ World::World(const WorldConfig& config)
     fixedList_.reserve(256);
     lateList_.reserve(256);
     startList_.reserve(1024);
-    pendingDestroy_.reserve(256);  // objects destroyed mid-run (passed pickups) queue without allocating
+    pendingDestroy_.reserve(256);           // objects destroyed mid-run (passed pickups) queue without allocating
     pendingComponentDestroy_.reserve(256);  // and components (the spin of every diamond a magnet pulls)
     timedDestroy_.reserve(64);              // and timed removals (walkers setting out)
 }

@@ -72,7 +72,8 @@ TEST_F(RenderCore, VirtualCameraOffsetsFollowOrbitAndExtension) {
     v->extensionOffset = {0, 0, -2};  // in the camera's own axes: back along its view
     v->lookAt = &target->transform();
     v->ComputePose(p, r);
-    EXPECT_GT(glm::distance(p, target->transform().position()), glm::distance(glm::vec3(1, 3, 4), target->transform().position()) + 1.9f);
+    EXPECT_GT(glm::distance(p, target->transform().position()),
+              glm::distance(glm::vec3(1, 3, 4), target->transform().position()) + 1.9f);
     v->extensionOffset = {0, 0, 0};
     v->autoRotateSpeed = 90.0f;  // a quarter turn per second around the target
     Frames(60);
@@ -186,7 +187,8 @@ TEST(RenderKit, EveryKitTemplateLoadsWithRealMeshesAndMaterials) {
     const auto files = w.resources().ListFiles("templates/Kit", ".json");
     ASSERT_GE(files.size(), 9u);  // the game's own pickups and dressed runner live outside the kit
     for (const std::string& f : files) {
-        const std::string path = f.substr(std::string("templates/").size(), f.size() - std::string("templates/").size() - 5);
+        const std::string path =
+            f.substr(std::string("templates/").size(), f.size() - std::string("templates/").size() - 5);
         GameObject* t = w.resources().LoadTemplate(path);
         ASSERT_NE(t, nullptr) << path;
         std::vector<MeshRenderer*> renderers;

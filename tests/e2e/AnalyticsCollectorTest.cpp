@@ -135,6 +135,9 @@ TEST_F(AnalyticsCollector, ErrorsGarbageAndSlowAnswersLoseNothing) {
         Settings(c.url());
         ASSERT_EQ(Play(), 0);
         ASSERT_EQ(Play(), 0);  // what the first run could not send goes with the second
+        // A slow answer can still hold the second run's own events when it ends (a headless run is
+        // over in a second or two): they stay queued and go with the next start, so one more.
+        ASSERT_EQ(Play(), 0);
         const auto file = FileSeqs();
         WaitFor(c, file.size());
         const auto got = Seqs(c.events());

@@ -8,17 +8,18 @@ namespace eng::backend {
 
 namespace {
 
-EM_JS(int, aisle_page_online, (),
-      { return (typeof navigator == = "undefined" || navigator.onLine != = false) ? 1 : 0; });
+EM_JS(int, aisle_page_online, (), {
+    return (typeof navigator === "undefined" || navigator.onLine !== false) ? 1 : 0;
+});
 
 EM_JS(int, aisle_page_open, (const char* url), {
     var address = UTF8ToString(url);
     try {
-        if (typeof mraid != = "undefined" && mraid&& typeof mraid.open == = "function") {
+        if (typeof mraid !== "undefined" && mraid && typeof mraid.open === "function") {
             mraid.open(address);
             return 1;
         }
-        if (typeof window != = "undefined" && window.open) {
+        if (typeof window !== "undefined" && window.open) {
             window.open(address, "_blank", "noopener");
             return 1;
         }
@@ -28,70 +29,53 @@ EM_JS(int, aisle_page_open, (const char* url), {
 });
 
 // Starts a fetch; calls aisle_fetch_done(flight, status, ok, bytes, length, error) when it ends.
-EM_JS(void, aisle_page_fetch,
-      (void* flight, const char* url, const char* method, const char* contentType, const char* body, int bodyLength,
-       int timeoutMs, double maxBytes),
-      {
-          var address = UTF8ToString(url);
-          var post = UTF8ToString(method) == = "POST";
-          var done = function(status, ok, bytes, error) {
-              var length = bytes ? bytes.length : 0;
-              var at = length ? _malloc(length) : 0;
-              if (at) HEAPU8.set(bytes, at);
-              var text = error ? allocateUTF8(error) : 0;
-              Module._aisle_fetch_done(flight, status, ok ? 1 : 0, at, length, text);
-              if (at) _free(at);
-              if (text) _free(text);
-          };
-          if (typeof fetch != = "function") {
-              done(0, false, null, "the page cannot fetch");
-              return;
-          }
-          var controller = typeof AbortController != = "undefined" ? new AbortController() : null;
-          var timer = setTimeout(
-              function() {
-                  if (controller) controller.abort();
-              },
-              timeoutMs);
-          var origin = new URL(address).origin;
-          var options = {
-              method : post ? "POST" : "GET",
-              redirect : post ? "manual" : "follow",
-              credentials : "omit",
-              signal : controller ? controller.signal : undefined
-          };
-          if (post) {
-              options.headers = {"Content-Type" : UTF8ToString(contentType)};
-              options.body = HEAPU8.slice(body, body + bodyLength);
-          }
-          fetch(address, options)
-              .then(function(response) {
-                  if (response.type == = "opaqueredirect") {
-                      clearTimeout(timer);
-                      done(0, false, null, "a post follows no redirect");
-                      return;
-                  }
-                  if (response.redirected && new URL(response.url).origin != = origin) {
-                      clearTimeout(timer);
-                      done(0, false, null, "redirected to another origin (" + new URL(response.url).origin + ")");
-                      return;
-                  }
-                  return response.arrayBuffer().then(function(buffer) {
-                      clearTimeout(timer);
-                      var bytes = new Uint8Array(buffer);
-                      if (bytes.length > maxBytes) {
-                          done(response.status, false, null, "the answer is larger than " + maxBytes + " bytes");
-                          return;
-                      }
-                      done(response.status, response.ok, bytes, response.ok ? "" : "HTTP " + response.status);
-                  });
-              })
-              .catch(function(e) {
-                  clearTimeout(timer);
-                  done(0, false, null,
-                       (e&& e.name == = "AbortError") ? "timed out" : String(e && e.message ? e.message : e));
-              });
-      });
+EM_JS(void, aisle_page_fetch, (void* flight, const char* url, const char* method, const char* contentType,
+                               const char* body, int bodyLength, int timeoutMs, double maxBytes), {
+    var address = UTF8ToString(url);
+    var post = UTF8ToString(method) === "POST";
+    var done = function(status, ok, bytes, error) {
+        var length = bytes ? bytes.length : 0;
+        var at = length ? _malloc(length) : 0;
+        if (at) HEAPU8.set(bytes, at);
+        var text = error ? allocateUTF8(error) : 0;
+        Module._aisle_fetch_done(flight, status, ok ? 1 : 0, at, length, text);
+        if (at) _free(at);
+        if (text) _free(text);
+    };
+    if (typeof fetch !== "function") { done(0, false, null, "the page cannot fetch"); return; }
+    var controller = typeof AbortController !== "undefined" ? new AbortController() : null;
+    var timer = setTimeout(function() { if (controller) controller.abort(); }, timeoutMs);
+    var origin = new URL(address).origin;
+    var options = {method: post ? "POST" : "GET", redirect: post ? "manual" : "follow", credentials: "omit",
+                   signal: controller ? controller.signal : undefined};
+    if (post) {
+        options.headers = {"Content-Type": UTF8ToString(contentType)};
+        options.body = HEAPU8.slice(body, body + bodyLength);
+    }
+    fetch(address, options)
+        .then(function(response) {
+            if (response.type === "opaqueredirect") {
+                clearTimeout(timer);
+                done(0, false, null, "a post follows no redirect");
+                return;
+            }
+            if (response.redirected && new URL(response.url).origin !== origin) {
+                clearTimeout(timer);
+                done(0, false, null, "redirected to another origin (" + new URL(response.url).origin + ")");
+                return;
+            }
+            return response.arrayBuffer().then(function(buffer) {
+                clearTimeout(timer);
+                var bytes = new Uint8Array(buffer);
+                if (bytes.length > maxBytes) { done(response.status, false, null, "the answer is larger than " + maxBytes + " bytes"); return; }
+                done(response.status, response.ok, bytes, response.ok ? "" : "HTTP " + response.status);
+            });
+        })
+        .catch(function(e) {
+            clearTimeout(timer);
+            done(0, false, null, (e && e.name === "AbortError") ? "timed out" : String(e && e.message ? e.message : e));
+        });
+});
 
 }  // namespace
 
@@ -140,8 +124,8 @@ WebClient::Request PageWebClient::Start(std::string_view url, const char* method
     flight->request = request;
     flight->maxBytes = maxBytes;
     const std::string type(contentType);
-    aisle_page_fetch(flight.get(), request->url.c_str(), method, type.c_str(), body.data(),
-                     static_cast<int>(body.size()), timeoutMs, static_cast<double>(maxBytes));
+    aisle_page_fetch(flight.get(), request->url.c_str(), method, type.c_str(), body.data(), static_cast<int>(body.size()),
+                     timeoutMs, static_cast<double>(maxBytes));
     inFlight_.push_back(std::move(flight));
     return request;
 }

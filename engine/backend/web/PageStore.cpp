@@ -8,11 +8,10 @@ namespace {
 EM_JS(void, aisle_store_persist, (), {
     if (!Module.aisleStoreMounted || Module.aisleStoreBusy) return;
     Module.aisleStoreBusy = true;
-    FS.syncfs(
-        false, function(error) {
-            Module.aisleStoreBusy = false;
-            if (error) console.warn("aisle-dash: saving to the page's store failed: " + error);
-        });
+    FS.syncfs(false, function(error) {
+        Module.aisleStoreBusy = false;
+        if (error) console.warn("aisle-dash: saving to the page's store failed: " + error);
+    });
 });
 EM_JS(void, aisle_end_card, (const char* url), {
     if (Module.aisleEndCard) Module.aisleEndCard(UTF8ToString(url));

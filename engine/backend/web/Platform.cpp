@@ -29,8 +29,8 @@ constexpr const char* kCanvas = "#canvas";
 struct PageEvent {
     enum Kind { MouseDown, MouseUp, MouseMove, TouchStart, TouchMove, TouchEnd, KeyDown, KeyUp, Hidden, Shown, Text };
     Kind kind = MouseMove;
-    long id = 0;          // touch identifier
-    glm::vec2 pos{0.0f};  // CSS pixels on the canvas
+    long id = 0;         // touch identifier
+    glm::vec2 pos{0.0f}; // CSS pixels on the canvas
     Key key = Key::Count;
     std::string text;
 };
@@ -48,15 +48,17 @@ struct PageQueue {
 double PageSeconds() { return emscripten_get_now() / 1000.0; }
 
 // The page hands the game the start-up moment it measured (tools/web/bench); -1 without one.
-EM_JS(double, aisle_page_start_ms, (),
-      { return (typeof Module != = 'undefined' && Module.aisleStart != = undefined) ? Module.aisleStart : -1; });
-EM_JS(void, aisle_first_frame, (double ms), {
-    if (typeof Module != = 'undefined' && Module.onFirstFrame) Module.onFirstFrame(ms);
+EM_JS(double, aisle_page_start_ms, (), {
+    return (typeof Module !== 'undefined' && Module.aisleStart !== undefined) ? Module.aisleStart : -1;
 });
-EM_JS(int, aisle_device_memory_mb, (),
-      { return (typeof navigator != = 'undefined' && navigator.deviceMemory) ? navigator.deviceMemory * 1024 : 2048; });
+EM_JS(void, aisle_first_frame, (double ms), {
+    if (typeof Module !== 'undefined' && Module.onFirstFrame) Module.onFirstFrame(ms);
+});
+EM_JS(int, aisle_device_memory_mb, (), {
+    return (typeof navigator !== 'undefined' && navigator.deviceMemory) ? navigator.deviceMemory * 1024 : 2048;
+});
 EM_JS(double, aisle_pixel_ratio, (), {
-    return (typeof window != = 'undefined' && window.devicePixelRatio) ? Math.min(window.devicePixelRatio, 3) : 1;
+    return (typeof window !== 'undefined' && window.devicePixelRatio) ? Math.min(window.devicePixelRatio, 3) : 1;
 });
 }  // namespace
 
@@ -135,8 +137,8 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto& m = *static_cast<PageQueue*>(user);
     if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && e->button != 0) return EM_FALSE;
     PageEvent ev = Ev(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PageEvent::MouseDown
-                      : type == EMSCRIPTEN_EVENT_MOUSEUP ? PageEvent::MouseUp
-                                                         : PageEvent::MouseMove);
+                 : type == EMSCRIPTEN_EVENT_MOUSEUP ? PageEvent::MouseUp
+                                                    : PageEvent::MouseMove);
     ev.pos = glm::vec2(static_cast<float>(e->targetX), static_cast<float>(e->targetY));
     m.events.push_back(std::move(ev));
     return EM_TRUE;
@@ -236,8 +238,7 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, OnKey);
         emscripten_set_visibilitychange_callback(user, EM_TRUE, OnVisibility);
         EmscriptenVisibilityChangeEvent v;
-        if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden)
-            m.queue.events.push_back(Ev(PageEvent::Hidden));
+        if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS && v.hidden) m.queue.events.push_back(Ev(PageEvent::Hidden));
     }
     return true;
 }
@@ -348,8 +349,7 @@ bool Platform::PumpEvents(eng::Input& input) {
             case PageEvent::TouchStart:
             case PageEvent::TouchMove:
             case PageEvent::TouchEnd: {
-                auto it = std::find_if(m.fingers.begin(), m.fingers.end(),
-                                       [&](const Impl::Finger& f) { return f.page == e.id; });
+                auto it = std::find_if(m.fingers.begin(), m.fingers.end(), [&](const Impl::Finger& f) { return f.page == e.id; });
                 if (e.kind == PageEvent::TouchEnd) {
                     if (it != m.fingers.end() && it->isNew) it->lifted = true;
                     else if (it != m.fingers.end()) m.fingers.erase(it);
@@ -358,9 +358,7 @@ bool Platform::PumpEvents(eng::Input& input) {
                     it->lifted = false;
                 } else if (e.kind == PageEvent::TouchStart) {
                     int id = 0;
-                    while (std::any_of(m.fingers.begin(), m.fingers.end(),
-                                       [&](const Impl::Finger& f) { return f.id == id; }))
-                        ++id;
+                    while (std::any_of(m.fingers.begin(), m.fingers.end(), [&](const Impl::Finger& f) { return f.id == id; })) ++id;
                     m.fingers.push_back(Impl::Finger{e.id, id, p, true, false});
                 }
                 break;
@@ -396,8 +394,7 @@ bool Platform::PumpEvents(eng::Input& input) {
     for (const auto& f : m.fingers) m.touches.push_back(Touch{f.id, f.pos});
     input.SetTouches(m.touches);
     if (!m.fingers.empty()) {
-        if (m.pointerFingerDown && m.pointerFinger != m.fingers.front().page)
-            input.SetPointer(false, m.pointerFingerPos);
+        if (m.pointerFingerDown && m.pointerFinger != m.fingers.front().page) input.SetPointer(false, m.pointerFingerPos);
         input.SetPointer(true, m.fingers.front().pos);
         m.pointerFingerDown = true;
         m.pointerFinger = m.fingers.front().page;

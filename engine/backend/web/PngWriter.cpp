@@ -38,8 +38,7 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 
 }  // namespace
 
-bool PngWriter::Write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
-                      std::string& error) {
+bool PngWriter::Write(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         error = "no pixels to write";
         return false;

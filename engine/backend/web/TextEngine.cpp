@@ -15,58 +15,56 @@ namespace {
 // Draws one character white on clear into `pixels` (RGBA rows, at most `capacity` bytes) and
 // writes its box and metrics to `out`: width, height, advance, ascent, line height. Returns 0
 // when the page has no 2D canvas.
-EM_JS(int, aisle_text_glyph,
-      (int codepoint, int size, int bold, int outline, int* out, unsigned char* pixels, int capacity), {
-          if (!Module.aisleGlyphs) {
-              var canvas = (typeof OffscreenCanvas != = "undefined")
-                               ? new OffscreenCanvas(8, 8)
-                               : (typeof document != = "undefined" ? document.createElement("canvas") : null);
-              var ctx = canvas ? canvas.getContext("2d", {willReadFrequently : true}) : null;
-              if (!ctx) return 0;
-              Module.aisleGlyphs = {canvas : canvas, ctx : ctx};
-          }
-          var g = Module.aisleGlyphs;
-          var font = (bold ? "bold " : "") + size + "px DejaVu Sans, Noto Sans, sans-serif";
-          var ctx = g.ctx;
-          ctx.font = font;
-          var ch = String.fromCodePoint(codepoint);
-          var m = ctx.measureText(ch);
-          var probe = ctx.measureText("Hg");
-          var ascent = Math.ceil(probe.fontBoundingBoxAscent || size * 0.93);
-          var descent = Math.ceil(probe.fontBoundingBoxDescent || size * 0.24);
-          var advance = Math.round(m.width);
-          var w = Math.max(1, Math.ceil(Math.max(m.width, m.actualBoundingBoxRight || 0)) + 2 * outline);
-          var h = Math.max(1, ascent + descent + 2 * outline);
-          HEAP32[(out >> 2) + 0] = w;
-          HEAP32[(out >> 2) + 1] = h;
-          HEAP32[(out >> 2) + 2] = advance;
-          HEAP32[(out >> 2) + 3] = ascent;
-          HEAP32[(out >> 2) + 4] = ascent + descent;
-          if (pixels == = 0 || w * h * 4 > capacity) return 1;
-          if (g.canvas.width < w || g.canvas.height < h) {
-              g.canvas.width = Math.max(g.canvas.width, w);
-              g.canvas.height = Math.max(g.canvas.height, h);
-          }
-          ctx.font = font;  // a resized canvas forgets its state
-          ctx.clearRect(0, 0, g.canvas.width, g.canvas.height);
-          ctx.textBaseline = "alphabetic";
-          ctx.fillStyle = "#fff";
-          ctx.strokeStyle = "#fff";
-          if (outline > 0) {
-              ctx.lineWidth = 2 * outline;
-              ctx.lineJoin = "round";
-              ctx.strokeText(ch, outline, outline + ascent);
-          }
-          ctx.fillText(ch, outline, outline + ascent);
-          var data = ctx.getImageData(0, 0, w, h).data;
-          for (var i = 0; i < w * h; ++i) {
-              HEAPU8[pixels + i * 4] = 255;
-              HEAPU8[pixels + i * 4 + 1] = 255;
-              HEAPU8[pixels + i * 4 + 2] = 255;
-              HEAPU8[pixels + i * 4 + 3] = data[i * 4 + 3];
-          }
-          return 1;
-      });
+EM_JS(int, aisle_text_glyph, (int codepoint, int size, int bold, int outline, int* out, unsigned char* pixels, int capacity), {
+    if (!Module.aisleGlyphs) {
+        var canvas = (typeof OffscreenCanvas !== "undefined") ? new OffscreenCanvas(8, 8)
+                   : (typeof document !== "undefined" ? document.createElement("canvas") : null);
+        var ctx = canvas ? canvas.getContext("2d", {willReadFrequently: true}) : null;
+        if (!ctx) return 0;
+        Module.aisleGlyphs = {canvas: canvas, ctx: ctx};
+    }
+    var g = Module.aisleGlyphs;
+    var font = (bold ? "bold " : "") + size + "px DejaVu Sans, Noto Sans, sans-serif";
+    var ctx = g.ctx;
+    ctx.font = font;
+    var ch = String.fromCodePoint(codepoint);
+    var m = ctx.measureText(ch);
+    var probe = ctx.measureText("Hg");
+    var ascent = Math.ceil(probe.fontBoundingBoxAscent || size * 0.93);
+    var descent = Math.ceil(probe.fontBoundingBoxDescent || size * 0.24);
+    var advance = Math.round(m.width);
+    var w = Math.max(1, Math.ceil(Math.max(m.width, m.actualBoundingBoxRight || 0)) + 2 * outline);
+    var h = Math.max(1, ascent + descent + 2 * outline);
+    HEAP32[(out >> 2) + 0] = w;
+    HEAP32[(out >> 2) + 1] = h;
+    HEAP32[(out >> 2) + 2] = advance;
+    HEAP32[(out >> 2) + 3] = ascent;
+    HEAP32[(out >> 2) + 4] = ascent + descent;
+    if (pixels === 0 || w * h * 4 > capacity) return 1;
+    if (g.canvas.width < w || g.canvas.height < h) {
+        g.canvas.width = Math.max(g.canvas.width, w);
+        g.canvas.height = Math.max(g.canvas.height, h);
+    }
+    ctx.font = font;  // a resized canvas forgets its state
+    ctx.clearRect(0, 0, g.canvas.width, g.canvas.height);
+    ctx.textBaseline = "alphabetic";
+    ctx.fillStyle = "#fff";
+    ctx.strokeStyle = "#fff";
+    if (outline > 0) {
+        ctx.lineWidth = 2 * outline;
+        ctx.lineJoin = "round";
+        ctx.strokeText(ch, outline, outline + ascent);
+    }
+    ctx.fillText(ch, outline, outline + ascent);
+    var data = ctx.getImageData(0, 0, w, h).data;
+    for (var i = 0; i < w * h; ++i) {
+        HEAPU8[pixels + i * 4] = 255;
+        HEAPU8[pixels + i * 4 + 1] = 255;
+        HEAPU8[pixels + i * 4 + 2] = 255;
+        HEAPU8[pixels + i * 4 + 3] = data[i * 4 + 3];
+    }
+    return 1;
+});
 
 // Stands for the desktop's font face: text is drawn with glyphs, not boxes.
 TTF_Font* PageFace() {

@@ -16,13 +16,10 @@ WebAudioOutput* g_output = nullptr;  // the one the page's callback mixes
 // whose processor asks the game for samples. Suspended while the tab is hidden.
 EM_JS(void, aisle_audio_open, (), {
     if (Module.aisleAudio) return;
-    var state = {context : null, node : null, buffer : 0, frames : 2048};
+    var state = {context: null, node: null, buffer: 0, frames: 2048};
     Module.aisleAudio = state;
     var start = function() {
-        if (state.context) {
-            if (state.context.state == = "suspended") state.context.resume();
-            return;
-        }
+        if (state.context) { if (state.context.state === "suspended") state.context.resume(); return; }
         var Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
         state.context = new Context();
@@ -34,23 +31,20 @@ EM_JS(void, aisle_audio_open, (), {
             Module._aisle_audio_mix(state.buffer, n, state.context.sampleRate);
             var mixed = HEAPF32.subarray(state.buffer >> 2, (state.buffer >> 2) + n * 2);
             var left = out.getChannelData(0), right = out.getChannelData(1);
-            for (var i = 0; i < n; ++i) {
-                left[i] = mixed[2 * i];
-                right[i] = mixed[2 * i + 1];
-            }
+            for (var i = 0; i < n; ++i) { left[i] = mixed[2 * i]; right[i] = mixed[2 * i + 1]; }
         };
         state.node.connect(state.context.destination);
         state.context.resume();
     };
-    [ "pointerdown", "touchend", "keydown" ].forEach(
-        function(name) { window.addEventListener(name, start, {capture : true}); });
+    ["pointerdown", "touchend", "keydown"].forEach(function(name) {
+        window.addEventListener(name, start, {capture: true});
+    });
 });
 
 EM_JS(void, aisle_audio_hold, (int held), {
     var state = Module.aisleAudio;
     if (!state || !state.context) return;
-    if (held) state.context.suspend();
-    else state.context.resume();
+    if (held) state.context.suspend(); else state.context.resume();
 });
 
 }  // namespace
@@ -71,9 +65,7 @@ WebAudioOutput::Voice* WebAudioOutput::Find(VoiceId id) {
     return nullptr;
 }
 
-const WebAudioOutput::Voice* WebAudioOutput::Find(VoiceId id) const {
-    return const_cast<WebAudioOutput*>(this)->Find(id);
-}
+const WebAudioOutput::Voice* WebAudioOutput::Find(VoiceId id) const { return const_cast<WebAudioOutput*>(this)->Find(id); }
 
 AudioOutput::VoiceId WebAudioOutput::Play(const AudioClip& clip, const PlayParams& params) {
     // Made here on the main loop if not yet (never in the audio callback).
@@ -90,8 +82,7 @@ AudioOutput::VoiceId WebAudioOutput::Play(const AudioClip& clip, const PlayParam
             if (voices_[i].started < slot->started) slot = &voices_[i];
     }
     if (copies_.size() > 64)  // copies no voice plays go (clips of scenes long gone)
-        for (auto it = copies_.begin(); it != copies_.end();)
-            it = it->second.use_count() == 1 ? copies_.erase(it) : std::next(it);
+        for (auto it = copies_.begin(); it != copies_.end();) it = it->second.use_count() == 1 ? copies_.erase(it) : std::next(it);
     auto& copy = copies_[clip.serial()];
     if (!copy) copy = std::make_shared<const std::vector<int16_t>>(samples);
     Voice v;

@@ -135,6 +135,7 @@ const std::string kSig("\x89PNG\r\n\x1a\n", 8);
 TEST(PngDecoderTest, HostileFilesAreRefusedAsTheyAreByLibpng) {
     PngReader::Limits limits;
     limits.maxFileBytes = 1024 * 1024;
+    limits.maxPixels = 512 * 512;  // tighter than width times height, so the pixel count has a say of its own
     std::string good = SolidPng(32, 32);
     std::string badCrc = good;
     badCrc[40] = static_cast<char>(badCrc[40] ^ 0x55);  // inside the picture data
@@ -144,6 +145,7 @@ TEST(PngDecoderTest, HostileFilesAreRefusedAsTheyAreByLibpng) {
         const char* error;  // part of our decoder's reason
     } cases[] = {
         {"a header claiming 100000x100000", ClaimingPng(100000, 100000), "larger than the 1024x1024 allowed"},
+        {"a header within the sides but over the pixel count", ClaimingPng(1024, 600), "more than 262144 pixels"},
         {"data that ends early", kSig + Header(64, 64) + Chunk("IDAT", Deflated(100)) + Chunk("IEND", ""),
          "ends early"},
         {"a file cut in half", good.substr(0, good.size() / 2), "ends early"},

@@ -303,23 +303,6 @@ bool ValidDepth(int colorType, int depth) {
     }
 }
 
-bool CheckSize(uint32_t w, uint32_t h, const PngReader::Limits& limits, std::string& error) {
-    if (w == 0 || h == 0) {
-        error = "the picture has no pixels";
-        return false;
-    }
-    if (w > static_cast<uint32_t>(limits.maxWidth) || h > static_cast<uint32_t>(limits.maxHeight)) {
-        error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than the " +
-                std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight) + " allowed";
-        return false;
-    }
-    if (static_cast<uint64_t>(w) * h > limits.maxPixels) {
-        error = "the picture has more than " + std::to_string(limits.maxPixels) + " pixels";
-        return false;
-    }
-    return true;
-}
-
 struct Chunks {
     Header header;
     std::vector<uint8_t> palette;  // RGB triples
@@ -375,7 +358,7 @@ bool ReadChunks(std::string_view bytes, const PngReader::Limits& limits, bool he
             h.depth = data[8];
             h.colorType = data[9];
             h.interlace = data[12];
-            if (!CheckSize(h.width, h.height, limits, error)) return false;
+            if (!PngDecoder::FitsLimits(h.width, h.height, limits, error)) return false;
             if (!ValidDepth(h.colorType, h.depth) || data[10] != 0 || data[11] != 0 || h.interlace > 1) {
                 error = "damaged PNG picture: a bad header";
                 return false;
@@ -524,6 +507,23 @@ constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 
 constexpr Pass kWhole[1] = {{0, 0, 1, 1}};
 
 }  // namespace
+
+bool PngDecoder::FitsLimits(uint32_t w, uint32_t h, const PngReader::Limits& limits, std::string& error) {
+    if (w == 0 || h == 0) {
+        error = "the picture has no pixels";
+        return false;
+    }
+    if (w > static_cast<uint32_t>(limits.maxWidth) || h > static_cast<uint32_t>(limits.maxHeight)) {
+        error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than the " +
+                std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight) + " allowed";
+        return false;
+    }
+    if (static_cast<uint64_t>(w) * h > limits.maxPixels) {
+        error = "the picture has more than " + std::to_string(limits.maxPixels) + " pixels";
+        return false;
+    }
+    return true;
+}
 
 bool PngDecoder::Probe(std::string_view bytes, const PngReader::Limits& limits, int& width, int& height,
                        std::string& error) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,8 @@ public:
                                               std::string& error);
     static bool Probe(std::string_view bytes, const PngReader::Limits& limits, int& width, int& height,
                       std::string& error);
+    // The header's size against the limits (PngReader asks the same of libpng's header).
+    static bool FitsLimits(uint32_t w, uint32_t h, const PngReader::Limits& limits, std::string& error);
 };
 
 }  // namespace eng

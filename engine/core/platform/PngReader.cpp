@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "engine/core/platform/PngDecoder.h"
+
 namespace eng {
 
 namespace {
@@ -36,23 +38,6 @@ void OnWarning(png_structp, png_const_charp) {}
 
 constexpr size_t kSignatureBytes = 8;
 
-bool CheckSize(png_uint_32 w, png_uint_32 h, const PngReader::Limits& limits, std::string& error) {
-    if (w == 0 || h == 0) {
-        error = "the picture has no pixels";
-        return false;
-    }
-    if (w > static_cast<png_uint_32>(limits.maxWidth) || h > static_cast<png_uint_32>(limits.maxHeight)) {
-        error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than the " +
-                std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight) + " allowed";
-        return false;
-    }
-    if (static_cast<uint64_t>(w) * h > limits.maxPixels) {
-        error = "the picture has more than " + std::to_string(limits.maxPixels) + " pixels";
-        return false;
-    }
-    return true;
-}
-
 // Runs the whole decode inside one function: libpng reports errors by a long jump, so nothing
 // with a destructor may live between setjmp and the jump. The output buffer is owned by the caller.
 bool DecodeInto(const std::string_view bytes, const PngReader::Limits& limits, bool headerOnly, int& outW, int& outH,
@@ -83,7 +68,7 @@ bool DecodeInto(const std::string_view bytes, const PngReader::Limits& limits, b
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info);
     const png_uint_32 h = png_get_image_height(png, info);
-    if (!CheckSize(w, h, limits, state.message)) {
+    if (!PngDecoder::FitsLimits(w, h, limits, state.message)) {
         png_destroy_read_struct(&png, &info, nullptr);
         delete rows;
         return false;

@@ -159,7 +159,9 @@ TEST_F(DressShopTest, ALockedItemKeepsItsCaptionReadableAndTheWholeItemAsksForTh
     Run(1.0f);  // the grid has slid in
     const auto& locks = Obj("Canvas/ShopScreen")->GetComponent<DressShopObj>()->VideoLockBtns;
     ASSERT_FALSE(locks.empty());
-    const auto drawn = [](const eng::GameObject& o) { return o.GetComponent<eng::RectTransform>()->ComputeDrawnRect(); };
+    const auto drawn = [](const eng::GameObject& o) {
+        return o.GetComponent<eng::RectTransform>()->ComputeDrawnRect();
+    };
     const auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
         return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     };
@@ -184,8 +186,8 @@ TEST_F(DressShopTest, ALockedItemKeepsItsCaptionReadableAndTheWholeItemAsksForTh
         const glm::vec2 c = words.center() * scale;
         const eng::GameObject* hit = world().ui().Raycast(glm::vec2(c.x, static_cast<float>(screen.y) - c.y));
         ASSERT_TRUE(hit) << item->name();
-        EXPECT_TRUE(hit->GetComponent<RewardedVideoButton>()) << item->name() << ": the caption's tap reaches \""
-                                                               << hit->name() << "\"";
+        EXPECT_TRUE(hit->GetComponent<RewardedVideoButton>())
+            << item->name() << ": the caption's tap reaches \"" << hit->name() << "\"";
     }
 }
 

@@ -27,7 +27,8 @@ inline WorldBox MeshWorldBounds(const eng::MeshRenderer& r) {
     const glm::mat4& m = r.transform().localToWorld();
     const glm::vec3 b0 = r.mesh->boundsMin(), b1 = r.mesh->boundsMax();
     for (int c = 0; c < 8; ++c) {
-        const glm::vec3 w = glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
+        const glm::vec3 w =
+            glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
         box.lo = glm::min(box.lo, w);
         box.hi = glm::max(box.hi, w);
     }

@@ -135,6 +135,9 @@ int GlFrame::Draw(World& world, int dw, int dh, int configSamples, double now) {
         const int calls = scene.Draw(world, dw, dh);
         scene.stats().effect = 0;
         scene.stats().ui = ui.Draw(world, world.input().screenSize(), glm::ivec2(dw, dh), toasts, now);
+        // A swap flushes a window's frame, but not one of an offscreen surface (a pbuffer, where
+        // a swap does nothing): without this its frames would pile up in the driver unsent.
+        glFlush();
         return calls + scene.stats().ui;
     }
     const int wanted =

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Object.h"
@@ -29,6 +31,13 @@ public:
 
     Component() = default;
     ~Component() override;
+
+    // Components come from the component pool (see ComponentPool.h), so that those of one type
+    // lie side by side in the order the frame walks them.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes) noexcept;
+    static void* operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const { return *transform_; }  // its object's, kept at hand

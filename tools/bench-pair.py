@@ -14,13 +14,15 @@ import subprocess
 import sys
 
 
-def run(binary, pattern, min_time):
+def run(binary, pattern, min_time, counter):
     out = subprocess.run(
         [binary, f"--benchmark_filter={pattern}", f"--benchmark_min_time={min_time}", "--benchmark_format=json"],
         check=True, capture_output=True, text=True).stdout
     scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}  # to microseconds
-    return {b["name"]: b["real_time"] * scale[b["time_unit"]]
-            for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"}
+    rows = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
+    if counter:  # a counter the benchmark reports instead of its time (in its own unit)
+        return {b["name"]: b[counter] for b in rows if counter in b}
+    return {b["name"]: b["real_time"] * scale[b["time_unit"]] for b in rows}
 
 
 def main():
@@ -30,15 +32,16 @@ def main():
     ap.add_argument("--filter", required=True)
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--min-time", default="0.2")
+    ap.add_argument("--counter", help="compare this counter of the benchmarks instead of their wall time")
     args = ap.parse_args()
     best = {"old": {}, "new": {}}
     for r in range(args.rounds):
         order = [("old", args.old), ("new", args.new)] if r % 2 == 0 else [("new", args.new), ("old", args.old)]
         for label, binary in order:
-            for name, t in run(binary, args.filter, args.min_time).items():
+            for name, t in run(binary, args.filter, args.min_time, args.counter).items():
                 best[label][name] = min(t, best[label].get(name, float("inf")))
     names = [n for n in best["old"] if n in best["new"]]
-    print(f"best of {args.rounds} alternating rounds (us)")
+    print(f"best of {args.rounds} alternating rounds ({args.counter or 'wall time, us'})")
     print(f"{'benchmark':60} {'old':>10} {'new':>10} {'new/old':>8}")
     for n in names:
         o, w = best["old"][n], best["new"][n]

@@ -87,9 +87,9 @@ private:
     friend class ObjectReader;
     friend class TreeCopier;
 
-    GameObject* owner_ = nullptr;
+    // What the frame's walk reads (the transform and the flags) comes first, so that with the
+    // virtual table pointer it shares the component's first cache line.
     Transform* transform_ = nullptr;
-    const TypeInfo* type_ = nullptr;
     uint8_t listens_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -97,6 +97,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool pendingDestroy_ = false;
     bool destroyed_ = false;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
     int32_t updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1, startSlot_ = -1;
 };
 

@@ -31,6 +31,7 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
+    bool attached() const { return owner_ != nullptr; }   // on an object (always, once made by the engine)
     Transform& transform() const { return *transform_; }  // its object's, kept at hand
     World& world() const { return owner_->world(); }
 

@@ -86,7 +86,21 @@ size_t CountEntries(const GameObject& o) {
 // Copies trees object by object, then their fields, with one map from originals to copies.
 class TreeCopier {
 public:
-    explicit TreeCopier(World& world) : world_(world) {}
+    explicit TreeCopier(World& world) : world_(world) {
+        if (world_.copyListsTaken_) return;
+        world_.copyListsTaken_ = owns_ = true;
+        map_.SwapStorage(world_.copySources_);
+        pairs_.swap(world_.copyPairs_);
+    }
+    ~TreeCopier() {
+        if (!owns_) return;
+        map_.SwapStorage(world_.copySources_);
+        pairs_.clear();
+        pairs_.swap(world_.copyPairs_);
+        world_.copyListsTaken_ = false;
+    }
+    TreeCopier(const TreeCopier&) = delete;
+    TreeCopier& operator=(const TreeCopier&) = delete;
 
     std::unique_ptr<GameObject> Copy(const GameObject& src) {
         auto dst = std::make_unique<GameObject>(world_, src.name_);
@@ -115,6 +129,7 @@ public:
         return dst;
     }
     void Reserve(size_t entries) {
+        SceneArena::Scope heap(nullptr);  // the lists outlive any scene's copy
         map_.Reserve(entries);
         pairs_.reserve(entries);
     }
@@ -128,6 +143,7 @@ private:
     World& world_;
     CloneMap map_;
     std::vector<std::pair<const Component*, Component*>> pairs_;
+    bool owns_ = false;  // the lists are the world's, given back at the end
 };
 
 // The copier's own lists are made before the arena opens: they end with the copy, not the scene.

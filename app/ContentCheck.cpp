@@ -292,7 +292,7 @@ ContentCheckResult CheckContent(const std::string& contentDir) {
             continue;
         }
         try {
-            scenes.ActivateNow(*doc, scenes.IndexOf(name), name);
+            scenes.ActivateNow(*doc, name, scenes.IndexOf(name));
         } catch (const eng::ContentError& e) {
             out.push_back(e.what());
         }

@@ -39,11 +39,11 @@ eng::Routine Stairs::FoldStairs(float height) {
     const float target = height - 0.15f;
     BeginFold(target);
     float t = world().time().deltaTime();
-    PlaceFolding(t, height, target);
+    PlaceFolding(height, target, t);
     while (t < 1.0f) {
         co_await eng::NextFrame();
         t += world().time().deltaTime();
-        PlaceFolding(t, height, target);
+        PlaceFolding(height, target, t);
     }
 }
 
@@ -54,7 +54,7 @@ void Stairs::BeginFold(float target) {
         if (step.obj && step.txt && step.InitHeight > target) step.txt->SetEnabled(false);
 }
 
-void Stairs::PlaceFolding(float t, float height, float target) {
+void Stairs::PlaceFolding(float height, float target, float t) {
     const size_t top = Data.empty() ? 0 : Data.size() - 1;
     for (size_t i = 0; i < Data.size(); ++i) {
         stairsData& step = Data[i];

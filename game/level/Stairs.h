@@ -46,5 +46,5 @@ private:
     // The fold's parts outside the routine: the steps' start heights (and their signs off), then
     // every folding step's height at time t of the second.
     void BeginFold(float target);
-    void PlaceFolding(float t, float height, float target);
+    void PlaceFolding(float height, float target, float t);
 };

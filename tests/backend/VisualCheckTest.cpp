@@ -3,11 +3,15 @@
 // empty or wrong frame fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <GLES3/gl3.h>
+
+#include "engine/backend/sdl/GlFrame.h"
 #include "engine/backend/sdl/Platform.h"
 #include "engine/backend/sdl/SceneRenderer.h"
 #include "engine/core/object/ComponentRegistry.h"
@@ -215,6 +219,67 @@ TEST_F(VisualCheck, TheBootScreenDrawsOnlyInterfaceAndTheSceneAfterItIsWhole) {
     const Rgb sky = At(w_ / 2, 4);
     EXPECT_GT(sky.b, 180) << sky.r << "," << sky.g << "," << sky.b;
     for (const auto& e : services_.log.Entries()) EXPECT_EQ(e.text.find("render:"), std::string::npos) << e.text;
+}
+
+// A window draws the boot screen straight into itself, without the multisampled targets; the
+// player must not see the difference, and the shader warm-up still goes through the targets
+// (it prepares the states the scene's frames use).
+TEST_F(VisualCheck, TheBootScreenLooksTheSameDrawnStraightIntoTheWindow) {
+    if (!ready_) GTEST_SKIP();
+    ASSERT_TRUE(world_->scenes().LoadScene(0));
+    world_->scenes().EndOfFrame();
+    for (int i = 0; i < 3; ++i) world_->Frame(1.0f / 60.0f);
+    ASSERT_TRUE(backend::SceneRenderer::DrawsOnlyClear(*world_));
+    backend::GlFrame frame;
+    std::string fontLog, error;
+    ASSERT_TRUE(frame.Init(nullptr, fontLog, error)) << error;
+    constexpr int kW = 540, kH = 960, kSamples = 4;
+    const auto readWindow = [&] {
+        std::vector<unsigned char> rgba(static_cast<size_t>(kW) * kH * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+
+    frame.directInterfaceFrames = true;
+    ASSERT_GT(frame.Draw(*world_, kW, kH, kSamples, 0.0), 0);
+    EXPECT_TRUE(frame.lastFrameDirect);
+    EXPECT_EQ(frame.targetBuilds, 0) << "a straight frame makes no offscreen targets";
+    const std::vector<unsigned char> straight = readWindow();
+    frame.AfterFrame(*world_);
+    std::vector<unsigned char> rgba;
+    int w = 0, h = 0;
+    EXPECT_FALSE(frame.Read(rgba, w, h)) << "nothing to read back from a frame that went straight to the window";
+
+    frame.directInterfaceFrames = false;
+    ASSERT_GT(frame.Draw(*world_, kW, kH, kSamples, 0.0), 0);
+    EXPECT_FALSE(frame.lastFrameDirect);
+    const std::vector<unsigned char> throughTargets = readWindow();
+    frame.AfterFrame(*world_);
+    EXPECT_TRUE(frame.Read(rgba, w, h));
+
+    double sum = 0.0;
+    int worst = 0;
+    size_t inked = 0;  // pixels of the interface, not the clear colour
+    for (size_t i = 0; i < straight.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) {
+            const int d = std::abs(straight[i + c] - throughTargets[i + c]);
+            sum += d;
+            worst = std::max(worst, d);
+            if (c == 0 && (straight[i] != straight[0] || straight[i + 1] != straight[1])) ++inked;
+        }
+    EXPECT_GT(inked, straight.size() / 4 / 100) << "the boot screen shows its interface";
+    EXPECT_LT(sum / static_cast<double>(straight.size() / 4 * 3), 0.5) << "worst channel difference " << worst;
+
+    // The warm-up frame goes through the targets even while only the interface shows.
+    frame.directInterfaceFrames = true;
+    frame.warmUpPending = true;
+    ASSERT_GT(frame.Draw(*world_, kW, kH, kSamples, 0.0), 0);
+    EXPECT_FALSE(frame.lastFrameDirect);
+    EXPECT_FALSE(frame.warmUpPending);
+    frame.AfterFrame(*world_);
+    frame.Shutdown();
 }
 
 TEST_F(VisualCheck, EmptyWorldWithoutCameraIsNotMistakenForAScene) {

@@ -66,7 +66,7 @@ TEST(ContentCheck, EverySceneBuilds) {
         auto doc = cw.world->resources().ReadJson("scenes/" + name + ".json", error);
         ASSERT_TRUE(doc) << error;
         try {
-            cw.world->scenes().ActivateNow(*doc, cw.world->scenes().IndexOf(name), name);
+            cw.world->scenes().ActivateNow(*doc, name, cw.world->scenes().IndexOf(name));
         } catch (const eng::ContentError& e) {
             ADD_FAILURE() << e.what();
         }

@@ -189,7 +189,7 @@ TEST_F(ContentErrorTest, BuildingDirectlyThrowsContentError) {
     const auto doc =
         nlohmann::json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Holder", "flag": "yes"}]}]})");
     try {
-        world().scenes().ActivateNow(doc, 3, "Direct");
+        world().scenes().ActivateNow(doc, "Direct", 3);
         FAIL() << "no error";
     } catch (const ContentError& e) {
         EXPECT_NE(std::string(e.what()).find("scenes/Direct.json: A/<Holder>: flag"), std::string::npos) << e.what();

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/ui/Button.h"
+#include "engine/core/ui/Canvas.h"
+#include "engine/core/ui/Image.h"
+#include "engine/core/ui/RectTransform.h"
 #include "engine/core/ui/UiSystem.h"
 #include "game/appearance/AB_Switch.h"
 #include "game/appearance/DressShopObj.h"
 #include "game/appearance/UpdateDressShop.h"
+#include "game/monetisation/RewardedVideoButton.h"
 #include "game/runner/PlayerMovement.h"
 #include "tests/game/GameFixture.h"
 
@@ -145,6 +149,46 @@ TEST_F(DressShopTest, ALockOpensOnlyWithAWatchedVideoAndStaysOpen) {
     OpenShop();
     EXPECT_TRUE(Interactable(item));
     EXPECT_FALSE(Interactable("Canvas/ShopScreen/mainGrid/Dresses/ChangeDress.5"));
+}
+
+// A locked item shows what it is and what opens it: its caption is clear of the shade, the
+// padlock and the video badge, and a tap anywhere on it (the caption too) asks for the video.
+TEST_F(DressShopTest, ALockedItemKeepsItsCaptionReadableAndTheWholeItemAsksForTheVideo) {
+    BootShippedGame();
+    OpenShop();
+    Run(1.0f);  // the grid has slid in
+    const auto& locks = Obj("Canvas/ShopScreen")->GetComponent<DressShopObj>()->VideoLockBtns;
+    ASSERT_FALSE(locks.empty());
+    const auto drawn = [](const eng::GameObject& o) {
+        return o.GetComponent<eng::RectTransform>()->ComputeDrawnRect();
+    };
+    const auto overlap = [](const eng::Rect& a, const eng::Rect& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    const eng::Canvas& canvas = *Obj("Canvas")->GetComponent<eng::Canvas>();
+    const glm::ivec2 screen = world().input().screenSize();
+    const float scale = canvas.ScaleFactor(screen);
+    for (const eng::GameObject* lock : locks) {
+        ASSERT_TRUE(lock && lock->activeInHierarchy());
+        const eng::GameObject* item = lock->parent();
+        const eng::Transform* caption = item->transform().Find("Caption");
+        ASSERT_TRUE(caption) << item->name();
+        const eng::Rect words = drawn(caption->gameObject());
+        // Every picture laid over the item, the caption's own excepted, stays off the caption.
+        std::vector<eng::Image*> over;
+        lock->GetComponentsInChildren(over, false);
+        for (const eng::Image* img : over) {
+            if (img->color.a <= 0.0f) continue;  // the invisible tap target
+            EXPECT_FALSE(overlap(drawn(img->gameObject()), words))
+                << item->name() << ": \"" << img->gameObject().name() << "\" covers the caption";
+        }
+        // A tap on the caption reaches the video button, not the locked item beneath it.
+        const glm::vec2 c = words.center() * scale;
+        const eng::GameObject* hit = world().ui().Raycast(glm::vec2(c.x, static_cast<float>(screen.y) - c.y));
+        ASSERT_TRUE(hit) << item->name();
+        EXPECT_TRUE(hit->GetComponent<RewardedVideoButton>())
+            << item->name() << ": the caption's tap reaches \"" << hit->name() << "\"";
+    }
 }
 
 TEST_F(DressShopTest, SavedIndicesBeyondTheWardrobeShowTheNearestItem) {

@@ -11,13 +11,13 @@
 
 #include "engine/core/math/Random.h"
 #include "engine/core/physics/Collider.h"
-#include "engine/core/render/Mesh.h"
 #include "engine/core/render/MeshRenderer.h"
 #include "game/SceneRefs.h"
 #include "game/level/BreakableGlass.h"
 #include "game/level/LevelProperties.h"
 #include "game/runner/PlayerMovement.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/MeshBounds.h"
 
 namespace game::test {
 namespace {
@@ -54,16 +54,8 @@ protected:
         content.GetComponentsInChildren(renderers, true);
         for (const eng::MeshRenderer* r : renderers) {
             if (!r->mesh || r->gameObject().name() != "Base") continue;
-            const glm::mat4& m = r->transform().localToWorld();
-            glm::vec3 lo(1e9f), hi(-1e9f);
-            for (int c = 0; c < 8; ++c) {
-                const glm::vec3 b0 = r->mesh->boundsMin(), b1 = r->mesh->boundsMax();
-                const glm::vec3 w =
-                    glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
-                lo = glm::min(lo, w);
-                hi = glm::max(hi, w);
-            }
-            out.push_back({lo.x, hi.x, lo.z, hi.z});
+            const eng::test::WorldBox b = eng::test::MeshWorldBounds(*r);
+            out.push_back({b.lo.x, b.hi.x, b.lo.z, b.hi.z});
         }
         std::vector<BreakableGlass*> panes;
         content.GetComponentsInChildren(panes, true);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/animation/Animator.h"
-#include "engine/core/render/Mesh.h"
 #include "engine/core/render/MeshRenderer.h"
 #include "game/level/LevelProperties.h"
 #include "game/level/Pickable.h"
@@ -13,6 +12,7 @@
 #include "game/runner/PlayerMovement.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/LevelFinder.h"
+#include "tests/support/MeshBounds.h"
 
 namespace game::test {
 namespace {
@@ -195,14 +195,9 @@ TEST_F(SquadTest, FriendsHopAWallSheHopsAndNeverPassThroughIt) {
         if (p->PickType != PickableType::WallToJump) continue;
         const auto* r = p->gameObject().GetComponentInChildren<eng::MeshRenderer>(true);
         ASSERT_TRUE(r && r->mesh);
-        const glm::mat4& m = r->transform().localToWorld();
-        for (int c = 0; c < 8; ++c) {
-            const glm::vec3 b0 = r->mesh->boundsMin(), b1 = r->mesh->boundsMax();
-            const glm::vec3 w =
-                glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
-        }
+        const eng::test::WorldBox b = eng::test::MeshWorldBounds(*r);
+        lo = b.lo;
+        hi = b.hi;
         break;
     }
     ASSERT_LT(lo.z, hi.z);

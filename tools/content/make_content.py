@@ -1694,6 +1694,7 @@ SHOP_SHOES = [("Heels", "HEELS", "#FFD45C", False), ("Flats", "FLATS", "#FF7EB0"
 SHOP_BOUQUETS = [("Roses", "ROSES", "#FF6F9A", False), ("Lilies", "LILIES", "#E8F4FF", False),
                  ("Sunflowers", "SUNNY", "#FFC93C", True)]
 SHOP = "Canvas/ShopScreen"
+LOCK_CAPTION_ROOM = 42  # the strip at an item's foot kept clear for its caption
 
 
 def shop_item(op, n, caption, color, sprite, index, material=None, nested=False, lock=None, grid_path=""):
@@ -1717,14 +1718,19 @@ def shop_item(op, n, caption, color, sprite, index, material=None, nested=False,
     if lock:
         lock_name, reward_name = lock
         path = f"{grid_path}/{name}/{lock_name}/{reward_name}"
-        children.append(obj(lock_name, [full_rect(), image("#3A2E39A8", "rounded", raycast=False)], [
+        # The shade darkens the picture only, so the caption under it still reads; the padlock and
+        # the video badge sit on the shade, and the whole item stays the video's tap target.
+        children.append(obj(lock_name, [full_rect()], [
+            obj("Shade", [rect((0, 0), (1, 1), (0, LOCK_CAPTION_ROOM / 2), (0, -LOCK_CAPTION_ROOM)),
+                          image("#3A2E39A8", "rounded", raycast=False)]),
             obj(reward_name, [full_rect(), image("#FFFFFF00", raycast=True),
                               comp("Button", onClick=[call(path, "RewardedVideoButton.CallRewardedVideo")]),
                               comp("RewardedVideoButton", RewardInteger=1,
                                    onSuccess=[call(SHOP, "DressShopObj.GetReward", lock_name)])], [
-                obj("Padlock", [rect((0.5, 0.5), None, (0, 20), (76, 76)), image("white", "lock", raycast=False)]),
-                obj("Badge", [rect((0.5, 0), None, (0, 30), (120, 44)), image("gold", "rounded", raycast=False)], [
-                    label("Text", "\u25B6 FREE", (0.5, 0.5), (0, 0), (120, 44), size=26, color="ink", bold=True)]),
+                obj("Padlock", [rect((0.5, 1), None, (0, -36), (54, 54)), image("white", "lock", raycast=False)]),
+                obj("Badge", [rect((0.5, 0), None, (0, LOCK_CAPTION_ROOM + 22), (124, 40)),
+                              image("gold", "rounded", raycast=False)], [
+                    label("Text", "\u25B6 FREE", (0.5, 0.5), (0, 0), (124, 40), size=26, color="ink", bold=True)]),
             ]),
         ]))
     return obj(name, [rect((0, 0.5), None, (0, 0), (170, 170)), image("white", "rounded"),

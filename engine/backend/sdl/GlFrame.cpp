@@ -92,7 +92,7 @@ bool GlFrame::EnsureTargets(int w, int h, int wantSamples) {
     return true;
 }
 
-bool GlFrame::Init(const AssetReader* assets, std::string& error, std::string& fontLog) {
+bool GlFrame::Init(const AssetReader* assets, std::string& fontLog, std::string& error) {
     GLint limit = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &limit);
     maxSamples = std::max(0, static_cast<int>(limit));
@@ -100,7 +100,7 @@ bool GlFrame::Init(const AssetReader* assets, std::string& error, std::string& f
         error = "renderer set-up failed: " + error;
         return false;
     }
-    text.Init(atlas, fontLog, assets);
+    text.Init(atlas, assets, fontLog);
     return true;
 }
 
@@ -128,12 +128,16 @@ int GlFrame::Draw(World& world, int dw, int dh, int configSamples, double now) {
         rw = std::max(1, static_cast<int>(static_cast<float>(dw) * s));
         rh = std::max(1, static_cast<int>(static_cast<float>(dh) * s));
     }
-    if (directFirstFrame && framesDrawn == 0 && rw == dw && rh == dh && !SceneRenderer::ScreenEffect() &&
-        SceneRenderer::DrawsOnlyClear(world)) {
+    lastFrameDirect = directInterfaceFrames && !warmUpPending && rw == dw && rh == dh &&
+                      !SceneRenderer::ScreenEffect() && SceneRenderer::DrawsOnlyClear(world);
+    if (lastFrameDirect) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         const int calls = scene.Draw(world, dw, dh);
         scene.stats().effect = 0;
         scene.stats().ui = ui.Draw(world, world.input().screenSize(), glm::ivec2(dw, dh), toasts, now);
+        // A swap flushes a window's frame, but not one of an offscreen surface (a pbuffer, where
+        // a swap does nothing): without this its frames would pile up in the driver unsent.
+        glFlush();
         return calls + scene.stats().ui;
     }
     const int wanted =
@@ -193,8 +197,9 @@ int GlFrame::Draw(World& world, int dw, int dh, int configSamples, double now) {
 
 void GlFrame::AfterFrame(World& world) {
     haveFrame = true;
-    // The scene's programs, once the first frame is on screen (see SceneRenderer::Init).
-    if (framesDrawn == 0) scene.BuildPrograms();
+    // The scene's programs, one a frame once the first frame is on screen (see
+    // directInterfaceFrames); a frame that draws the scene builds what is left at once.
+    if (framesDrawn > 0) scene.BuildNextProgram();
     for (auto* log : {&scene.pendingLog(), &ui.pendingLog()}) {
         for (const auto& l : *log) world.LogWarning(l);
         log->clear();
@@ -214,7 +219,7 @@ void GlFrame::AfterFrame(World& world) {
 }
 
 bool GlFrame::Read(std::vector<unsigned char>& rgba, int& width, int& height) {
-    if (!haveFrame || !resolveFbo) return false;
+    if (!haveFrame || !resolveFbo || lastFrameDirect) return false;
     width = fbW;
     height = fbH;
     std::vector<unsigned char> raw(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);

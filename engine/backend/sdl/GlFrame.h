@@ -25,13 +25,17 @@ struct GlFrame {
     UiRenderer ui;
     std::vector<UiRenderer::Toast> toasts;
     bool warmUpPending = false;  // the game asked for a shader warm-up; done in the next frame
-    // A window's first frame, when it shows only the clear colour and the interface (the boot
-    // screen), goes straight to the window: making the offscreen targets and the copies between
-    // them costs more than the rest of the frame. They are made from the next frame on.
-    bool directFirstFrame = false;
+    // A window's frames that show only the clear colour and the interface (the boot screen) go
+    // straight to the window: making the offscreen targets and copying between them would cost
+    // more than the rest of such a frame, and the interface looks the same either way. The
+    // targets are made for the first frame that draws the scene or warms the shaders up (behind
+    // the loading bar). Meanwhile every such frame after the first builds one of the scene's
+    // programs, so none of the boot screen's frames waits for all of them.
+    bool directInterfaceFrames = false;
+    bool lastFrameDirect = false;  // the last frame went straight to the window (nothing to read back)
 
     // The renderers (context current); `fontLog` gets the text engine's word about its fonts.
-    bool Init(const AssetReader* assets, std::string& error, std::string& fontLog);
+    bool Init(const AssetReader* assets, std::string& fontLog, std::string& error);
     // GL objects go (context current); the text engine after them.
     void Shutdown();
     // Draws the world at the drawable size (dw x dh) into framebuffer 0. `configSamples` is the

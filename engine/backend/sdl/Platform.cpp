@@ -34,6 +34,16 @@ const char* StartupProbe() {
     return probe && *probe ? probe : nullptr;
 }
 
+// How many of the first frames the probe reports (AISLE_STARTUP_PROBE_FRAMES, 1 to 100, default
+// 1): a cost moved from the first frame to the next ones shows in "frame-ms N" lines.
+int StartupProbeFrames() {
+    static const int frames = [] {
+        const char* v = std::getenv("AISLE_STARTUP_PROBE_FRAMES");
+        return v && *v ? std::clamp(std::atoi(v), 1, 100) : 1;
+    }();
+    return frames;
+}
+
 // Frame probe (tools/measure-hitches.sh): with AISLE_FRAME_PROBE set, every drawn frame that
 // takes longer than that many milliseconds is reported on stderr with its frame number.
 double FrameProbeMs() {
@@ -64,7 +74,7 @@ struct Platform::Impl {
 
     GlFrame gl;  // the renderers and the frame's targets
     std::vector<std::string> startupLog;
-    bool presentedOnce = false;  // for the start-up probe
+    int probedFrames = 0;  // frames the start-up probe has reported
 
     std::unique_ptr<PlatformToastService> toastService;
 
@@ -164,8 +174,8 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     if (SDL_GetCurrentDisplayMode(0, &mode) == 0) RenderQuality::SetRefreshRate(mode.refresh_rate);
 
     std::string fontLog;
-    m.gl.directFirstFrame = !config.offscreen;  // offscreen runs read every frame back
-    if (!m.gl.Init(config.assets, error, fontLog)) {
+    m.gl.directInterfaceFrames = !config.offscreen;  // offscreen runs read every frame back
+    if (!m.gl.Init(config.assets, fontLog, error)) {
         Shutdown();
         return false;
     }
@@ -438,13 +448,14 @@ void Platform::RenderFrame(eng::World& world) {
     const int calls = m.gl.Draw(world, dw, dh, m.config.samples, NowSeconds());
     if (calls < 0) return;
     SDL_GL_SwapWindow(m.window);
-    if (!m.gl.haveFrame && !m.presentedOnce) {
-        m.presentedOnce = true;
+    if (m.probedFrames < StartupProbeFrames()) {
         if (const char* probe = StartupProbe()) {
             glFinish();  // the frame is really done, not just queued
-            std::fprintf(stderr, "first-frame-ms %.1f\n", MillisecondsSinceLaunch(probe));
+            const double ms = MillisecondsSinceLaunch(probe);
+            if (++m.probedFrames == 1) std::fprintf(stderr, "first-frame-ms %.1f\n", ms);
+            std::fprintf(stderr, "frame-ms %d %.1f\n", m.probedFrames, ms);
             std::fflush(stderr);
-            if (!m.config.offscreen) {
+            if (m.probedFrames == StartupProbeFrames() && !m.config.offscreen) {
                 SDL_Event quit{};
                 quit.type = SDL_QUIT;
                 SDL_PushEvent(&quit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -296,18 +297,37 @@ bool SceneRenderer::Init(SpriteAtlas& atlas, std::string& error) {
     return true;
 }
 
-bool SceneRenderer::BuildPrograms() {
-    if (programs_ != Programs::NotBuilt) return programs_ == Programs::Built;
-    std::string error;
-    if (lit_.Build(kLitVertex, kLitFragment, error) && sky_.Build(kSkyVertex, kSkyFragment, error) &&
-        particles_.Build(kParticleVertex, kParticleFragment, error) &&
-        screen_.Build(kSkyVertex, kScreenFragment, error)) {
-        programs_ = Programs::Built;
+bool SceneRenderer::BuildNextProgram() {
+    if (programs_ != Programs::NotBuilt) return false;
+    struct Source {
+        GlProgram& program;
+        const char* vertex;
+        const char* fragment;
+    };
+    const Source sources[] = {{lit_, kLitVertex, kLitFragment},
+                              {sky_, kSkyVertex, kSkyFragment},
+                              {particles_, kParticleVertex, kParticleFragment},
+                              {screen_, kSkyVertex, kScreenFragment}};
+    for (size_t i = 0; i < std::size(sources); ++i) {
+        const Source& s = sources[i];
+        if (s.program.id()) continue;
+        std::string error;
+        if (!s.program.Build(s.vertex, s.fragment, error)) {
+            programs_ = Programs::Failed;
+            Note("render: the scene's shaders could not be built (" + error + "); only the interface is drawn");
+            return false;
+        }
+        if (i + 1 == std::size(sources)) programs_ = Programs::Built;
         return true;
     }
-    programs_ = Programs::Failed;
-    Note("render: the scene's shaders could not be built (" + error + "); only the interface is drawn");
-    return false;
+    programs_ = Programs::Built;
+    return true;
+}
+
+bool SceneRenderer::BuildPrograms() {
+    while (BuildNextProgram()) {
+    }
+    return programs_ == Programs::Built;
 }
 
 namespace {

@@ -47,6 +47,9 @@ public:
     // Builds the programs now if they are not yet; false (and a line in pendingLog()) when the
     // driver refuses one, and the scene is then never drawn.
     bool BuildPrograms();
+    // Builds one program that is not built yet (a frame's share of the work while the boot
+    // screen shows); false once there is none left to build or one failed.
+    bool BuildNextProgram();
     // Whether a frame of this world would draw nothing of the scene but its clear colour (no
     // camera, or nothing visible to draw): such a frame needs no depth and no multisampling.
     static bool DrawsOnlyClear(World& world);

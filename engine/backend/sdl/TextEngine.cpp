@@ -53,7 +53,7 @@ void TextEngine::Shutdown() {
     g_faceSize[0] = g_faceSize[1] = g_faceSize[2] = 0;
 }
 
-void TextEngine::Init(SpriteAtlas& atlas, std::string& log, const AssetReader* assets) {
+void TextEngine::Init(SpriteAtlas& atlas, const AssetReader* assets, std::string& log) {
     Shutdown();
     atlas_ = &atlas;
     if (!TTF_WasInit() && TTF_Init() != 0) {

@@ -43,7 +43,7 @@ public:
     // Finds and opens the fonts; `log` receives one line when none can be found.
     // Fonts come from the content (fonts/Regular.ttf, Bold.ttf, Fallback.ttf) when `assets`
     // holds them, else from the system's font folders.
-    void Init(SpriteAtlas& atlas, std::string& log, const AssetReader* assets = nullptr);
+    void Init(SpriteAtlas& atlas, const AssetReader* assets, std::string& log);
     void Shutdown();
     bool hasFont() const { return regular_ != nullptr; }
     const std::string& fontPath() const { return regularPath_; }

@@ -246,7 +246,7 @@ void UiRenderer::DrawCanvas(const Canvas& canvas, const glm::ivec2& uiSize) {
     for (const auto& ch : canvas.gameObject().children()) DrawTree(*ch, scale, static_cast<float>(uiSize.y));
 }
 
-void UiRenderer::DrawToasts(const std::vector<Toast>& toasts, double now, const glm::ivec2& uiSize) {
+void UiRenderer::DrawToasts(const std::vector<Toast>& toasts, const glm::ivec2& uiSize, double now) {
     constexpr double kShow = 2.5;
     float y = static_cast<float>(fbSize_.y) * 0.82f;
     const float unit = static_cast<float>(fbSize_.y) / 1920.0f;
@@ -301,7 +301,7 @@ int UiRenderer::Draw(World& world, const glm::ivec2& uiSize, const glm::ivec2& f
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (const Canvas* c : canvases_) DrawCanvas(*c, ui);
-    DrawToasts(toasts, now, ui);
+    DrawToasts(toasts, ui, now);
     if (ads) DrawCanvas(*ads, ui);
     Flush();
     glDisable(GL_BLEND);

@@ -49,7 +49,7 @@ private:
     void SlicedQuads(const AtlasRegion& r, const glm::vec2& p0, const glm::vec2& p1, const glm::vec2& clip0,
                      const glm::vec2& clip1, const glm::vec4& colour);
     void DrawText(const Text& t, const glm::vec2& p0, const glm::vec2& p1, float scale, const glm::vec4& colour);
-    void DrawToasts(const std::vector<Toast>& toasts, double now, const glm::ivec2& uiSize);
+    void DrawToasts(const std::vector<Toast>& toasts, const glm::ivec2& uiSize, double now);
     void Flush();
     void Note(const std::string& line);
 

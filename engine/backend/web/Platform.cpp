@@ -215,7 +215,7 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     }
     emscripten_webgl_make_context_current(m.context);
     std::string fontLog;
-    if (!m.gl.Init(config.assets, error, fontLog)) {
+    if (!m.gl.Init(config.assets, fontLog, error)) {
         Shutdown();
         return false;
     }

@@ -83,7 +83,7 @@ void TextEngine::Shutdown() {
     atlas_ = nullptr;
 }
 
-void TextEngine::Init(SpriteAtlas& atlas, std::string& log, const AssetReader*) {
+void TextEngine::Init(SpriteAtlas& atlas, const AssetReader*, std::string& log) {
     Shutdown();
     atlas_ = &atlas;
     int box[5] = {};

@@ -166,10 +166,10 @@ void SceneManager::Activate(Pending& p) {
             // arena, given back whole when the scene goes (none free: the heap, as always).
             std::shared_ptr<SceneArena> arena = SceneArena::Create();
             Roots roots = world_.CloneTrees(proto->second, arena.get());
-            InstallRoots(std::move(roots), p.op->buildIndex, p.op->name, std::move(arena));
+            InstallRoots(std::move(roots), p.op->name, p.op->buildIndex, std::move(arena));
             return;
         }
-        ActivateNow(*p.doc, p.op->buildIndex, p.op->name);
+        ActivateNow(*p.doc, p.op->name, p.op->buildIndex);
         parsedCache_[p.op->name] = p.doc;  // only files that built cleanly are kept
     } catch (const ContentError& e) {
         world_.LogError(e.what());
@@ -184,8 +184,8 @@ void SceneManager::ReleaseCaches() {
     prototypes_.clear();
 }
 
-void SceneManager::ActivateNow(const nlohmann::json& doc, int buildIndex, const std::string& name) {
-    InstallRoots(BuildRoots(doc, name), buildIndex, name);
+void SceneManager::ActivateNow(const nlohmann::json& doc, const std::string& name, int buildIndex) {
+    InstallRoots(BuildRoots(doc, name), name, buildIndex);
 }
 
 SceneManager::Roots SceneManager::BuildRoots(const nlohmann::json& doc, const std::string& name) {
@@ -211,7 +211,7 @@ SceneManager::Roots SceneManager::BuildRoots(const nlohmann::json& doc, const st
     return roots;
 }
 
-void SceneManager::InstallRoots(Roots roots, int buildIndex, const std::string& name,
+void SceneManager::InstallRoots(Roots roots, const std::string& name, int buildIndex,
                                 std::shared_ptr<SceneArena> arena) {
     std::vector<GameObject*> rootPtrs;
     rootPtrs.reserve(roots.size());

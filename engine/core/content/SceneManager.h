@@ -24,8 +24,8 @@ struct SceneLoadOperation {
     bool isDone = false;
     bool allowSceneActivation = true;
     bool failed = false;
-    int buildIndex = -1;
     std::string name;
+    int buildIndex = -1;
 };
 
 // The build order (content/scenes/build.json: index 0 is the boot scene) and scene switches.
@@ -52,7 +52,7 @@ public:
 
     // Builds a scene file's objects into the world now, replacing the active scene
     // (tests and tools). Throws ContentError on bad content and leaves the current scene.
-    void ActivateNow(const nlohmann::json& doc, int buildIndex, const std::string& name);
+    void ActivateNow(const nlohmann::json& doc, const std::string& name, int buildIndex);
 
     // On (the default), a scene loaded a second time is built once more into a prototype, kept
     // beside its parsed file, and from then on every load of it is a copy of the prototype into an
@@ -74,7 +74,7 @@ private:
     void Activate(Pending& p);
     using Roots = std::vector<std::unique_ptr<GameObject>>;
     Roots BuildRoots(const nlohmann::json& doc, const std::string& name);
-    void InstallRoots(Roots roots, int buildIndex, const std::string& name,
+    void InstallRoots(Roots roots, const std::string& name, int buildIndex,
                       std::shared_ptr<SceneArena> arena = nullptr);
 
     World& world_;

@@ -158,7 +158,7 @@ void SqlitePreferenceStore::Open() {
         Log(LogKind::SetAside,
             "Preferences: " + side.string() + " was " + what + ", not a file; moved it to " + target.string());
     }
-    OpenResult result = IsCutShort(why) ? OpenResult::Damaged : TryOpen(why, rows);
+    OpenResult result = IsCutShort(why) ? OpenResult::Damaged : TryOpen(rows, why);
     if (result == OpenResult::ForeignLog) {
         // The log goes aside with its index, and the database is read as its main file has it.
         Close();
@@ -172,7 +172,7 @@ void SqlitePreferenceStore::Open() {
         if (target.empty()) {
             result = OpenResult::Unavailable;
             why += "; it cannot be moved aside (" + moveWhy + ")";
-        } else if ((result = TryOpen(retryWhy, rows)) == OpenResult::Ok) {
+        } else if ((result = TryOpen(rows, retryWhy)) == OpenResult::Ok) {
             Log(LogKind::SetAside, "Preferences: the log " + wal.string() + " does not belong to " + path_.string() +
                                        " (" + why + "); moved it to " + target.string() +
                                        " and read the database without it");
@@ -184,7 +184,7 @@ void SqlitePreferenceStore::Open() {
         // Not damage (no write access, a read-only folder, ...): what can be read is still ours.
         Close();
         std::string readWhy;
-        if (TryOpenReadOnly(readWhy, rows) == OpenResult::ReadOnly) result = OpenResult::ReadOnly;
+        if (TryOpenReadOnly(rows, readWhy) == OpenResult::ReadOnly) result = OpenResult::ReadOnly;
     }
     const std::string name = path_.string();
     switch (result) {
@@ -228,7 +228,7 @@ void SqlitePreferenceStore::Open() {
     std::string retryWhy;
     const std::string moved = target.empty() ? std::string() : "; moved it to " + target.string();
     rows.clear();
-    if (TryOpen(retryWhy, rows) == OpenResult::Ok) {
+    if (TryOpen(rows, retryWhy) == OpenResult::Ok) {
         Log(LogKind::SetAside,
             "Preferences: cannot use " + name + " (" + why + ")" + moved + "; starting with empty preferences");
         return;
@@ -282,8 +282,8 @@ bool SqlitePreferenceStore::IsCutShort(std::string& why) const {
     return false;
 }
 
-SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(std::string& why, Cache& rows, int& version,
-                                                               bool& tableExists, std::string& storeId) {
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(Cache& rows, int& version, bool& tableExists,
+                                                               std::string& storeId, std::string& why) {
     rows.clear();
     storeId.clear();
     {
@@ -333,7 +333,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(std::string& why,
         }
         tableExists = count != 0;
     }
-    if (tableExists && !LoadRows(why, rows, storeId)) {
+    if (tableExists && !LoadRows(rows, storeId, why)) {
         const int rc = sqlite3_errcode(db_);
         if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return OpenResult::Damaged;  // a malformed entry
         std::string ignored;
@@ -342,7 +342,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Check(std::string& why,
     return OpenResult::Ok;
 }
 
-SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& why, Cache& rows) {
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(Cache& rows, std::string& why) {
     if (const std::string what = DataFile::NotAFile(path_); !what.empty()) {
         why = "it is " + what + ", not a file";
         return OpenResult::Damaged;
@@ -367,12 +367,12 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& wh
     if (sqlite3_db_readonly(db_, "main") == 1) {
         Close();
         why = "the file is read-only";
-        return TryOpenReadOnly(why, rows);
+        return TryOpenReadOnly(rows, why);
     }
     int version = 0;
     bool tableExists = false;
     std::string storeId;
-    const OpenResult checked = Check(why, rows, version, tableExists, storeId);
+    const OpenResult checked = Check(rows, version, tableExists, storeId, why);
     if (logHasCommits && checked != OpenResult::InUse) {
         // The log must be this database's own: what its main file alone says about the store's id
         // must be what is seen through the log.
@@ -445,7 +445,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::ReadWith(const char* qu
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         int version = 0;
         bool tableExists = false;
-        result = Check(why, rows, version, tableExists, storeId);
+        result = Check(rows, version, tableExists, storeId, why);
     } else {
         why = Describe(db_, rc);
     }
@@ -461,7 +461,7 @@ bool SqlitePreferenceStore::LogHasCommits() const {
     return !ec && size > 32;  // more than its header
 }
 
-SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpenReadOnly(std::string& why, Cache& rows) {
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpenReadOnly(Cache& rows, std::string& why) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::exists(path_, ec)) {
@@ -548,7 +548,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::ReadCopy(Cache& rows, s
     return result;
 }
 
-bool SqlitePreferenceStore::LoadRows(std::string& why, Cache& rows, std::string& storeId) {
+bool SqlitePreferenceStore::LoadRows(Cache& rows, std::string& storeId, std::string& why) {
     Statement query(db_, "SELECT key, kind, ivalue, svalue FROM prefs");
     if (!query.Prepared()) {
         why = Describe(db_, query.Rc());
@@ -589,7 +589,7 @@ bool SqlitePreferenceStore::Reopen() {
     lastOpenAttempt_ = now;
     std::string why;
     Cache onDisk;
-    if (IsCutShort(why) || TryOpen(why, onDisk) != OpenResult::Ok) {
+    if (IsCutShort(why) || TryOpen(onDisk, why) != OpenResult::Ok) {
         Close();
         return false;
     }

@@ -59,11 +59,11 @@ private:
     enum class OpenResult { Ok, ReadOnly, Damaged, InUse, Unavailable, ForeignLog };
 
     void Open();
-    OpenResult TryOpen(std::string& why, Cache& rows);
+    OpenResult TryOpen(Cache& rows, std::string& why);
     // For a file that can only be read: loads it through a read-only connection, then closes it.
-    OpenResult TryOpenReadOnly(std::string& why, Cache& rows);
+    OpenResult TryOpenReadOnly(Cache& rows, std::string& why);
     // Integrity, layout and rows of the open database.
-    OpenResult Check(std::string& why, Cache& rows, int& version, bool& tableExists, std::string& storeId);
+    OpenResult Check(Cache& rows, int& version, bool& tableExists, std::string& storeId, std::string& why);
     // Checks and loads the database through a read-only connection of its own ("?mode=ro", with
     // "&immutable=1" for the main file alone), leaving the store's connection as it is.
     OpenResult ReadWith(const char* query, Cache& rows, std::string& storeId, std::string& why);
@@ -75,7 +75,7 @@ private:
     OpenResult Classify(int rc, std::string& why) const;
     // True when the file is shorter than its own header says (a cut-off copy or a torn write).
     bool IsCutShort(std::string& why) const;
-    bool LoadRows(std::string& why, Cache& rows, std::string& storeId);
+    bool LoadRows(Cache& rows, std::string& storeId, std::string& why);
     bool Reopen();
     void Close();
     // Renames the database and its side files to a free "<file>.corrupt-<time>[.n]" name.

@@ -65,7 +65,7 @@ Tween& TweenSystem::Fill(Image& image, float to, float duration) {
     t.to_ = glm::vec3(to, 0.0f, 0.0f);
     return t;
 }
-Tween& TweenSystem::Value(GameObject* owner, float from, float to, float duration, std::function<void(float)> set) {
+Tween& TweenSystem::Value(GameObject* owner, std::function<void(float)> set, float from, float to, float duration) {
     Tween* t;
     if (owner) {
         t = &Add(*owner, duration);

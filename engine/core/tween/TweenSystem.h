@@ -85,7 +85,7 @@ public:
     Tween& AnchorPosY(RectTransform& r, float to, float duration);
     Tween& Fill(Image& image, float to, float duration);
     // A plain number from -> to, handed to `set` every frame (owner: ends with that object).
-    Tween& Value(GameObject* owner, float from, float to, float duration, std::function<void(float)> set);
+    Tween& Value(GameObject* owner, std::function<void(float)> set, float from, float to, float duration);
 
     void KillAll(const GameObject& target);
     void Update(float dt, float unscaledDt);

@@ -28,6 +28,8 @@ public:
         return copy ? static_cast<T*>(copy) : source;
     }
     void Reserve(size_t n) { sources_.reserve(n); }
+    size_t size() const { return sources_.size(); }
+    size_t room() const { return sources_.capacity() - sources_.size(); }  // entries it takes without growing
     // Forgets every entry (the notes in the sources too), keeping the list's room.
     void Clear() {
         for (const Object* s : sources_) s->copy_ = nullptr;

@@ -75,6 +75,15 @@ void UpdateDress::Awake() {
             if (m.Object)
                 if (eng::MeshRenderer* r = m.Object->GetComponent<eng::MeshRenderer>())
                     r->material()->mainTexture.reserve(96);
+    // Every model a bad pick can leave smelly gets room for the smell, which follows the model:
+    // taking it in never grows the model's list of children in the middle of a run.
+    const auto roomForSmell = [](eng::GameObject* model) {
+        if (model) model->ReserveChildren(model->children().size() + 1);
+    };
+    for (const std::vector<MakeOver>* list : {&Dress, &Hairs, &Bouquet})
+        for (const MakeOver& m : *list) roomForSmell(m.Object);
+    for (const MakeOver2& set : shoes)
+        if (!set.Object.empty() && set.Object.front()) roomForSmell(&set.Object.front()->gameObject());
 }
 
 void UpdateDress::Twirl(bool showShoes) {

@@ -73,6 +73,14 @@ void PlayerMovement::Describe(eng::TypeBuilder<PlayerMovement>& t) {
 
 // ---- level start ----
 
+void PlayerMovement::Awake() {
+    // Made while the level is built, not in the middle of the run: the liveness token that the
+    // ramp's triggers take when she walks into them, and room on her head for the dizzy stars of
+    // a fall and of a hit at once.
+    (void)AliveToken();
+    if (Head) Head->gameObject().ReserveChildren(Head->gameObject().children().size() + 2);
+}
+
 void PlayerMovement::Reset() {
     DesireAngle = glm::vec3(0.0f);
     isFalling = false;

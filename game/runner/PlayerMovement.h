@@ -49,6 +49,7 @@ public:
     PlayerMovement() { Listen(kUpdate | kFixedUpdate); }
     static void Describe(eng::TypeBuilder<PlayerMovement>& t);
 
+    void Awake() override;
     void Update() override;
     void FixedUpdate() override;
 

@@ -73,6 +73,16 @@ public:
         GetComponents(out);
         for (const auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
     }
+    // Calls f(T&) for each live T here and below, in the order GetComponentsInChildren lists
+    // them, without collecting them first (so it allocates nothing). f must not change the
+    // hierarchy or add or remove components.
+    template <typename T, typename F>
+    void ForEachComponentInChildren(F&& f, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && IsComponentLive(c.get())) f(*t);
+        for (const auto& ch : children_) ch->ForEachComponentInChildren<T>(f, includeInactive);
+    }
     template <typename T>
     T* GetComponentInParent() const {
         for (const GameObject* o = this; o; o = o->parent_)
@@ -84,6 +94,10 @@ public:
     // Hierarchy.
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // Room for `count` children in all: an object that takes children mid-run (an effect that
+    // follows it) is given the room while its scene is built, so the frame that takes them in
+    // does not grow the list.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     GameObject* FindChild(std::string_view name) const;       // direct child by name
     GameObject* FindDescendant(std::string_view path) const;  // "a/b/c"
 

@@ -76,23 +76,23 @@ void ParticleSystem::Play(bool withChildren) {
                   [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
     }
     playing_ = emitting_ = true;
-    if (withChildren) {
-        std::vector<ParticleSystem*> below;
-        gameObject().GetComponentsInChildren(below, true);
-        for (ParticleSystem* p : below)
-            if (p != this) p->Play(false);
-    }
+    if (withChildren)
+        gameObject().ForEachComponentInChildren<ParticleSystem>(
+            [this](ParticleSystem& p) {
+                if (&p != this) p.Play(false);
+            },
+            true);
 }
 
 void ParticleSystem::Stop(bool withChildren) {
     emitting_ = false;
     if (count_ == 0) playing_ = false;
-    if (withChildren) {
-        std::vector<ParticleSystem*> below;
-        gameObject().GetComponentsInChildren(below, true);
-        for (ParticleSystem* p : below)
-            if (p != this) p->Stop(false);
-    }
+    if (withChildren)
+        gameObject().ForEachComponentInChildren<ParticleSystem>(
+            [this](ParticleSystem& p) {
+                if (&p != this) p.Stop(false);
+            },
+            true);
 }
 
 void ParticleSystem::Clear() { count_ = 0; }

@@ -11,8 +11,12 @@
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/physics/Rigidbody.h"
+#include "engine/core/render/Mesh.h"
+#include "engine/core/render/MeshRenderer.h"
 #include "game/finale/SquadPlayer.h"
 #include "game/flow/GameManager.h"
+#include "game/level/LevelProperties.h"
+#include "game/level/Pickable.h"
 #include "game/runner/PlayerMovement.h"
 
 void SquadController::Describe(eng::TypeBuilder<SquadController>& t) {
@@ -73,6 +77,7 @@ void SquadController::ResetSquad() {
 void SquadController::ManualUpdate() {
     if (!SquadLevel()) return;
     const GameManager* gm = GameManager::Get();
+    if (!hurdlesLearnt_) LearnHurdles();
     if (waitingForStart_ && gm->CanMove) {
         waitingForStart_ = false;
         UpdateAnim("Idle", false);
@@ -124,14 +129,60 @@ void SquadController::HopOver(float wallZ) {
     walls_[wallCount_++] = wallZ;
 }
 
-float SquadController::HopHeightAt(float z) const {
-    // A friend leaves the ground kReach before the wall's middle, is at full height kRise later
-    // (clear of the wall's top and her skirt clear of its face), and lands as far past it.
-    constexpr float kReach = 1.3f, kRise = 0.6f, kHeight = 1.05f;
+void SquadController::LearnHurdles() {
+    const GameManager* gm = GameManager::Get();
+    const LevelProperties* level = gm ? gm->_LevelProperties() : nullptr;
+    if (!level || !level->obj) return;  // the level's content is still loading
+    hurdlesLearnt_ = true;
+    std::vector<Pickable*> pickups;
+    level->obj->GetComponentsInChildren(pickups, true);
+    for (const Pickable* p : pickups) {
+        if (p->PickType != PickableType::hurrdle && p->PickType != PickableType::CrossingHurrdle) continue;
+        std::vector<eng::MeshRenderer*> parts;
+        p->gameObject().GetComponentsInChildren(parts, true);
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const eng::MeshRenderer* r : parts) {
+            if (!r->mesh) continue;
+            const glm::mat4& m = r->transform().localToWorld();
+            const glm::vec3 b0 = r->mesh->boundsMin(), b1 = r->mesh->boundsMax();
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 w =
+                    glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+            }
+        }
+        if (lo.x > hi.x) continue;  // nothing drawn: nothing to hop
+        hurdles_.push_back({eng::Weak<eng::GameObject>(&p->gameObject()), lo.x, hi.x, (lo.z + hi.z) * 0.5f, hi.y});
+    }
+}
+
+namespace {
+// A friend leaves the ground kReach before an obstacle's middle, is at full height kRise later
+// (clear of its top and her skirt clear of its face), and lands as far past it.
+constexpr float kReach = 1.3f, kRise = 0.6f;
+constexpr float kWallHeight = 1.05f;
+constexpr float kClearance = 0.07f;  // above a hurdle's top
+// A hurdle stands in one lane: a friend within kSide of its ends hops it at full height, and
+// one further out less and less, so a friend steered past its end never pops up or drops.
+constexpr float kSide = 0.3f, kSideFade = 0.3f;
+
+float HopAlong(float z, float middle) {
+    const float s = eng::Mathf::Clamp01((kReach - std::fabs(z - middle)) / kRise);
+    return std::sin(s * 1.5707964f);
+}
+}  // namespace
+
+float SquadController::HopHeightAt(float x, float z) const {
     float h = 0.0f;
-    for (int i = 0; i < wallCount_; ++i) {
-        const float s = eng::Mathf::Clamp01((kReach - std::fabs(z - walls_[i])) / kRise);
-        h = std::max(h, kHeight * std::sin(s * 1.5707964f));
+    for (int i = 0; i < wallCount_; ++i) h = std::max(h, kWallHeight * HopAlong(z, walls_[i]));
+    for (const Hurdle& u : hurdles_) {
+        if (std::fabs(z - u.z) >= kReach) continue;
+        const eng::GameObject* standing = u.object.Get();
+        if (!standing || !standing->activeInHierarchy()) continue;
+        const float out = std::max(u.x0 - x, x - u.x1);  // how far beyond its nearer end
+        const float side = eng::Mathf::Clamp01((kSide + kSideFade - out) / kSideFade);
+        h = std::max(h, (u.top + kClearance) * side * HopAlong(z, u.z));
     }
     return h;
 }

@@ -33,8 +33,9 @@ public:
     void FollowAgain();
     // A wall across the ramp at world z that the friends hop as they reach it (she is hopping it).
     void HopOver(float wallZ);
-    // How high a friend standing at world z is lifted to clear the walls ahead of the group.
-    float HopHeightAt(float z) const;
+    // How high a friend standing at world (x, z) is lifted to clear what stands in her way: the
+    // walls she hopped, and the level's hurdles and ropes in the friend's own lane.
+    float HopHeightAt(float x, float z) const;
 
     // Members asked to be in the group by the last UpdateSquadCount (after the clamp).
     int memberCount() const { return count_ < 0 ? 0 : count_; }
@@ -42,6 +43,18 @@ public:
 private:
     static bool SquadLevel();
     eng::Routine CatchUp();
+    // Finds the hurdles and ropes of the level content once it is there.
+    void LearnHurdles();
+
+    // A hurdle or rope standing in one lane: where it is drawn, in world metres.
+    struct Hurdle {
+        // Hopped only while it stands: a rope she steps on is gone, and what she has left behind
+        // is cleared away.
+        eng::Weak<eng::GameObject> object;
+        float x0, x1, z, top;
+    };
+    std::vector<Hurdle> hurdles_;
+    bool hurdlesLearnt_ = false;
     static constexpr int kWalls = 4;  // the last few walls she hopped; older ones are far behind
     float walls_[kWalls] = {};
     int wallCount_ = 0;

@@ -41,12 +41,14 @@ void SquadPlayer::Update() {
 }
 
 void SquadPlayer::LateUpdate() {
-    // Over a wall she hopped, each friend hops too as she reaches it, wherever the group has
-    // carried her: her figure is lifted clear by where she stands, never through the bricks.
+    // Over a wall she hopped, and over a hurdle or rope in her own lane, each friend hops as she
+    // reaches it, wherever the group has carried her: her figure is lifted clear by where she
+    // stands, never through the bricks or the rail.
     const GameManager* gm = GameManager::Get();
     const SquadController* squad = gm ? gm->Squad : nullptr;
     if (!squad) return;
-    const float h = isFinished ? 0.0f : squad->HopHeightAt(transform().position().z);
+    const glm::vec3 at = transform().position();
+    const float h = isFinished ? 0.0f : squad->HopHeightAt(at.x, at.z);
     if (h <= 0.0f && !hopping_) return;
     if (!model_) model_ = transform().Find("Model");
     if (!model_) return;

@@ -2,6 +2,10 @@
 // is down and catch up, walk to their final places; and the squads content can get wrong.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/core/animation/Animator.h"
 #include "engine/core/render/MeshRenderer.h"
@@ -174,12 +178,32 @@ TEST_F(SquadTest, GroupRidesWithHerPausesWhileSheIsDownAndClosesTheGapInASecond)
     EXPECT_FALSE(Member(0).anim->GetBool("Idle"));
 }
 
-// A wall she hops in a squad level of the shipped catalogue: every friend who reaches it hops it
-// (her figure is never inside the bricks), and the group runs after her across it instead of
-// appearing on the far side in one frame.
-TEST_F(SquadTest, FriendsHopAWallSheHopsAndNeverPassThroughIt) {
-    const int level = eng::test::FirstLevelWith([](const eng::test::LevelInfo& l) {
-        return l.props.value("haveSquad", false) && eng::test::HasObject("JumpWall")(l);
+// What stands on the ramp of a squad level of the shipped catalogue, met one way or another:
+// every friend whose way crosses it gets over it (hopping it), and none of their figures is
+// ever inside it; the group runs after her instead of appearing on the far side in one frame.
+struct ObstacleCase {
+    const char* name;
+    const char* object;  // the level object's name without its number ("Hurdle" for "Hurdle3")
+    float fat;           // her FatLevel on the way (slim enough to hop a wall)
+    bool intoIt;         // she runs into it (else along the other lane, beside it)
+    int friendsOver;     // at least this many friends cross it where it stands
+};
+
+void PrintTo(const ObstacleCase& c, std::ostream* os) { *os << c.name; }
+
+const ObstacleCase kObstacleCases[] = {
+    {"jump_wall_hopped", "JumpWall", 0.2f, true, 6},
+    {"hurdle_fallen_at", "Hurdle", 0.6f, true, 2},
+    {"hurdle_passed_beside", "Hurdle", 0.6f, false, 1},
+    {"rope_passed_beside", "Crossing", 0.4f, false, 1},
+};
+
+class SquadObstacleTest : public SquadTest, public ::testing::WithParamInterface<ObstacleCase> {};
+
+TEST_P(SquadObstacleTest, FriendsGetOverWhatStandsInTheirWayAndNeverPassThroughIt) {
+    const ObstacleCase& k = GetParam();
+    const int level = eng::test::FirstLevelWith([&](const eng::test::LevelInfo& l) {
+        return l.props.value("haveSquad", false) && eng::test::HasObject(k.object)(l);
     });
     BootShippedGame(level - 1);
     ASSERT_FALSE(HasFatalFailure());
@@ -187,53 +211,81 @@ TEST_F(SquadTest, FriendsHopAWallSheHopsAndNeverPassThroughIt) {
     PlayerMovement& her = *gm.Player;
     for (int i = 0; i < 60 && !(gm._LevelProperties() && gm._LevelProperties()->obj); ++i) FrameWithSound();
     ASSERT_TRUE(gm._LevelProperties() && gm._LevelProperties()->obj);
-    // The first wall's bricks, in world metres, from its drawn mesh.
-    glm::vec3 lo(1e9f), hi(-1e9f);
+    // The first such obstacle of the level and its drawn parts, in world metres.
+    const eng::GameObject* obstacle = nullptr;
     std::vector<Pickable*> pickups;
     gm._LevelProperties()->obj->GetComponentsInChildren(pickups, true);
     for (const Pickable* p : pickups) {
-        if (p->PickType != PickableType::WallToJump) continue;
-        const auto* r = p->gameObject().GetComponentInChildren<eng::MeshRenderer>(true);
-        ASSERT_TRUE(r && r->mesh);
-        const eng::test::WorldBox b = eng::test::MeshWorldBounds(*r);
-        lo = b.lo;
-        hi = b.hi;
-        break;
+        const std::string& n = p->gameObject().name();
+        if (n.rfind(k.object, 0) == 0 &&
+            n.find_first_not_of("0123456789", std::strlen(k.object)) == std::string::npos) {
+            obstacle = &p->gameObject();
+            break;
+        }
     }
-    ASSERT_LT(lo.z, hi.z);
+    ASSERT_TRUE(obstacle) << k.object;
+    std::vector<eng::MeshRenderer*> found;
+    obstacle->GetComponentsInChildren(found, true);
+    const std::vector<eng::Weak<eng::MeshRenderer>> parts(found.begin(), found.end());
+    // What of it is drawn now (a rope she steps on is gone at once, and what she has left
+    // behind is cleared away).
+    const auto standing = [&] {
+        eng::test::WorldBox box;
+        for (const eng::Weak<eng::MeshRenderer>& r : parts)
+            if (r && r->gameObject().activeInHierarchy()) box.Add(eng::test::MeshWorldBounds(*r.Get()));
+        return box;
+    };
+    const eng::test::WorldBox whole = standing();
+    ASSERT_FALSE(whole.empty());
+    const glm::vec3 lo = whole.lo, hi = whole.hi;
+    const float middle = (lo.x + hi.x) / 2;
+    // She sets off in her lane 5 m before it: into it, or in the lane on its other side.
+    const float lane = k.intoIt ? middle : (middle > 0.0f ? -0.75f : 0.75f);
     world().input().SetPointer(true, glm::vec2(540, 1100));
     FrameWithSound();
     world().input().SetPointer(false, glm::vec2(540, 1100));
+    her.transform().SetPosition(glm::vec3(lane, her.transform().position().y, lo.z - 5.0f));
+    FrameWithSound();
 
-    constexpr float kSkirt = 0.25f;  // a friend's skirt reaches this far before and behind her
-    int crossed = 0;
+    constexpr float kSkirt = 0.25f;  // a friend's skirt reaches this far round her
+    int over = 0;
     float deepest = 0.0f, longestStep = 0.0f;
-    std::vector<bool> before(Squad().SquadPlayers.size(), false);  // seen on her side of the wall
+    std::string deepestWho;
+    std::vector<bool> before(Squad().SquadPlayers.size(), false);  // seen on her side of it
     glm::vec3 root = Squad().transform().position();
-    for (int frame = 0; frame < 60 * 30 && her.transform().position().z < hi.z + 10.0f && !gm.Isfinished; ++frame) {
+    for (int frame = 0; frame < 60 * 20 && her.transform().position().z < hi.z + 10.0f && !gm.Isfinished; ++frame) {
         if (gm.score < 10.0f) gm.Update_Score(10.0f - gm.score);  // the whole squad runs
-        her.FatLevel = 0.2f;                                      // and she is slim enough to hop
+        her.FatLevel = k.fat;
         FrameWithSound();
         longestStep = std::max(longestStep, glm::length(Squad().transform().position() - root));
         root = Squad().transform().position();
+        const eng::test::WorldBox now = standing();
         for (size_t i = 0; i < Squad().SquadPlayers.size(); ++i) {
             const SquadPlayer& m = *Squad().SquadPlayers[i];
             const eng::Transform* fig = m.transform().Find("Model");
             if (!m.gameObject().activeInHierarchy() || !fig) continue;
             const glm::vec3 p = fig->position();
-            if (p.z + kSkirt > lo.z && p.z - kSkirt < hi.z) deepest = std::max(deepest, hi.y - p.y);
-            if (p.z < lo.z) before[i] = true;
+            const bool inItsWay = p.x + kSkirt > lo.x && p.x - kSkirt < hi.x;
+            if (!now.empty() && p.x + kSkirt > now.lo.x && p.x - kSkirt < now.hi.x && p.z + kSkirt > now.lo.z &&
+                p.z - kSkirt < now.hi.z && now.hi.y - p.y > deepest) {
+                deepest = now.hi.y - p.y;
+                deepestWho = m.gameObject().name() + " at x " + std::to_string(p.x) + ", z " + std::to_string(p.z);
+            }
+            if (p.z < lo.z) before[i] = inItsWay;
             if (before[i] && p.z > hi.z) {
                 before[i] = false;
-                ++crossed;
+                ++over;
             }
         }
     }
-    EXPECT_GT(her.transform().position().z, hi.z + 5.0f) << "she did not get over the wall";
-    EXPECT_GE(crossed, 6) << "too few friends got over the wall";
-    EXPECT_LE(deepest, 0.0f) << "a friend's figure went " << deepest << " m into the wall";
+    EXPECT_GT(her.transform().position().z, hi.z + 5.0f) << "she did not get past it";
+    EXPECT_GE(over, k.friendsOver) << "too few friends got over it";
+    EXPECT_LE(deepest, 0.0f) << "a friend's figure went " << deepest << " m into it: " << deepestWho;
     EXPECT_LT(longestStep, 0.5f) << "the group jumped " << longestStep << " m in one frame";
 }
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, SquadObstacleTest, ::testing::ValuesIn(kObstacleCases),
+                         [](const ::testing::TestParamInfo<ObstacleCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SquadTest, MembersCopyHerHeadingAndConfidenceUntilTheyStopRotating) {
     LoadSquadLevel(9, 3.0f);

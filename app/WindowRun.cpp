@@ -9,6 +9,7 @@
 #include "app/ExitStatus.h"
 #include "app/Launch.h"
 #include "app/StopSignals.h"
+#include "engine/core/audio/SynthQueue.h"
 #include "engine/core/object/World.h"
 #include "engine/core/platform/LogSink.h"
 #ifdef AISLE_HAVE_BACKEND
@@ -25,6 +26,7 @@
 #include "engine/core/platform/AppInfo.h"
 #include "engine/backend/web/WebAudioOutput.h"
 #else
+#include "engine/backend/sdl/GlDriverPreload.h"
 #include "engine/backend/sdl/MixerLibrary.h"
 #include "engine/backend/sdl/SdlAudioOutput.h"
 #endif
@@ -152,6 +154,17 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
 #else
 
 int RunWindow(const CommandLine& cl, const char* argv0) {
+    // The GL driver loads on a worker while the saved data opens and SDL starts (the window would
+    // otherwise load it itself, on this thread); the worker ends before this returns. The sounds
+    // the boot scene loads are made once the first frame is on screen.
+    eng::backend::GlDriverPreload::Start();
+    eng::SynthQueue::Hold(true);
+    struct EndStart {
+        ~EndStart() {
+            eng::SynthQueue::Hold(false);
+            eng::backend::GlDriverPreload::Join();
+        }
+    } endStart;
     Launch launch(cl, argv0);
     if (int rc = launch.OpenSavedData(eng::backend::Platform::DataFolder()); rc != kExitOk) return rc;
     if (cl.dumpPrefs) return launch.DumpPrefs();
@@ -196,6 +209,7 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
     // the device can take a while.
     eng::SdlAudioOutput audio(world.services().log);
     bool audioTried = false;
+    bool synthHeld = true;
 
     // --watch: content edits are taken at the next restart of the level.
     std::optional<ContentWatcher> watcher;
@@ -215,6 +229,10 @@ int RunWindow(const CommandLine& cl, const char* argv0) {
         if (watcher) watcher->Poll(world);
         audio.Update();  // voices whose sound was still being made start now
         window.Render(world);
+        if (synthHeld) {  // the first frame is on screen
+            synthHeld = false;
+            eng::SynthQueue::Hold(false);
+        }
         if (!audioTried) {
             // The mixer library loads on a thread of its own; the device opens once it is there.
             eng::MixerLibrary::Preload();

@@ -142,13 +142,16 @@ int GlFrame::Draw(World& world, int dw, int dh, int configSamples, double now) {
     }
     const int wanted =
         configSamples >= 0 ? configSamples : (RenderQuality::qualityLevel() >= 2 ? std::min(4, maxSamples) : 0);
+    // A window makes its targets for the warm-up: the frame that makes them and first draws
+    // through them is costly on its own, so the warm-up draws come in the frame after it.
+    const bool firstThroughTargets = resolveFbo == 0;
     if (!EnsureTargets(rw, rh, wanted)) {
         world.LogError("render: the frame buffer could not be created");
         DestroyTargets();
         return -1;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : resolveFbo);
-    if (warmUpPending) {
+    if (warmUpPending && !(directInterfaceFrames && firstThroughTargets)) {
         warmUpPending = false;
         scene.Prewarm(rw, rh);
     }

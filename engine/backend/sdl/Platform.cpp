@@ -9,6 +9,7 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include "engine/backend/sdl/GlDriverPreload.h"
 #include "engine/backend/sdl/GlFrame.h"
 #include "engine/backend/sdl/PlatformToastService.h"
 #include "engine/backend/sdl/PngWriter.h"
@@ -161,6 +162,7 @@ bool Platform::Init(const PlatformConfig& config, std::string& error) {
     SDL_SetWindowMinimumSize(m.window, 1, 1);
     SDL_StopTextInput();  // on until a text field asks (SDL starts it with the video on a desktop)
     m.context = SDL_GL_CreateContext(m.window);
+    GlDriverPreload::Release();  // the window has the driver now
     if (!m.context) {
         error = std::string(config.offscreen ? "no offscreen OpenGL ES 3.0 context (EGL): "
                                              : "no OpenGL ES 3.0 context: ") +

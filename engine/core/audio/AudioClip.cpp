@@ -1,12 +1,9 @@
 #include "engine/core/audio/AudioClip.h"
-#include "engine/core/routine/BackgroundWork.h"
+#include "engine/core/audio/SynthQueue.h"
 #include "engine/core/math/PortableMath.h"
-
-#include <chrono>
 
 #include <atomic>
 #include <cmath>
-#include <system_error>
 
 namespace eng {
 
@@ -29,29 +26,24 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<int16_t> sample
 }
 
 AudioClip::AudioClip(std::string name, int channels, size_t frames, std::function<std::vector<int16_t>()> make)
-    : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), frames_(frames), serial_(NextSerial()) {
-    try {
-        pending_ = RunWhenNeeded(make);
-    } catch (const std::system_error&) {
-        // No thread to be had: make them here and now.
-        samples_ = make();
-        samples_.resize(frames_ * static_cast<size_t>(channels_), 0);
-    }
-}
+    : name_(std::move(name)),
+      channels_(channels == 2 ? 2 : 1),
+      frames_(frames),
+      pending_(SynthQueue::Submit(std::move(make))),
+      serial_(NextSerial()) {}
 
-// Waits for a worker still making the samples: it must not outlive the clip's owner.
+// Samples not made yet are not made; a worker still making them is waited for (it must not
+// outlive the clip's owner).
 AudioClip::~AudioClip() {
-    // (without threads the work waits to be asked for: a clip that never played is never made)
-    if (kHaveThreads && pending_.valid()) pending_.wait();
+    if (pending_) pending_->Drop();
 }
 
-bool AudioClip::ready() const {
-    return !pending_.valid() || pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
+bool AudioClip::ready() const { return !pending_ || pending_->done(); }
 
 const std::vector<int16_t>& AudioClip::samples() const {
-    if (pending_.valid()) {
-        samples_ = pending_.get();
+    if (pending_) {
+        samples_ = pending_->Take();
+        pending_.reset();
         // Whatever the worker made, the clip holds exactly the length it promised.
         samples_.resize(frames_ * static_cast<size_t>(channels_), 0);
     }

@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,14 +13,17 @@ namespace eng {
 // A sound in memory: 16-bit PCM at 44.1 kHz, mono or stereo (interleaved L R L R ...).
 // Clips of the game come from synthesizer recipes (content/sounds/NAME.json) and are
 // loaded by the path "sounds/NAME".
+class SynthJob;
+
 class AudioClip final : public Asset {
 public:
     static constexpr int kFrequency = 44100;
 
     AudioClip(std::string name, int channels, std::vector<int16_t> samples);
-    // A clip whose samples are made on a worker thread, so loading a scene does not wait for
-    // the synthesizer. Its length is known at once; samples() waits for the worker the first
-    // time. `make` must return exactly frames * channels samples.
+    // A clip whose samples are made on the synthesizer's worker thread (SynthQueue), so loading
+    // a scene does not wait for them. Its length is known at once; samples() waits for the worker
+    // the first time, or makes them itself when the worker has not started on them. `make` must
+    // return exactly frames * channels samples.
     AudioClip(std::string name, int channels, size_t frames, std::function<std::vector<int16_t>()> make);
     ~AudioClip() override;
 
@@ -47,7 +49,7 @@ private:
     int channels_;
     size_t frames_;
     mutable std::vector<int16_t> samples_;
-    mutable std::future<std::vector<int16_t>> pending_;  // valid while the worker's samples are not taken
+    mutable std::shared_ptr<SynthJob> pending_;  // set while the worker's samples are not taken
     uint64_t serial_;
 };
 

@@ -40,6 +40,7 @@ public:
     static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     GameObject& gameObject() const { return *owner_; }
+    bool attached() const { return owner_ != nullptr; }   // on an object (always, once made by the engine)
     Transform& transform() const { return *transform_; }  // its object's, kept at hand
     World& world() const { return owner_->world(); }
 

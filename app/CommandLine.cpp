@@ -15,7 +15,7 @@ const char* UsageText() {
     return "usage: aisle-dash [--headless] [--data-dir DIR] [--script FILE|-] [--trace FILE|-] [--seed N]\n"
            "                  [--memory-mb N] [--screen WxH] [--offline] [--screenshot FILE.png [--frames N]]\n"
            "                  [--dump-prefs] [--state-hash] [--content DIR] [--rewarded-video grant|refuse] [--watch]\n"
-           "                  [--playable]\n"
+           "                  [--playable] [--reload clone|rebuild]\n"
            "       aisle-dash --check-content [DIR]\n";
 }
 
@@ -70,6 +70,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.refuseRewarded = v == "refuse";
+        } else if (a == "--reload") {
+            if (!value(v)) return std::nullopt;
+            if (v != "clone" && v != "rebuild") {
+                error = "--reload needs clone or rebuild";
+                return std::nullopt;
+            }
+            cl.reloadByRebuild = v == "rebuild";
         } else if (a == "--seed") {
             long long n;
             if (!value(v)) return std::nullopt;

@@ -24,6 +24,7 @@ struct CommandLine {
     bool watch = false;           // --watch: changed content is taken at the next restart of the level
     bool checkContent = false;    // --check-content [DIR]: check the content and exit
     std::string checkContentDir;  // its DIR; empty: the folder the game would use
+    bool reloadByRebuild = false;  // --reload rebuild: every scene load is built from its file (no copies)
     bool playable = false;        // --playable: the playable ad's run (no privacy notice; the end card after level 1)
     bool help = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/object/World.h"
 #include "engine/core/platform/Services.h"
 #include "engine/core/platform/ToastService.h"
+#include "game/flow/GameManager.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +64,8 @@ void ContentWatcher::Reloaded(eng::World& world, const std::vector<std::string>&
         std::string error;
         if (store.ReloadTemplate(key, error)) {
             world.Log("content changed: " + file + " reloaded; the level takes it at its next restart");
+            // A level refused earlier in the run is judged again when it next comes up.
+            GameManager::RefusedLevels.clear();
         } else {
             failed.push_back(file);
             const std::string line = "content: " + file + " not reloaded, the last good version stays: " + error;

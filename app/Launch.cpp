@@ -170,6 +170,7 @@ int Launch::StartWorld(std::unique_ptr<AppServices> platform, const WorldOptions
     if (f.screenW > 0 && f.screenH > 0) world_->input().SetScreenSize(f.screenW, f.screenH);
     else world_->input().SetScreenSize(cl_.screenW, cl_.screenH);
     if (options.observer) world_->AddObserver(options.observer);
+    if (cl_.reloadByRebuild) world_->scenes().SetReloadByCloning(false);
     if (world_->scenes().sceneCount() == 0) {
         services.log->Error("no scenes: " + world_->scenes().buildError());
         return kExitInternal;

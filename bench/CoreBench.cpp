@@ -134,7 +134,12 @@ void BM_FrameScalingWithATenthUpdating(benchmark::State& state) {
     state.counters["per_object"] = benchmark::Counter(
         static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameScalingWithATenthUpdating)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameScalingWithATenthUpdating)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Taking a scene of N roots away (a load replacing a big scene, the world closing); linear
 // growth keeps per_object flat.

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "bench/GameSession.h"
@@ -43,16 +45,18 @@ void BM_RestartToFirstFrameSideBySide(benchmark::State& state) {
         return;
     }
     eng::SceneManager& scenes = s.world->scenes();
-    auto restart = [&](bool clone, std::vector<double>& ms, std::vector<double>& heap) {
+    auto restart = [&](bool clone, std::vector<double>& ms, std::vector<double>& heap, bool sample = false) {
         scenes.SetReloadByCloning(clone);
         GameManager* before = GameManager::Get();
         for (int i = 0; i < 30; ++i) s.world->Frame(kFrame);  // the previous scene settled
         bench::StartCountingHeapCalls();
+        bench::SampleHeapSites(sample);
         const auto t0 = std::chrono::steady_clock::now();
         before->Restart();
         s.world->Frame(kFrame);  // the scene swap
         s.world->Frame(kFrame);  // the new scene's first frame: Start, Update
         const auto t1 = std::chrono::steady_clock::now();
+        bench::SampleHeapSites(false);
         heap.push_back(static_cast<double>(bench::StopCountingHeapCalls()));
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         return GameManager::Get() != before && GameManager::Get() != nullptr;
@@ -64,15 +68,23 @@ void BM_RestartToFirstFrameSideBySide(benchmark::State& state) {
             state.SkipWithError("the restart did not rebuild the gameplay scene");
             return;
         }
+    // AISLE_RESTART_ONLY=clone (or rebuild): that way only, for a profiler's record of one path.
+    const char* only = std::getenv("AISLE_RESTART_ONLY");
+    const bool rebuilds = !only || std::string_view(only) != "clone";
+    const bool clones = !only || std::string_view(only) != "rebuild";
     std::vector<double> rebuildMs, rebuildHeap, cloneMs, cloneHeap;
     for (auto _ : state) {
         // Each timed restart follows one made the same way, so it tears down a scene like its own
         // (a copied scene is given back at once, a rebuilt one piece by piece).
         for (int round = 0; round < 15; ++round) {
-            restart(false, ignoredMs, ignoredHeap);
-            restart(false, rebuildMs, rebuildHeap);
-            restart(true, ignoredMs, ignoredHeap);
-            restart(true, cloneMs, cloneHeap);
+            if (rebuilds) {
+                restart(false, ignoredMs, ignoredHeap);
+                restart(false, rebuildMs, rebuildHeap);
+            }
+            if (clones) {
+                restart(true, ignoredMs, ignoredHeap);
+                restart(true, cloneMs, cloneHeap, true);
+            }
         }
     }
     size_t objects = 0;

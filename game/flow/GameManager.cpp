@@ -16,6 +16,7 @@
 #include "engine/core/prefs/PreferenceStore.h"
 #include "engine/core/platform/Reachability.h"
 #include "engine/core/platform/Services.h"
+#include "engine/core/platform/ToastService.h"
 #include "engine/core/render/Camera.h"
 #include "engine/core/render/Material.h"
 #include "engine/core/ui/Image.h"
@@ -50,6 +51,7 @@ AISLE_STATIC(GameManager::AgainPosition, 0.0f);
 AISLE_STATIC(GameManager::KeyGained, false);
 AISLE_STATIC(GameManager::From_Shop, false);
 AISLE_STATIC(GameManager::LastLevelType, LevelProperties::EndingBasedOn::Confidance);
+AISLE_STATIC(GameManager::RefusedLevels);
 
 namespace {
 #ifdef NDEBUG
@@ -169,26 +171,49 @@ void GameManager::OnDestroy() {
     if (instane.Get() == this) instane.Reset(nullptr);
 }
 
+bool GameManager::EntryRefused(int index) const {
+    const std::vector<eng::GameObject*>& catalogue =
+        ScenerioSelect == SelectableScenerio::Scenario1 ? Scenerio1_Levels : Levels;
+    if (index < 0 || index >= static_cast<int>(catalogue.size()) || !catalogue[static_cast<size_t>(index)])
+        return false;
+    const LevelProperties* level = catalogue[static_cast<size_t>(index)]->GetComponent<LevelProperties>();
+    if (!level || level->Path.empty()) return false;
+    return !eng::ResourceStore::IsSafeRelative(level->Path) ||
+           std::find(RefusedLevels.begin(), RefusedLevels.end(), level->Path) != RefusedLevels.end();
+}
+
 void GameManager::SkipRefusedEntries(int count) {
     // An entry whose content path leads outside the content folder could never load its level
-    // (nor end it): the next entry that can is played instead, and the log says so.
-    const auto refused = [this] {
-        const LevelProperties* level = _LevelProperties();
-        return level && !level->Path.empty() && !eng::ResourceStore::IsSafeRelative(level->Path);
-    };
-    if (!refused()) return;
+    // (nor end it), and one whose content was refused earlier in the run would be refused again:
+    // the next entry that can be played is played instead, and the log says so.
+    if (!EntryRefused(levelIndex_)) return;
     const int chosen = levelIndex_;
     const std::string path = _LevelProperties()->Path;
     int found = -1;
-    for (int step = 1; step < count && found < 0; ++step) {
-        levelIndex_ = (chosen + step) % count;
-        if (!refused()) found = levelIndex_;
-    }
+    for (int step = 1; step < count && found < 0; ++step)
+        if (!EntryRefused((chosen + step) % count)) found = (chosen + step) % count;
     levelIndex_ = found >= 0 ? found : chosen;
-    world().LogError("Level index " + Num(chosen) + ": its content path \"" + path +
-                     "\" is outside the content folder and was refused; " +
+    const std::string why = eng::ResourceStore::IsSafeRelative(path)
+                                ? "its content \"" + path + "\" was refused"
+                                : "its content path \"" + path + "\" is outside the content folder and was refused";
+    world().LogError("Level index " + Num(chosen) + ": " + why + "; " +
                      (found >= 0 ? "playing level index " + Num(found) + " instead"
                                  : std::string("no entry can be played instead")));
+}
+
+void GameManager::RefuseLevel(const std::string& path, const std::string& why) {
+    if (std::find(RefusedLevels.begin(), RefusedLevels.end(), path) == RefusedLevels.end())
+        RefusedLevels.push_back(path);
+    const int count = static_cast<int>(Scenerio1_Levels.size());
+    bool another = false;
+    for (int i = 0; i < count && !another; ++i) another = !EntryRefused(i);
+    const std::string line = "Level " + Num(levelIndex_ + 1) + " is refused: " + why + "; " +
+                             (another ? "the next level is played instead" : "no level of the catalogue can be played");
+    world().LogError(line);
+    if (world().services().toast) world().services().toast->Show(line);
+    // Started again on the next entry (Awake passes over the refused ones); with none left the
+    // menu stays as it is rather than loading the same refusal over and over.
+    if (another) ReloadScene();
 }
 
 int GameManager::CurrentLevelIndex() const { return levelIndex_; }

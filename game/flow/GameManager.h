@@ -41,6 +41,9 @@ public:
     static bool From_Shop;
     // The level type of the last level set up: read where no controller is (the dress shop).
     static LevelProperties::EndingBasedOn LastLevelType;
+    // The content paths of levels refused in this run (they do not load, or do not hold
+    // together); the catalogue passes over them. A designer's reload of the content clears it.
+    static std::vector<std::string> RefusedLevels;
 
     // Screens and HUD.
     eng::GameObject* MainMenu = nullptr;
@@ -188,11 +191,16 @@ public:
     };
     static Crowd CrowdFor(int flooredScore);
 
+    // The level that is up cannot be played (`why` names the file and the place): the error goes
+    // to the log and on screen, and the scene starts again on the next entry that can be played.
+    void RefuseLevel(const std::string& path, const std::string& why);
+
 private:
     void PlayFinale();
     bool heldFinale_ = false;
     // From levelIndex_ on, the first of `count` entries whose content path may be loaded.
     void SkipRefusedEntries(int count);
+    bool EntryRefused(int index) const;
     void LevelSetup();
     void ReloadScene();
     eng::Routine DiamondFlight(eng::Weak<eng::GameObject> diamond);

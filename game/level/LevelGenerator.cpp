@@ -30,7 +30,7 @@ void LevelGenerator::GenerateObj() {
     for (eng::Transform* c : aa) world().DestroyImmediate(&c->gameObject());
     aa.clear();
 
-    if (!LRef) LRef = world().FindObjectOfType<LevelReferences>(true);
+    if (!LRef) LRef = SceneReferences();
     if (!LRef) {
         world().LogError("LevelGenerator \"" + gameObject().name() +
                          "\": the scene has no LevelReferences; nothing placed");
@@ -62,6 +62,23 @@ void LevelGenerator::GenerateObj() {
                                                                  : PickType;
     const glm::vec3 h2 = LRef->ObjHeight(partner);
     Report(first, Spawn(-s, -(h2.x * d), partner));
+}
+
+LevelReferences* LevelGenerator::SceneReferences() const {
+    // The first store of the scene in walk order. With one store in the scene (every level has
+    // one), it is the one the store list holds there; with none or several, the scene is walked.
+    eng::World& w = world();
+    LevelReferences* only = nullptr;
+    int inScene = 0;
+    for (LevelReferences* r : LevelReferences::All()) {
+        if (!r->attached()) continue;
+        const eng::Scene* s = r->gameObject().scene();
+        if (&r->world() != &w || (s != &w.activeScene() && s != &w.persistentScene())) continue;
+        only = r;
+        if (++inScene > 1) break;
+    }
+    if (inScene == 1) return only;
+    return inScene == 0 ? nullptr : w.FindObjectOfType<LevelReferences>(true);
 }
 
 void LevelGenerator::Report(const eng::GameObject* a, const eng::GameObject* b) const {

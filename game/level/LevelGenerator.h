@@ -31,5 +31,7 @@ public:
     eng::GameObject* Spawn(float score, float x, PickableType type);
 
 private:
+    // The scene's first template store (inactive ones too).
+    LevelReferences* SceneReferences() const;
     void Report(const eng::GameObject* a, const eng::GameObject* b) const;
 };

@@ -32,6 +32,10 @@ public:
     void Reset();
     // Drops the current content (authoring command).
     void remove();
+    // What keeps `level` (this entry's loaded content) from being played, with the file and the
+    // object: no finish or a second one, a pair spot behind the start or past the finish. Empty
+    // when it holds together.
+    std::string LayoutProblem(const eng::GameObject& level) const;
 
 private:
     eng::Routine LoadContent();

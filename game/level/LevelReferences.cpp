@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/content/EnumInfo.h"
+#include "engine/core/object/SceneArena.h"
 #include "engine/core/object/World.h"
 #include "engine/core/object/StaticState.h"
 #include "game/flow/GameManager.h"
@@ -15,7 +16,21 @@ namespace {
 // same level deals new pairs, as a fresh draw from the run's random source would, while the
 // deal stays a function of the seed and the order of level loads alone (not of the device tier).
 AISLE_STATIC_VAR(uint64_t, g_rampsDealt, 0);
+
+std::vector<LevelReferences*>& Stores() {
+    static std::vector<LevelReferences*> stores;  // static-state-ok: the live stores; each adds and removes itself
+    return stores;
+}
 }  // namespace
+
+LevelReferences::LevelReferences() {
+    eng::SceneArena::Scope heap(nullptr);  // the list outlives a scene copied into its arena
+    Stores().push_back(this);
+}
+
+LevelReferences::~LevelReferences() { std::erase(Stores(), this); }
+
+const std::vector<LevelReferences*>& LevelReferences::All() { return Stores(); }
 
 void LevelReferences::Describe(eng::TypeBuilder<LevelReferences>& t) {
     t.Field("AllDresses", &LevelReferences::AllDresses)

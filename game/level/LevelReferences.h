@@ -34,7 +34,16 @@ public:
     SequenceRandom FitRandom;
     SequenceRandom FatRandom;
 
+    LevelReferences();
+    ~LevelReferences() override;
+    LevelReferences(const LevelReferences&) = delete;
+    LevelReferences& operator=(const LevelReferences&) = delete;
+
     static void Describe(eng::TypeBuilder<LevelReferences>& t);
+
+    // Every store of this process (templates and prototypes too), in the order they were made:
+    // the pair spots find their scene's store here without walking the scene.
+    static const std::vector<LevelReferences*>& All();
 
     void Start() override;
 

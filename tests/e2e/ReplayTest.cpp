@@ -194,3 +194,54 @@ TEST(Replay, UntilZWaitsForTheRunnerAndSteerToBringsHerToALane) {
     EXPECT_EQ(std::stoll(far.substr(mark + 8)), 270 + 120) << "the press frame and two seconds";
     fs::remove_all(root);
 }
+
+// A scene loaded again (a restart, the next level) is a copy of the scene as first built; built
+// again from its file instead, the player sees the same: the same trace, byte for byte, and the
+// same world at the end (every object, its place and state, the counters, the saved data).
+TEST(Replay, ACopiedReloadGivesTheTraceAndWorldOfARebuiltOne) {
+    const fs::path root = eng::test::FreshTestDir("aisle-reload-copy");
+    std::string tapRestart, tapNext;
+    for (int i = 0; i < 80; ++i) {
+        tapRestart += "{\"wait\": 0.5}\n{\"tap\": \"Restart_Btn\"}\n";
+        tapNext += "{\"wait\": 0.5}\n{\"tap\": \"Next\"}\n";
+    }
+    // Two runs down the middle, each failed and restarted; a run in the right lane won and the
+    // next level taken; a little of that level, steered both ways.
+    const std::string straight = "{\"press\": [0.5, 0.6]}\n{\"release\": true}\n";
+    const std::string right = "{\"press\": [0.05, 0.6]}\n{\"drag\": [0.9, 0], \"seconds\": 1}\n{\"release\": true}\n";
+    std::ofstream(root / "s.txt") << "{\"wait\": 1}\n{\"tap\": \"Accept\"}\n{\"wait\": 3.5}\n"
+                                  << straight << tapRestart << "{\"wait\": 1}\n"
+                                  << straight << tapRestart << "{\"wait\": 1}\n"
+                                  << right << tapNext << "{\"wait\": 1}\n"
+                                  << "{\"press\": [0.5, 0.6]}\n{\"drag\": [-0.3, 0], \"seconds\": 0.5}\n"
+                                     "{\"drag\": [0.5, 0], \"seconds\": 1}\n{\"release\": true}\n{\"wait\": 4}\n";
+    std::string traces[2], hashes[2];
+    const char* ways[2] = {"clone", "rebuild"};
+    for (int i = 0; i < 2; ++i) {
+        const fs::path data = root / (std::string("data-") + ways[i]);
+        const fs::path trace = root / (std::string("trace-") + ways[i]);
+        int status = 0;
+        const std::string out =
+            RunDriver("--seed 11 --reload " + std::string(ways[i]) + " --state-hash --data-dir '" + data.string() +
+                          "' --script '" + (root / "s.txt").string() + "' --trace '" + trace.string() + "'",
+                      status);
+        ASSERT_EQ(eng::test::ExitCode(status), 0) << ways[i];
+        traces[i] = ReadAll(trace);
+        hashes[i] = LastLine(out);
+    }
+    size_t loads = 0;
+    for (size_t at = 0; (at = traces[0].find("\"name\":\"GamePlay\"", at)) != std::string::npos; ++at) ++loads;
+    EXPECT_GE(loads, 4u) << "the gameplay scene was loaded, restarted twice and loaded for the next level";
+    EXPECT_NE(traces[0].find("\"name\":\"CompleteScreen\""), std::string::npos) << "the third run was won";
+    EXPECT_EQ(hashes[0].size(), 16u);
+    EXPECT_EQ(hashes[0], hashes[1]) << "the world after copied reloads differs from the rebuilt one";
+    EXPECT_EQ(traces[0], traces[1]);
+    fs::remove_all(root);
+}
+
+// The command line names the two ways only.
+TEST(Replay, TheReloadWayIsCloneOrRebuild) {
+    int status = 0;
+    RunDriver("--reload copy --frames 1 --data-dir /nonexistent-aisle-dir", status);
+    EXPECT_EQ(eng::test::ExitCode(status), 2);
+}

@@ -19,7 +19,7 @@ protected:
             {"name": "Road with a long enough name", "components": [{"type": "Holder",
               "title": "a title long enough to need its own buffer",
               "rows": [{"weight": 2, "label": "a label long enough to need a buffer"}],
-              "peer": "./Lamp"}],
+              "peer": "./Lamp", "onHit": [{"target": "./Lamp", "call": "Holder.Ping"}]}],
              "children": [{"name": "Lamp", "components": [{"type": "Holder", "title": "lamp"}]}]}]})");
         MakeWorld();
         world().scenes().SetReloadByCloning(true);
@@ -93,6 +93,25 @@ TEST_F(SceneArenaTest, AnObjectThatLeavesItsSceneKeepsItsMemory) {
     // Each reload still got an arena of its own: the kept one holds one slot, not all of them.
     EXPECT_NE(world().activeScene().arena(), nullptr);
     EXPECT_NE(world().activeScene().arena(), SceneArena::OwnerOf(kept));
+}
+
+// A reference that does not keep its target (a tween's, a service's) may outlive the scene: what
+// tells it the target went must outlive the scene's memory too, also when the copy made it (the
+// copied call list above refers to the lamp).
+TEST_F(SceneArenaTest, AReferenceHeldPastItsSceneReadsEmptyOnceTheSceneWent) {
+    Reload();
+    Reload();
+    SceneArena* arena = world().activeScene().arena();
+    ASSERT_NE(arena, nullptr);
+    GameObject* lamp = world().Find("Road with a long enough name/Lamp");
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_EQ(SceneArena::OwnerOf(lamp), arena);
+    Weak<GameObject> held = lamp;
+    EXPECT_EQ(SceneArena::OwnerOf(lamp->AliveToken().get()), nullptr) << "the token is not the scene's";
+    // Enough reloads that the gone scene's memory is handed out again and written over.
+    for (int i = 0; i < 40; ++i) Reload();
+    EXPECT_FALSE(held);
+    EXPECT_EQ(held.Get(), nullptr);
 }
 
 }  // namespace

@@ -174,6 +174,24 @@ TEST_F(TransformTest, DestroyedObjectsGiveTheirTransformsBack) {
     EXPECT_EQ(world().transforms().capacity(), capacityAfterFirst);
 }
 
+// A big scene's transforms spread over the store's small blocks and several large chunks; none
+// of them shares memory with another.
+TEST_F(TransformTest, EveryTransformOfABigSceneKeepsItsOwnPlacement) {
+    const size_t count = 3 * TransformStore::kChunkBytes / sizeof(Transform);
+    std::vector<GameObject*> made;
+    made.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* o = world().CreateObject("Crate");
+        o->transform().SetLocalPosition({static_cast<float>(i), 1.0f, -static_cast<float>(i)});
+        made.push_back(o);
+    }
+    EXPECT_GE(world().transforms().capacity(), count);
+    size_t wrong = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (made[i]->transform().position() != glm::vec3(static_cast<float>(i), 1.0f, -static_cast<float>(i))) ++wrong;
+    EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(TransformTest, ReparentingMovesActivityWithTheNewParent) {
     GameObject* off = world().CreateObject("Off");
     off->SetActive(false);

@@ -85,7 +85,8 @@ protected:
         ASSERT_EQ(world().activeScene().name(), "GamePlay") << AllLog();
     }
 
-    // A gameplay scene: HUD screens, the runner, `levels` catalogue entries and the controller.
+    // A gameplay scene: HUD screens, the runner, `levels` catalogue entries (with no content of their own: an
+    // entry whose content does not load is refused) and the controller.
     // Entry i starts the runner at z = 10 * (i + 1).
     static json GamePlayScene(int levels, const std::string& levelType = "Confidance",
                               const std::string& ending = "Wedding", bool squad = false) {
@@ -137,7 +138,7 @@ protected:
                                                             {"EndingStyle", ending},
                                                             {"haveSquad", squad},
                                                             {"FloorColor", "#FF0000"},
-                                                            {"Path", "Levels/Missing" + std::to_string(i)}}})},
+                                                            {"Path", ""}}})},
                                {"children", json::array({{{"name", "Start"}, {"position", {0, 0, 10 * (i + 1)}}}})}});
             entryRefs.push_back("Levels/" + name);
         }

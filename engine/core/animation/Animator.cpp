@@ -23,6 +23,7 @@ void Animator::Init() {
     if (initialised_) return;
     initialised_ = true;
     if (!controller) return;
+    params_.reserve(controller->parameters.size());
     for (const auto& p : controller->parameters) params_.push_back(Param{p.name, p.type, p.defaultValue});
     layers_.resize(controller->layers.size());
     for (size_t i = 0; i < layers_.size(); ++i) {

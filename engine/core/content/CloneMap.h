@@ -13,9 +13,7 @@ namespace eng {
 class CloneMap {
 public:
     CloneMap() = default;
-    ~CloneMap() {
-        for (const Object* s : sources_) s->copy_ = nullptr;
-    }
+    ~CloneMap() { Clear(); }
     CloneMap(const CloneMap&) = delete;
     CloneMap& operator=(const CloneMap&) = delete;
 
@@ -30,6 +28,18 @@ public:
         return copy ? static_cast<T*>(copy) : source;
     }
     void Reserve(size_t n) { sources_.reserve(n); }
+    size_t size() const { return sources_.size(); }
+    size_t room() const { return sources_.capacity() - sources_.size(); }  // entries it takes without growing
+    // Forgets every entry (the notes in the sources too), keeping the list's room.
+    void Clear() {
+        for (const Object* s : sources_) s->copy_ = nullptr;
+        sources_.clear();
+    }
+    // Trades the (empty) list with `storage`, so a caller can keep one list's room across maps.
+    void SwapStorage(std::vector<const Object*>& storage) {
+        Clear();
+        sources_.swap(storage);
+    }
 
 private:
     std::vector<const Object*> sources_;

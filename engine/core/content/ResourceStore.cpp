@@ -152,8 +152,9 @@ std::string ResourceStore::IncludeProblem(std::string_view path) const {
 GameObject* ResourceStore::FinishTemplate(const std::string& key, std::optional<nlohmann::json> doc,
                                           const std::string& error) {
     if (!doc) {
-        if (!missingTemplates_[key]) world_.LogWarning("no template \"" + key + "\": " + error);
-        missingTemplates_[key] = true;
+        const std::string why = "no template \"" + key + "\": " + error;
+        if (!missingTemplates_.count(key)) world_.LogWarning(why);
+        missingTemplates_[key] = why;
         return nullptr;
     }
     building_.push_back(key);
@@ -166,7 +167,7 @@ GameObject* ResourceStore::FinishTemplate(const std::string& key, std::optional<
     } catch (const ContentError& e) {
         building_.pop_back();
         world_.LogError(e.what());
-        missingTemplates_[key] = true;
+        missingTemplates_[key] = e.what();
         return nullptr;
     }
 }
@@ -223,13 +224,15 @@ std::shared_ptr<TemplateRequest> ResourceStore::LoadTemplateAsync(std::string_vi
         req->done = true;
         return req;
     }
-    if (missingTemplates_.count(key)) {
+    if (auto it = missingTemplates_.find(key); it != missingTemplates_.end()) {
+        req->error = it->second;
         req->done = true;
         return req;
     }
     if (!IsSafeRelative(key)) {
-        world_.LogError("refused template path \"" + key + "\": it leads outside the content folder");
-        missingTemplates_[key] = true;
+        req->error = "refused template path \"" + key + "\": it leads outside the content folder";
+        world_.LogError(req->error);
+        missingTemplates_[key] = req->error;
         req->done = true;
         return req;
     }
@@ -250,6 +253,8 @@ void ResourceStore::UpdateRequests() {
         if (auto it = templates_.find(key); it != templates_.end()) obj = it->second.get();
         else obj = FinishTemplate(key, std::move(doc), err);
         p.request->asset = obj;
+        if (!obj)
+            if (auto it = missingTemplates_.find(key); it != missingTemplates_.end()) p.request->error = it->second;
         p.request->done = true;
         pending_.erase(pending_.begin() + static_cast<long>(i));
     }

@@ -26,6 +26,7 @@ struct TemplateRequest {
     bool done = false;
     GameObject* asset = nullptr;  // null when the path names nothing (or the file is bad)
     std::string path;
+    std::string error;  // why, when the asset is null
 };
 
 // Loads content by path from the content folder and keeps it: object templates
@@ -117,7 +118,7 @@ private:
     std::unique_ptr<AssetReader> ownReader_;
     const AssetReader* reader_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<GameObject>> templates_;
-    std::unordered_map<std::string, bool> missingTemplates_;
+    std::unordered_map<std::string, std::string> missingTemplates_;  // path -> why it does not load
     std::vector<std::unique_ptr<GameObject>> replacedTemplates_;  // older versions after a reload
     std::vector<std::string> building_;                           // templates being built, outermost first
     std::vector<PendingRequest> pending_;

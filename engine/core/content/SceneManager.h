@@ -54,10 +54,12 @@ public:
     // (tests and tools). Throws ContentError on bad content and leaves the current scene.
     void ActivateNow(const nlohmann::json& doc, const std::string& name, int buildIndex);
 
-    // With it on, a scene loaded a second time is built once more into a prototype, kept beside
-    // its parsed file, and from then on every load of it is a copy of the prototype into an arena
-    // of its own (SceneArena): no field parsing or type look-up, and a few heap calls for the
-    // whole scene. bench/RestartBench.cpp runs it beside the rebuild from the parsed file.
+    // On (the default), a scene loaded a second time is built once more into a prototype, kept
+    // beside its parsed file, and from then on every load of it is a copy of the prototype into an
+    // arena of its own (SceneArena; where there is none, as in the browser, onto the heap): no
+    // field parsing or type look-up, and a few heap calls for the whole scene. Off, every load
+    // builds from the parsed file (the driver's --reload rebuild). bench/RestartBench.cpp runs
+    // both side by side.
     void SetReloadByCloning(bool on);
     bool reloadByCloning() const { return cloneReloads_; }
 
@@ -84,7 +86,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsedCache_;
     // Built scenes, never woken, that reloads copy (see SetReloadByCloning).
     std::unordered_map<std::string, Roots> prototypes_;
-    bool cloneReloads_ = false;
+    bool cloneReloads_ = true;
 
 public:
     // Forgets the parsed scene files and prototypes kept for quick reloads (they are read and

@@ -1,10 +1,14 @@
 #include "engine/core/object/Component.h"
 
+#include "engine/core/object/ComponentPool.h"
 #include "engine/core/object/World.h"
 
 namespace eng {
 
 Component::~Component() = default;
+
+void* Component::operator new(std::size_t bytes) { return ComponentPool::Allocate(bytes); }
+void Component::operator delete(void* p, std::size_t bytes) noexcept { ComponentPool::Free(p, bytes); }
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/core/object/GameObject.h"
 #include "engine/core/object/Object.h"
@@ -30,7 +32,15 @@ public:
     Component() = default;
     ~Component() override;
 
+    // Components come from the component pool (see ComponentPool.h), so that those of one type
+    // lie side by side in the order the frame walks them.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes) noexcept;
+    static void* operator new(std::size_t bytes, std::align_val_t align) { return ::operator new(bytes, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
+
     GameObject& gameObject() const { return *owner_; }
+    bool attached() const { return owner_ != nullptr; }   // on an object (always, once made by the engine)
     Transform& transform() const { return *transform_; }  // its object's, kept at hand
     World& world() const { return owner_->world(); }
 
@@ -78,9 +88,9 @@ private:
     friend class ObjectReader;
     friend class TreeCopier;
 
-    GameObject* owner_ = nullptr;
+    // What the frame's walk reads (the transform and the flags) comes first, so that with the
+    // virtual table pointer it shares the component's first cache line.
     Transform* transform_ = nullptr;
-    const TypeInfo* type_ = nullptr;
     uint8_t listens_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -88,6 +98,8 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool pendingDestroy_ = false;
     bool destroyed_ = false;
+    GameObject* owner_ = nullptr;
+    const TypeInfo* type_ = nullptr;
     int32_t updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1, startSlot_ = -1;
 };
 

@@ -39,6 +39,16 @@ size_t g_slotTouched[kSlots] = {};  // bytes of each slot ever handed out (resid
 thread_local SceneArena* t_open = nullptr;
 thread_local bool t_counting = false;
 thread_local long t_heapCalls = 0;
+void (*g_heapHook)(size_t) = nullptr;
+
+void CountHeapCall(size_t n) {
+    ++t_heapCalls;
+    if (g_heapHook) {
+        t_counting = false;  // what the hook allocates is its own
+        g_heapHook(n);
+        t_counting = true;
+    }
+}
 
 void ReserveRange() {
     g_rangeTried = true;
@@ -70,7 +80,7 @@ void Unpoison(void* p, size_t n) {
 }
 
 void* HeapAllocate(size_t n) {
-    if (t_counting) ++t_heapCalls;
+    if (t_counting) CountHeapCall(n);
     for (;;) {
         if (void* p = std::malloc(n ? n : 1)) return p;
         std::new_handler handler = std::get_new_handler();
@@ -80,7 +90,7 @@ void* HeapAllocate(size_t n) {
 }
 
 void* HeapAllocateAligned(size_t n, size_t align) {
-    if (t_counting) ++t_heapCalls;
+    if (t_counting) CountHeapCall(n);
     const size_t rounded = ((n ? n : 1) + align - 1) / align * align;
     for (;;) {
         if (void* p = std::aligned_alloc(align, rounded)) return p;
@@ -188,6 +198,7 @@ long Stop() {
     t_counting = false;
     return t_heapCalls;
 }
+void SetHook(void (*hook)(size_t)) { g_heapHook = hook; }
 }  // namespace HeapCalls
 
 }  // namespace eng

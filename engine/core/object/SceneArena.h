@@ -66,6 +66,9 @@ private:
 namespace HeapCalls {
 void Start();
 long Stop();  // calls since Start
+// Called with each counted call's size (a profiler's sampler); the hook's own allocations are not
+// counted. Null: none.
+void SetHook(void (*hook)(size_t bytes));
 }  // namespace HeapCalls
 
 }  // namespace eng

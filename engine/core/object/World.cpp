@@ -241,7 +241,10 @@ void World::RunList(std::vector<Listed>& list, void (Component::*fn)()) {
         if (i + kAhead < n) {
             const Listed& ahead = list[i + kAhead];
             if (ahead.component) {
+                // Its start (the virtual table pointer) and its transform and flags, which lie
+                // on the next line when the component starts late in one.
                 __builtin_prefetch(ahead.component);
+                __builtin_prefetch(&ahead.component->started_);
                 __builtin_prefetch(ahead.transform);
             }
         }

@@ -217,6 +217,12 @@ private:
     std::vector<TimedDestroy> timedDestroy_;
     std::vector<WorldObserver*> observers_;
     std::vector<std::shared_ptr<SceneArena>> keptArenas_;
+    // The lists a tree copy works with, kept between copies so a copy takes no heap call for
+    // them (a copy made while another one runs makes its own).
+    friend class TreeCopier;
+    std::vector<const Object*> copySources_;
+    std::vector<std::pair<const Component*, Component*>> copyPairs_;
+    bool copyListsTaken_ = false;
     bool inFrame_ = false;
     bool appPaused_ = false;
     int waking_ = 0;  // nesting of Awake/OnEnable passes

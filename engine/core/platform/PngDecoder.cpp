@@ -126,24 +126,24 @@ public:
     // The whole zlib stream into `out`, which may grow to `limit` bytes and no further.
     bool Run(std::string& error) {
         uint32_t cmf = 0, flg = 0;
-        if (!in_.Read(8, cmf) || !in_.Read(8, flg)) return Fail(error, "the picture data ends early");
+        if (!in_.Read(8, cmf) || !in_.Read(8, flg)) return Fail("the picture data ends early", error);
         if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || ((cmf << 8) | flg) % 31 != 0 || (flg & 0x20))
-            return Fail(error, "the picture data is not a zlib stream");
+            return Fail("the picture data is not a zlib stream", error);
         for (;;) {
             uint32_t last = 0, type = 0;
-            if (!in_.Read(1, last) || !in_.Read(2, type)) return Fail(error, "the picture data ends early");
+            if (!in_.Read(1, last) || !in_.Read(2, type)) return Fail("the picture data ends early", error);
             bool ok = false;
             if (type == 0) ok = Stored(error);
             else if (type == 1) ok = Fixed(error);
             else if (type == 2) ok = Dynamic(error);
-            else return Fail(error, "the picture data has a bad block");
+            else return Fail("the picture data has a bad block", error);
             if (!ok) return full_;
             if (last) return true;
         }
     }
 
 private:
-    static bool Fail(std::string& error, const char* what) {
+    static bool Fail(const char* what, std::string& error) {
         if (error.empty()) error = what;
         return false;
     }
@@ -159,11 +159,11 @@ private:
     bool Stored(std::string& error) {
         in_.AlignToByte();
         uint32_t len = 0, nlen = 0;
-        if (!in_.Read(16, len) || !in_.Read(16, nlen)) return Fail(error, "the picture data ends early");
-        if ((len ^ 0xFFFFu) != nlen) return Fail(error, "the picture data has a bad stored block");
+        if (!in_.Read(16, len) || !in_.Read(16, nlen)) return Fail("the picture data ends early", error);
+        if ((len ^ 0xFFFFu) != nlen) return Fail("the picture data has a bad stored block", error);
         for (uint32_t i = 0; i < len; ++i) {
             uint32_t b = 0;
-            if (!in_.Read(8, b)) return Fail(error, "the picture data ends early");
+            if (!in_.Read(8, b)) return Fail("the picture data ends early", error);
             if (!Put(static_cast<uint8_t>(b), error)) return false;
         }
         return true;
@@ -187,25 +187,25 @@ private:
     bool Dynamic(std::string& error) {
         uint32_t hlit = 0, hdist = 0, hclen = 0;
         if (!in_.Read(5, hlit) || !in_.Read(5, hdist) || !in_.Read(4, hclen))
-            return Fail(error, "the picture data ends early");
+            return Fail("the picture data ends early", error);
         hlit += 257;
         hdist += 1;
         hclen += 4;
-        if (hlit > 286 || hdist > 30) return Fail(error, "the picture data has a bad code table");
+        if (hlit > 286 || hdist > 30) return Fail("the picture data has a bad code table", error);
         static constexpr uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
         std::array<uint8_t, 19> cl{};
         for (uint32_t i = 0; i < hclen; ++i) {
             uint32_t v = 0;
-            if (!in_.Read(3, v)) return Fail(error, "the picture data ends early");
+            if (!in_.Read(3, v)) return Fail("the picture data ends early", error);
             cl[order[i]] = static_cast<uint8_t>(v);
         }
         Huffman lencode;
-        if (!lencode.Build(cl.data(), 19)) return Fail(error, "the picture data has a bad code table");
+        if (!lencode.Build(cl.data(), 19)) return Fail("the picture data has a bad code table", error);
         std::array<uint8_t, 320> lengths{};
         uint32_t n = 0;
         while (n < hlit + hdist) {
             const int sym = lencode.Decode(in_);
-            if (sym < 0) return Fail(error, "the picture data has a bad code table");
+            if (sym < 0) return Fail("the picture data has a bad code table", error);
             if (sym < 16) {
                 lengths[n++] = static_cast<uint8_t>(sym);
                 continue;
@@ -213,46 +213,46 @@ private:
             uint8_t value = 0;
             uint32_t repeat = 0;
             if (sym == 16) {
-                if (n == 0) return Fail(error, "the picture data has a bad code table");
+                if (n == 0) return Fail("the picture data has a bad code table", error);
                 value = lengths[n - 1];
-                if (!in_.Read(2, repeat)) return Fail(error, "the picture data ends early");
+                if (!in_.Read(2, repeat)) return Fail("the picture data ends early", error);
                 repeat += 3;
             } else if (sym == 17) {
-                if (!in_.Read(3, repeat)) return Fail(error, "the picture data ends early");
+                if (!in_.Read(3, repeat)) return Fail("the picture data ends early", error);
                 repeat += 3;
             } else {
-                if (!in_.Read(7, repeat)) return Fail(error, "the picture data ends early");
+                if (!in_.Read(7, repeat)) return Fail("the picture data ends early", error);
                 repeat += 11;
             }
-            if (n + repeat > hlit + hdist) return Fail(error, "the picture data has a bad code table");
+            if (n + repeat > hlit + hdist) return Fail("the picture data has a bad code table", error);
             while (repeat--) lengths[n++] = value;
         }
-        if (lengths[256] == 0) return Fail(error, "the picture data has a bad code table");
+        if (lengths[256] == 0) return Fail("the picture data has a bad code table", error);
         Huffman lit, dist;
         if (!lit.Build(lengths.data(), static_cast<int>(hlit)) ||
             !dist.Build(lengths.data() + hlit, static_cast<int>(hdist)))
-            return Fail(error, "the picture data has a bad code table");
+            return Fail("the picture data has a bad code table", error);
         return Codes(lit, dist, error);
     }
     bool Codes(const Huffman& lit, const Huffman& dist, std::string& error) {
         for (;;) {
             int sym = lit.Decode(in_);
-            if (sym < 0) return Fail(error, "the picture data is damaged");
+            if (sym < 0) return Fail("the picture data is damaged", error);
             if (sym < 256) {
                 if (!Put(static_cast<uint8_t>(sym), error)) return false;
                 continue;
             }
             if (sym == 256) return true;
             sym -= 257;
-            if (sym >= 29) return Fail(error, "the picture data is damaged");
+            if (sym >= 29) return Fail("the picture data is damaged", error);
             uint32_t extra = 0;
-            if (!in_.Read(kLengthExtra[sym], extra)) return Fail(error, "the picture data ends early");
+            if (!in_.Read(kLengthExtra[sym], extra)) return Fail("the picture data ends early", error);
             const size_t len = kLengthBase[sym] + extra;
             const int dsym = dist.Decode(in_);
-            if (dsym < 0 || dsym >= 30) return Fail(error, "the picture data is damaged");
-            if (!in_.Read(kDistExtra[dsym], extra)) return Fail(error, "the picture data ends early");
+            if (dsym < 0 || dsym >= 30) return Fail("the picture data is damaged", error);
+            if (!in_.Read(kDistExtra[dsym], extra)) return Fail("the picture data ends early", error);
             const size_t back = kDistBase[dsym] + extra;
-            if (back > out_.size()) return Fail(error, "the picture data is damaged");
+            if (back > out_.size()) return Fail("the picture data is damaged", error);
             for (size_t i = 0; i < len; ++i)
                 if (!Put(out_[out_.size() - back], error)) return false;
         }

@@ -31,19 +31,28 @@ void PoseAnimator::Describe(TypeBuilder<PoseAnimator>& t) {
 
 void PoseAnimator::FindBones() {
     found_ = true;
-    for (int i = 0; i < PoseSet::kBoneCount; ++i) {
-        // Breadth first would be nicer; bones are unique by name in our kits, so depth first does.
-        std::vector<GameObject*> stack{&gameObject()};
-        Transform* hit = nullptr;
-        while (!stack.empty() && !hit) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            if (o->name() == PoseSet::BoneName(static_cast<Bone>(i))) hit = &o->transform();
-            for (const auto& ch : o->children()) stack.push_back(ch.get());
+    bones_.fill(nullptr);
+    // One depth-first walk for all bones: a bone is the first object of its name in walk order
+    // (bones are unique by name in our kits). The walk's list is kept between calls, so a figure
+    // that starts takes no heap call for it.
+    static thread_local std::vector<GameObject*> stack;
+    stack.clear();
+    stack.push_back(&gameObject());
+    int missing = PoseSet::kBoneCount;
+    while (!stack.empty() && missing > 0) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        const std::string_view name = o->name();
+        for (int i = 0; i < PoseSet::kBoneCount; ++i) {
+            const auto b = static_cast<size_t>(i);
+            if (bones_[b] || name != PoseSet::BoneName(static_cast<Bone>(i))) continue;
+            bones_[b] = &o->transform();
+            rest_[b] = o->transform().localRotation();
+            --missing;
         }
-        bones_[static_cast<size_t>(i)] = hit;
-        if (hit) rest_[static_cast<size_t>(i)] = hit->localRotation();
+        for (const auto& ch : o->children()) stack.push_back(ch.get());
     }
+    stack.clear();
     if (bones_[PoseSet::Hips]) hipsRest_ = bones_[PoseSet::Hips]->localPosition();
 }
 

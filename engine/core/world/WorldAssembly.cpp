@@ -72,23 +72,27 @@ void World::LogError(std::string_view text) { services_->log->Error(text); }
 
 // ---------------------------------------------------------------- cloning
 
-namespace {
-
-// Counts the objects and components of a tree, so a copy reserves its map once.
-size_t CountEntries(const GameObject& o) {
-    size_t n = 1 + o.components().size();
-    for (const auto& ch : o.children()) n += CountEntries(*ch);
-    return n;
-}
-
-}  // namespace
-
 // Copies trees object by object, then their fields, with one map from originals to copies.
 class TreeCopier {
 public:
-    explicit TreeCopier(World& world) : world_(world) {}
+    explicit TreeCopier(World& world) : world_(world) {
+        if (world_.copyListsTaken_) return;
+        world_.copyListsTaken_ = owns_ = true;
+        map_.SwapStorage(world_.copySources_);
+        pairs_.swap(world_.copyPairs_);
+    }
+    ~TreeCopier() {
+        if (!owns_) return;
+        map_.SwapStorage(world_.copySources_);
+        pairs_.clear();
+        pairs_.swap(world_.copyPairs_);
+        world_.copyListsTaken_ = false;
+    }
+    TreeCopier(const TreeCopier&) = delete;
+    TreeCopier& operator=(const TreeCopier&) = delete;
 
     std::unique_ptr<GameObject> Copy(const GameObject& src) {
+        EnsureRoom(1 + src.components_.size());
         auto dst = std::make_unique<GameObject>(world_, src.name_);
         map_.Add(&src, dst.get());
         dst->tag_ = src.tag_;
@@ -114,9 +118,14 @@ public:
         }
         return dst;
     }
-    void Reserve(size_t entries) {
-        map_.Reserve(entries);
-        pairs_.reserve(entries);
+    // The lists grow on the heap, never in the arena a copy is made in: they outlive the copy.
+    // They are the world's and keep their room, so once warm a copy makes them no longer.
+    void EnsureRoom(size_t entries) {
+        if (map_.room() >= entries && pairs_.capacity() - pairs_.size() >= entries) return;
+        SceneArena::Scope heap(nullptr);
+        const size_t want = std::max<size_t>({map_.size() * 2, map_.size() + entries, 256});
+        map_.Reserve(want);
+        pairs_.reserve(want);
     }
     // Once every tree is copied: the fields, references remapped into the copies.
     void CopyFields() {
@@ -128,12 +137,12 @@ private:
     World& world_;
     CloneMap map_;
     std::vector<std::pair<const Component*, Component*>> pairs_;
+    bool owns_ = false;  // the lists are the world's, given back at the end
 };
 
-// The copier's own lists are made before the arena opens: they end with the copy, not the scene.
+// The copier's own lists grow on the heap (EnsureRoom): they end with the copy, not the scene.
 std::unique_ptr<GameObject> World::CloneTree(const GameObject& original, SceneArena* arena) {
     TreeCopier copier(*this);
-    copier.Reserve(CountEntries(original));
     SceneArena::Scope into(arena);
     auto root = copier.Copy(original);
     copier.CopyFields();
@@ -143,9 +152,6 @@ std::unique_ptr<GameObject> World::CloneTree(const GameObject& original, SceneAr
 std::vector<std::unique_ptr<GameObject>> World::CloneTrees(const std::vector<std::unique_ptr<GameObject>>& originals,
                                                            SceneArena* arena) {
     TreeCopier copier(*this);
-    size_t entries = 0;
-    for (const auto& o : originals) entries += CountEntries(*o);
-    copier.Reserve(entries);
     std::vector<std::unique_ptr<GameObject>> out;
     out.reserve(originals.size());
     SceneArena::Scope into(arena);

@@ -3,18 +3,8 @@
 #include <cstdint>
 #include <new>
 
+#include "engine/core/object/AddressPoison.h"
 #include "engine/core/object/SceneArena.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define AISLE_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define AISLE_POOL_ASAN 1
-#endif
-#endif
-#if defined(AISLE_POOL_ASAN)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace eng::ComponentPool {
 
@@ -45,23 +35,6 @@ struct SizePool {
 SizePool g_pools[kSizes];
 size_t g_live = 0;
 
-void Poison(void* p, size_t n) {
-#if defined(AISLE_POOL_ASAN)
-    ASAN_POISON_MEMORY_REGION(p, n);
-#else
-    (void)p;
-    (void)n;
-#endif
-}
-void Unpoison(void* p, size_t n) {
-#if defined(AISLE_POOL_ASAN)
-    ASAN_UNPOISON_MEMORY_REGION(p, n);
-#else
-    (void)p;
-    (void)n;
-#endif
-}
-
 size_t SizeIndex(size_t bytes) { return (bytes ? bytes - 1 : 0) / kGrain; }
 
 }  // namespace
@@ -76,7 +49,7 @@ void* Allocate(size_t bytes) {
     void* p;
     if (pool.free) {
         p = pool.free;
-        Unpoison(p, slotBytes);
+        UnpoisonAddresses(p, slotBytes);
         pool.free = pool.free->next;
     } else {
         if (static_cast<size_t>(pool.end - pool.cursor) < slotBytes) {
@@ -107,7 +80,7 @@ void Free(void* p, size_t bytes) noexcept {
     --g_live;
     // Under the address sanitizer a component used after it was freed is caught; the link stays
     // readable for the pool itself.
-    Poison(static_cast<std::byte*>(p) + sizeof(FreeSlot), (index + 1) * kGrain - sizeof(FreeSlot));
+    PoisonAddresses(static_cast<std::byte*>(p) + sizeof(FreeSlot), (index + 1) * kGrain - sizeof(FreeSlot));
 }
 
 size_t liveCount() noexcept { return g_live; }

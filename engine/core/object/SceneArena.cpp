@@ -6,20 +6,11 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/object/AddressPoison.h"
+
 #if !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 #define AISLE_ARENA_RANGE 1
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define AISLE_ARENA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define AISLE_ARENA_ASAN 1
-#endif
-#endif
-#if defined(AISLE_ARENA_ASAN)
-#include <sanitizer/asan_interface.h>
 #endif
 
 namespace eng {
@@ -59,23 +50,6 @@ void ReserveRange() {
     if (p == MAP_FAILED) return;
     g_rangeBegin.store(reinterpret_cast<uintptr_t>(p), std::memory_order_release);
     g_rangeEnd.store(reinterpret_cast<uintptr_t>(p) + kSlotBytes * kSlots, std::memory_order_release);
-#endif
-}
-
-void Poison(void* p, size_t n) {
-#if defined(AISLE_ARENA_ASAN)
-    ASAN_POISON_MEMORY_REGION(p, n);
-#else
-    (void)p;
-    (void)n;
-#endif
-}
-void Unpoison(void* p, size_t n) {
-#if defined(AISLE_ARENA_ASAN)
-    ASAN_UNPOISON_MEMORY_REGION(p, n);
-#else
-    (void)p;
-    (void)n;
 #endif
 }
 
@@ -141,7 +115,7 @@ SceneArena::~SceneArena() {
     assert(t_open != this);
     const size_t used = bytesUsed();
     if (used > g_slotTouched[slot_]) g_slotTouched[slot_] = used;
-    Poison(begin_, used);  // under the address sanitizer, a piece used after its scene is caught
+    PoisonAddresses(begin_, used);  // under the address sanitizer, a piece used after its scene is caught
     g_slotOwner[slot_] = nullptr;
 }
 
@@ -156,7 +130,7 @@ void* SceneArena::TryAllocate(size_t bytes, size_t align) noexcept {
     if (at > end || end - at < bytes) return nullptr;  // full: the heap takes over
     void* p = reinterpret_cast<void*>(at);
     a->cursor_ = reinterpret_cast<std::byte*>(at + bytes);
-    Unpoison(p, bytes);
+    UnpoisonAddresses(p, bytes);
     return p;
 }
 

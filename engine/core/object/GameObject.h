@@ -69,13 +69,10 @@ public:
     }
     template <typename T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy_) return;
-        GetComponents(out);
-        for (const auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
+        ForEachComponentInChildren<T>([&out](T& t) { out.push_back(&t); }, includeInactive);
     }
-    // Calls f(T&) for each live T here and below, in the order GetComponentsInChildren lists
-    // them, without collecting them first (so it allocates nothing). f must not change the
-    // hierarchy or add or remove components.
+    // Calls f(T&) for each live T here and below, depth first, without collecting them first (so
+    // it allocates nothing). f must not change the hierarchy or add or remove components.
     template <typename T, typename F>
     void ForEachComponentInChildren(F&& f, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;

@@ -11,7 +11,6 @@
 #include "engine/core/math/Mathf.h"
 #include "engine/core/object/World.h"
 #include "engine/core/physics/Rigidbody.h"
-#include "engine/core/render/Mesh.h"
 #include "engine/core/render/MeshRenderer.h"
 #include "game/finale/SquadPlayer.h"
 #include "game/flow/GameManager.h"
@@ -142,15 +141,10 @@ void SquadController::LearnHurdles() {
         p->gameObject().GetComponentsInChildren(parts, true);
         glm::vec3 lo(1e9f), hi(-1e9f);
         for (const eng::MeshRenderer* r : parts) {
-            if (!r->mesh) continue;
-            const glm::mat4& m = r->transform().localToWorld();
-            const glm::vec3 b0 = r->mesh->boundsMin(), b1 = r->mesh->boundsMax();
-            for (int c = 0; c < 8; ++c) {
-                const glm::vec3 w =
-                    glm::vec3(m * glm::vec4(c & 1 ? b1.x : b0.x, c & 2 ? b1.y : b0.y, c & 4 ? b1.z : b0.z, 1.0f));
-                lo = glm::min(lo, w);
-                hi = glm::max(hi, w);
-            }
+            glm::vec3 a, b;
+            if (!r->WorldBounds(a, b)) continue;
+            lo = glm::min(lo, a);
+            hi = glm::max(hi, b);
         }
         if (lo.x > hi.x) continue;  // nothing drawn: nothing to hop
         hurdles_.push_back({eng::Weak<eng::GameObject>(&p->gameObject()), lo.x, hi.x, (lo.z + hi.z) * 0.5f, hi.y});

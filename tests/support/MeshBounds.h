@@ -20,7 +20,8 @@ struct WorldBox {
     }
 };
 
-// The renderer's mesh in world metres; an empty box when it has no mesh.
+// The renderer's mesh in world metres; an empty box when it has no mesh. Worked out here on its
+// own, not through MeshRenderer::WorldBounds, so a fault there does not hide itself in a test.
 inline WorldBox MeshWorldBounds(const eng::MeshRenderer& r) {
     WorldBox box;
     if (!r.mesh) return box;

@@ -28,6 +28,11 @@ public:
     }
     bool hasOwnMaterial() const { return instance_ && instanceSource_ == sharedMaterial; }
 
+    // Where the mesh is drawn in the world: the box round its bounds' eight corners, each carried
+    // through this object's placement (turned or scaled meshes included). False, and the box
+    // left as it was, when there is no mesh.
+    bool WorldBounds(glm::vec3& lo, glm::vec3& hi) const;
+
     void SetBlendShapeWeight(int index, float weight0to100);
     float GetBlendShapeWeight(int index) const;
 
